@@ -1,0 +1,57 @@
+// Control side of the simulated desktop: tests and windcourier-sim build the
+// synthetic world here (screen, windows, taskbar, clock) and read back what
+// the core asked the platform to do. The core itself sees only platform.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sim {
+
+struct WindowSpec {
+  std::string class_name;
+  std::string title;
+  platform::Rect rect{0, 0, 0, 0};          // outer rectangle, screen coordinates
+  platform::Point client_offset{0, 0};      // client origin relative to rect's top-left
+  int parent = 0;                           // id of the parent (owner) window, 0 for none
+  bool visible = true;
+};
+
+// Back to an empty 1600 x 900 desktop: no windows, no foreground, clock at 0,
+// nothing recorded. Window ids restart at 1.
+void Reset();
+
+void SetScreenSize(int width, int height);
+
+// Adds a window and returns its id (ids are never reused after Reset).
+int AddWindow(const WindowSpec& spec);
+// A taskbar: class "Shell_TrayWnd" whose client area fills its rectangle.
+int AddTaskbar(const platform::Rect& rect);
+// Moves and/or resizes; false for an unknown or closed id.
+bool MoveWindow(int id, const platform::Rect& rect);
+bool SetVisible(int id, bool visible);
+// Destroys the window; its handle stops naming a window. Clears the
+// foreground when it was the foreground window.
+bool CloseWindow(int id);
+// Makes id the foreground window; 0 means none.
+void SetForeground(int id);
+// The live window with this id, or null.
+WindowSpec* FindWindow(int id);
+
+platform::WindowHandle Handle(int id);
+int IdOf(platform::WindowHandle window);
+
+// The millisecond clock behind platform::TickCount; it wraps at 2^32.
+void SetTick(uint32_t tick);
+void AdvanceTicks(uint32_t ms);
+
+// What the core asked for, one line per request in the order made, e.g.
+// "sleep 2000". Thread-safe.
+void Record(const std::string& request);
+std::vector<std::string> Requests();
+void ClearRequests();
+
+}  // namespace sim

@@ -1,0 +1,174 @@
+// The simulated desktop: a list of synthetic windows with rectangles, client
+// origins, parents and visibility, a foreground window, the screen size and a
+// settable millisecond clock, answering the desktop queries of platform.h.
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+
+namespace {
+
+struct Desktop {
+  int screen_width = 1600;
+  int screen_height = 900;
+  int next_id = 1;
+  int foreground = 0;
+  std::map<int, sim::WindowSpec> windows;
+};
+
+Desktop desktop;
+std::atomic<uint32_t> tick{0};
+std::mutex requests_mutex;
+std::vector<std::string> requests;
+
+platform::Point ClientOriginOnScreen(const sim::WindowSpec& w) {
+  return {w.rect.left + w.client_offset.x, w.rect.top + w.client_offset.y};
+}
+
+}  // namespace
+
+namespace sim {
+
+void Reset() {
+  desktop = Desktop{};
+  tick = 0;
+  ClearRequests();
+}
+
+void SetScreenSize(int width, int height) {
+  desktop.screen_width = width;
+  desktop.screen_height = height;
+}
+
+int AddWindow(const WindowSpec& spec) {
+  const int id = desktop.next_id++;
+  desktop.windows[id] = spec;
+  return id;
+}
+
+int AddTaskbar(const platform::Rect& rect) {
+  WindowSpec spec;
+  spec.class_name = "Shell_TrayWnd";
+  spec.rect = rect;
+  return AddWindow(spec);
+}
+
+bool MoveWindow(int id, const platform::Rect& rect) {
+  WindowSpec* w = FindWindow(id);
+  if (!w) return false;
+  w->rect = rect;
+  return true;
+}
+
+bool SetVisible(int id, bool visible) {
+  WindowSpec* w = FindWindow(id);
+  if (!w) return false;
+  w->visible = visible;
+  return true;
+}
+
+bool CloseWindow(int id) {
+  if (desktop.windows.erase(id) == 0) return false;
+  if (desktop.foreground == id) desktop.foreground = 0;
+  return true;
+}
+
+void SetForeground(int id) { desktop.foreground = id; }
+
+WindowSpec* FindWindow(int id) {
+  auto it = desktop.windows.find(id);
+  return it == desktop.windows.end() ? nullptr : &it->second;
+}
+
+platform::WindowHandle Handle(int id) {
+  return reinterpret_cast<platform::WindowHandle>(static_cast<uintptr_t>(id));
+}
+
+int IdOf(platform::WindowHandle window) {
+  return static_cast<int>(reinterpret_cast<uintptr_t>(window));
+}
+
+void SetTick(uint32_t t) { tick = t; }
+void AdvanceTicks(uint32_t ms) { tick += ms; }
+
+void Record(const std::string& request) {
+  std::lock_guard<std::mutex> lock(requests_mutex);
+  requests.push_back(request);
+}
+
+std::vector<std::string> Requests() {
+  std::lock_guard<std::mutex> lock(requests_mutex);
+  return requests;
+}
+
+void ClearRequests() {
+  std::lock_guard<std::mutex> lock(requests_mutex);
+  requests.clear();
+}
+
+}  // namespace sim
+
+namespace platform {
+
+WindowHandle ForegroundWindow() { return desktop.foreground ? sim::Handle(desktop.foreground) : nullptr; }
+
+WindowHandle FindTopLevelWindow(const char* class_name, const char* title) {
+  for (const auto& [id, w] : desktop.windows) {
+    if (w.parent != 0 || w.class_name != class_name) continue;
+    if (title && w.title != title) continue;
+    return sim::Handle(id);
+  }
+  return nullptr;
+}
+
+bool WindowExists(WindowHandle window) { return sim::FindWindow(sim::IdOf(window)) != nullptr; }
+
+bool WindowVisible(WindowHandle window) {
+  const sim::WindowSpec* w = sim::FindWindow(sim::IdOf(window));
+  return w && w->visible;
+}
+
+WindowHandle ParentWindow(WindowHandle window) {
+  const sim::WindowSpec* w = sim::FindWindow(sim::IdOf(window));
+  return (w && w->parent) ? sim::Handle(w->parent) : nullptr;
+}
+
+bool WindowRectangle(WindowHandle window, Rect* out) {
+  const sim::WindowSpec* w = sim::FindWindow(sim::IdOf(window));
+  if (!w) return false;
+  *out = w->rect;
+  return true;
+}
+
+bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
+  const sim::WindowSpec* w = sim::FindWindow(sim::IdOf(window));
+  if (!w) return false;
+  Point origin = ClientOriginOnScreen(*w);
+  if (parent) {
+    const sim::WindowSpec* p = sim::FindWindow(sim::IdOf(parent));
+    if (!p) return false;
+    const Point parent_origin = ClientOriginOnScreen(*p);
+    origin.x -= parent_origin.x;
+    origin.y -= parent_origin.y;
+  }
+  if (origin.x == 0 && origin.y == 0) return false;
+  *out = origin;
+  return true;
+}
+
+void PrimaryScreenSize(int* width, int* height) {
+  *width = desktop.screen_width;
+  *height = desktop.screen_height;
+}
+
+uint32_t TickCount() { return tick; }
+
+// Simulated time: sleeping advances the clock instead of blocking.
+void SleepMs(uint32_t ms) {
+  sim::Record("sleep " + std::to_string(ms));
+  tick += ms;
+}
+
+}  // namespace platform

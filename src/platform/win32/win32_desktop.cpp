@@ -1,0 +1,52 @@
+// Desktop queries, clock and sleep on the real Windows API, one call each.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+HWND ToHwnd(platform::WindowHandle window) { return reinterpret_cast<HWND>(window); }
+platform::WindowHandle FromHwnd(HWND hwnd) { return reinterpret_cast<platform::WindowHandle>(hwnd); }
+
+}  // namespace
+
+namespace platform {
+
+WindowHandle ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
+
+WindowHandle FindTopLevelWindow(const char* class_name, const char* title) {
+  return FromHwnd(::FindWindowA(class_name, title));
+}
+
+bool WindowExists(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
+
+bool WindowVisible(WindowHandle window) { return ::IsWindowVisible(ToHwnd(window)) != FALSE; }
+
+WindowHandle ParentWindow(WindowHandle window) { return FromHwnd(::GetParent(ToHwnd(window))); }
+
+bool WindowRectangle(WindowHandle window, Rect* out) {
+  RECT r;
+  if (!::GetWindowRect(ToHwnd(window), &r)) return false;
+  *out = {r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
+  POINT p = {0, 0};
+  if (::MapWindowPoints(ToHwnd(window), ToHwnd(parent), &p, 1) == 0) return false;
+  *out = {p.x, p.y};
+  return true;
+}
+
+void PrimaryScreenSize(int* width, int* height) {
+  RECT desktop;
+  ::GetWindowRect(::GetDesktopWindow(), &desktop);
+  *width = desktop.right;
+  *height = desktop.bottom;
+}
+
+uint32_t TickCount() { return ::GetTickCount(); }
+
+void SleepMs(uint32_t ms) { ::Sleep(ms); }
+
+}  // namespace platform

@@ -1,0 +1,289 @@
+// Database: pointers-list loading and saving, blob reads and writes, and the
+// report sink. Every file is opened, used whole and closed within one call.
+#include "resources/database.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const size_t kRecordBytes = 268;
+const size_t kLabelBytes = 260;
+const int64_t kMaxOffset = 0x7FFFFFFF;
+
+Database::ReportSink report_sink = nullptr;
+
+uint32_t LoadU32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void StoreU32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+bool Seek(FILE* f, int64_t offset, int origin) {
+#if defined(_WIN32)
+  return _fseeki64(f, offset, origin) == 0;
+#else
+  return fseeko(f, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+int64_t Tell(FILE* f) {
+#if defined(_WIN32)
+  return _ftelli64(f);
+#else
+  return static_cast<int64_t>(ftello(f));
+#endif
+}
+
+// Size of an open file in bytes, or -1; leaves the position at the start.
+int64_t FileSize(FILE* f) {
+  if (!Seek(f, 0, SEEK_END)) return -1;
+  const int64_t size = Tell(f);
+  if (!Seek(f, 0, SEEK_SET)) return -1;
+  return size;
+}
+
+void FormatName(char (&out)[260], const char* format, const char* base) {
+  std::memset(out, 0, sizeof(out));
+  std::snprintf(out, sizeof(out), format, base);
+}
+
+}  // namespace
+
+Database::Database() : db_name{}, db_location{}, pl_location{}, force_autosync(true) {}
+
+Database::Database(const char* base_name) : db_name{}, db_location{}, pl_location{}, force_autosync(true) {
+  FormatName(db_location, "%s.db", base_name);
+  FormatName(pl_location, "%s.pl", base_name);
+  FormatName(db_name, "%s", base_name);
+
+  if (FileExist(db_location)) {
+    if (!ReadPList()) PrintError("[construct] fail to open pointers list (%s)", pl_location);
+    return;
+  }
+  FILE* f = std::fopen(db_location, "wb");
+  if (f) {
+    std::fclose(f);
+  } else {
+    PrintError("[construct] fail to create database (%s)", db_location);
+  }
+  Synchronize();
+}
+
+Database::~Database() {
+  if (!force_autosync) Synchronize();
+}
+
+Database& Database::operator=(const Database& other) {
+  if (this == &other) return *this;
+  std::memcpy(db_name, other.db_name, sizeof(db_name));
+  std::memcpy(db_location, other.db_location, sizeof(db_location));
+  std::memcpy(pl_location, other.pl_location, sizeof(pl_location));
+  force_autosync = other.force_autosync;
+  records = other.records;
+  return *this;
+}
+
+bool Database::FileExist(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool Database::ReadPList() {
+  records.clear();
+  FILE* f = std::fopen(pl_location, "rb");
+  if (!f) return false;
+
+  // The list is read whole and checked before any record is kept, so a
+  // damaged list yields no records rather than a partial or garbled set.
+  const int64_t file_size = FileSize(f);
+  std::vector<unsigned char> bytes;
+  bool complete = file_size >= 0;
+  if (complete) {
+    bytes.resize(static_cast<size_t>(file_size));
+    complete = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  }
+  std::fclose(f);
+
+  if (!complete || bytes.size() < 4) {
+    PrintError("[construct] pointers list (%s) is damaged: it has no record count", pl_location);
+    return false;
+  }
+  const int32_t count = static_cast<int32_t>(LoadU32(bytes.data()));
+  if (count <= 0) return true;
+
+  const size_t room = (bytes.size() - 4) / kRecordBytes;
+  if (static_cast<uint64_t>(count) > room) {
+    PrintError("[construct] pointers list (%s) is damaged: it announces %d records but holds %d",
+               pl_location, count, static_cast<int>(room));
+    return false;
+  }
+  std::vector<Key> loaded(static_cast<size_t>(count));
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const unsigned char* p = bytes.data() + 4 + i * kRecordBytes;
+    if (!std::memchr(p, 0, kLabelBytes)) {
+      PrintError("[construct] pointers list (%s) is damaged: record %d has a label without terminator",
+                 pl_location, static_cast<int>(i));
+      return false;
+    }
+    std::memcpy(loaded[i].label, p, kLabelBytes);
+    loaded[i].adress = static_cast<int32_t>(LoadU32(p + 260));
+    loaded[i].size = LoadU32(p + 264);
+  }
+  records.swap(loaded);
+  return true;
+}
+
+bool Database::Synchronize() {
+  FILE* f = std::fopen(pl_location, "wb");
+  if (!f) {
+    PrintError("[synchronizing] fail to update pointers list (%s)", pl_location);
+    return false;
+  }
+  std::vector<unsigned char> bytes(4 + records.size() * kRecordBytes);
+  StoreU32(bytes.data(), static_cast<uint32_t>(records.size()));
+  for (size_t i = 0; i < records.size(); ++i) {
+    unsigned char* p = bytes.data() + 4 + i * kRecordBytes;
+    std::memcpy(p, records[i].label, kLabelBytes);
+    StoreU32(p + 260, static_cast<uint32_t>(records[i].adress));
+    StoreU32(p + 264, records[i].size);
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    PrintError("[synchronizing] fail to update pointers list (%s)", pl_location);
+    return false;
+  }
+  return true;
+}
+
+int Database::GetKeyID(const char* key) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (std::strcmp(records[i].label, key) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Database::IsKey(const char* key) { return GetKeyID(key) >= 0; }
+
+bool Database::ValidateKey(const char* key, unsigned s, unsigned* ss) {
+  const int id = GetKeyID(key);
+  if (id < 0) return false;
+  if (ss) *ss = records[static_cast<size_t>(id)].size;
+  return records[static_cast<size_t>(id)].size == s;
+}
+
+bool Database::Read(const char* key, unsigned size, void* data) {
+  if (!data) {
+    PrintError("[reading] key '%s' pointer is NULL", key);
+    return false;
+  }
+  if (size == 0) {
+    PrintError("[reading] key '%s' has invalid size (%d bytes)", key, static_cast<int>(size));
+    return false;
+  }
+  if (std::strlen(key) > 260) {
+    PrintError("[reading] key '%s' is too long (max %d chars)", key, 260);
+    return false;
+  }
+  if (!IsKey(key)) {
+    PrintError("[reading] key '%s' doesn't exist in database", key);
+    return false;
+  }
+  unsigned stored = 0;
+  if (!ValidateKey(key, size, &stored)) {
+    PrintError("[reading] key '%s' size doesn't match: obj(%d bytes) db(%d bytes)", key,
+               static_cast<int>(size), static_cast<int>(stored));
+    return false;
+  }
+  FILE* f = std::fopen(db_location, "rb");
+  if (!f) {
+    PrintError("[reading] fail to open database (%s)", db_location);
+    return false;
+  }
+  const Key& record = records[static_cast<size_t>(GetKeyID(key))];
+  const int64_t file_size = FileSize(f);
+  bool ok = false;
+  if (record.adress < 0) {
+    PrintError("[reading] key '%s' has a negative offset (%d)", key, static_cast<int>(record.adress));
+  } else if (file_size < 0 || int64_t(record.adress) + int64_t(size) > file_size) {
+    PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
+  } else if (!Seek(f, record.adress, SEEK_SET) || std::fread(data, 1, size, f) != size) {
+    PrintError("[reading] fail to read key '%s' from database (%s)", key, db_location);
+  } else {
+    ok = true;
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool Database::Write(const char* key, unsigned size, const void* data) {
+  if (!key || !data || size == 0) {
+    PrintError("[writing] key '%s' has no data", key ? key : "");
+    return false;
+  }
+  const size_t length = std::strlen(key);
+  if (length == 0 || length >= kLabelBytes) {
+    PrintError("[writing] key '%s' must be 1 to %d chars", key, static_cast<int>(kLabelBytes - 1));
+    return false;
+  }
+  FILE* f = std::fopen(db_location, "ab");
+  if (!f) {
+    PrintError("[writing] fail to open database (%s)", db_location);
+    return false;
+  }
+  const int64_t offset = Seek(f, 0, SEEK_END) ? Tell(f) : -1;
+  if (offset < 0 || offset > kMaxOffset) {
+    std::fclose(f);
+    PrintError("[writing] database (%s) is full: key '%s' would start beyond 2^31", db_location, key);
+    return false;
+  }
+  const bool written = std::fwrite(data, 1, size, f) == size;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    PrintError("[writing] fail to write key '%s' to database (%s)", key, db_location);
+    return false;
+  }
+
+  const int id = GetKeyID(key);
+  if (id < 0) {
+    Key record{};
+    std::memcpy(record.label, key, length);
+    records.push_back(record);
+  }
+  Key& record = records[id < 0 ? records.size() - 1 : static_cast<size_t>(id)];
+  record.adress = static_cast<int32_t>(offset);
+  record.size = size;
+  return force_autosync ? Synchronize() : true;
+}
+
+void Database::SetAutosync(bool autosync) { force_autosync = autosync; }
+
+bool Database::Reset() {
+  records.clear();
+  FILE* f = std::fopen(db_location, "wb");
+  const bool truncated = f && std::fclose(f) == 0;
+  if (!truncated) PrintError("[reset] fail to truncate database (%s)", db_location);
+  const bool listed = Synchronize();
+  return truncated && listed;
+}
+
+void Database::SetReportSink(ReportSink sink) { report_sink = sink; }
+
+void Database::PrintError(const char* format, ...) {
+  if (!report_sink) return;
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  report_sink(text);
+}

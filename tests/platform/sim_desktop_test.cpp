@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+
+namespace {
+
+class SimDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::Reset(); }
+};
+
+sim::WindowSpec Framed(platform::Rect rect, platform::Point client_offset = {8, 30}) {
+  sim::WindowSpec spec;
+  spec.class_name = "Notepad";
+  spec.title = "untitled";
+  spec.rect = rect;
+  spec.client_offset = client_offset;
+  return spec;
+}
+
+TEST_F(SimDesktop, StartsEmptyOn1600By900) {
+  int w = 0, h = 0;
+  platform::PrimaryScreenSize(&w, &h);
+  EXPECT_EQ(w, 1600);
+  EXPECT_EQ(h, 900);
+  EXPECT_EQ(platform::ForegroundWindow(), nullptr);
+  EXPECT_EQ(platform::FindTopLevelWindow("Shell_TrayWnd", nullptr), nullptr);
+  EXPECT_EQ(platform::TickCount(), 0u);
+}
+
+TEST_F(SimDesktop, WindowGeometryAndClientOriginOnScreen) {
+  const int id = sim::AddWindow(Framed({100, 50, 500, 350}));
+  const platform::WindowHandle hwnd = sim::Handle(id);
+  platform::Rect r;
+  ASSERT_TRUE(platform::WindowRectangle(hwnd, &r));
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 350);
+  platform::Point origin;
+  ASSERT_TRUE(platform::MapClientOrigin(hwnd, nullptr, &origin));
+  EXPECT_EQ(origin.x, 108);
+  EXPECT_EQ(origin.y, 80);
+}
+
+TEST_F(SimDesktop, ChildOriginIsRelativeToTheParentsClientArea) {
+  const int parent = sim::AddWindow(Framed({100, 50, 900, 650}));
+  sim::WindowSpec child = Framed({300, 200, 500, 400}, {2, 20});
+  child.parent = parent;
+  const int id = sim::AddWindow(child);
+  EXPECT_EQ(platform::ParentWindow(sim::Handle(id)), sim::Handle(parent));
+  EXPECT_EQ(platform::ParentWindow(sim::Handle(parent)), nullptr);
+  platform::Point origin;
+  ASSERT_TRUE(platform::MapClientOrigin(sim::Handle(id), sim::Handle(parent), &origin));
+  EXPECT_EQ(origin.x, 302 - 108);
+  EXPECT_EQ(origin.y, 220 - 80);
+}
+
+TEST_F(SimDesktop, ZeroMappingOffsetCountsAsFailure) {
+  const int bar = sim::AddTaskbar({0, 0, 1600, 40});  // client at the screen's corner
+  platform::Point origin{-1, -1};
+  EXPECT_FALSE(platform::MapClientOrigin(sim::Handle(bar), nullptr, &origin));
+  EXPECT_EQ(origin.x, -1);
+  const int bottom = sim::AddTaskbar({0, 860, 1600, 900});
+  ASSERT_TRUE(platform::MapClientOrigin(sim::Handle(bottom), nullptr, &origin));
+  EXPECT_EQ(origin.y, 860);
+}
+
+TEST_F(SimDesktop, TaskbarIsFoundByClassAndTitleFiltersWhenGiven) {
+  const int bar = sim::AddTaskbar({0, 860, 1600, 900});
+  const int app = sim::AddWindow(Framed({0, 0, 10, 10}));
+  EXPECT_EQ(platform::FindTopLevelWindow("Shell_TrayWnd", nullptr), sim::Handle(bar));
+  EXPECT_EQ(platform::FindTopLevelWindow("Notepad", "untitled"), sim::Handle(app));
+  EXPECT_EQ(platform::FindTopLevelWindow("Notepad", "other"), nullptr);
+}
+
+TEST_F(SimDesktop, ClosedWindowsStopExistingAndLoseTheForeground) {
+  const int id = sim::AddWindow(Framed({0, 0, 100, 100}));
+  sim::SetForeground(id);
+  EXPECT_EQ(platform::ForegroundWindow(), sim::Handle(id));
+  EXPECT_TRUE(platform::WindowExists(sim::Handle(id)));
+  EXPECT_TRUE(platform::WindowVisible(sim::Handle(id)));
+  sim::SetVisible(id, false);
+  EXPECT_FALSE(platform::WindowVisible(sim::Handle(id)));
+  EXPECT_TRUE(sim::CloseWindow(id));
+  EXPECT_FALSE(platform::WindowExists(sim::Handle(id)));
+  EXPECT_EQ(platform::ForegroundWindow(), nullptr);
+  platform::Rect r;
+  EXPECT_FALSE(platform::WindowRectangle(sim::Handle(id), &r));
+  EXPECT_FALSE(sim::MoveWindow(id, {0, 0, 1, 1}));
+  // A new window never reuses the closed one's id.
+  EXPECT_NE(sim::AddWindow(Framed({0, 0, 1, 1})), id);
+}
+
+TEST_F(SimDesktop, ClockWrapsAndSleepAdvancesItAndIsRecorded) {
+  sim::SetTick(0xFFFFFFF0u);
+  sim::AdvanceTicks(0x20);
+  EXPECT_EQ(platform::TickCount(), 0x10u);
+  platform::SleepMs(2000);
+  EXPECT_EQ(platform::TickCount(), 0x10u + 2000u);
+  EXPECT_EQ(sim::Requests(), std::vector<std::string>{"sleep 2000"});
+}
+
+}  // namespace
