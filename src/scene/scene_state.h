@@ -1,0 +1,29 @@
+// The bird's world: every global of the scene with its unit and legal values.
+// Scene coordinates are pixels of the primary screen, origin bottom-left, y up,
+// z always 0; the scene point (x, y) is the screen point (x, sh - y).
+#pragma once
+
+#include "math/vector3f.h"
+#include "platform/platform.h"
+
+extern int sw, sh;            // primary screen size; re-read at the start of every frame
+extern int w, h;              // host window size in pixels (start-up formula, then size messages)
+extern float scale;           // size of the bird: 1.0, 0.75 or 0.5 (a stored setting)
+extern platform::WindowHandle main_hwnd;  // the host window, once created
+
+extern vector3f position;       // the bird's reference point (its feet when perched)
+extern vector3f goto_location;  // where the bird flies to, or last flew to
+extern vector3f direction;      // unit vector to the target while airborne; x > 0 faces right
+extern vector3f force;          // velocity in px/s, before the factor 1.5 * scale
+extern int routine;             // 0 idle, 1 flying, 2 landing, 3 taking off
+extern int orientation;         // idle set 0..2; when flying 0 far set, > 0 near set
+extern float fps;               // frame position of the current animation (fractional)
+extern float anim_fps;          // frames per second at which fps advances
+extern float global_time;       // previous frame's duration in s; 0 when it took > 0.25 s
+extern float ground;            // scene height of the ground line (top of the taskbar, else 0)
+extern platform::WindowHandle track_window;  // the perch window, or null for the ground line
+extern int corner;              // preferred perch point 0..3 on track_window
+extern float update_corner;     // seconds since corner was last drawn
+extern bool lock_window;        // this frame may adopt the foreground window
+extern bool mouse_on_window;    // the pointer touched the bird since the last frame
+extern bool take_off;           // away mode setting: stay off-screen unless a notification is pending
