@@ -44,6 +44,14 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
 // The primary screen's size in pixels: the desktop window's right and bottom edges.
 void PrimaryScreenSize(int* width, int* height);
 
+// ---- Dialogs and message boxes -------------------------------------------
+
+enum class MessageIcon { kInformation, kWarning, kError };
+
+// A modal message box with an OK button; owner may be null (no owner window).
+// Returns when the user has closed it.
+void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
+
 // ---- Clock and sleep ------------------------------------------------------
 
 // The system's millisecond tick counter; a 32-bit count that wraps.

@@ -49,7 +49,8 @@ void SetTick(uint32_t tick);
 void AdvanceTicks(uint32_t ms);
 
 // What the core asked for, one line per request in the order made, e.g.
-// "sleep 2000". Thread-safe.
+// "sleep 2000" or "message-box owner=0 icon=warning title=T text=X".
+// Thread-safe.
 void Record(const std::string& request);
 std::vector<std::string> Requests();
 void ClearRequests();

@@ -172,3 +172,15 @@ void SleepMs(uint32_t ms) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon) {
+  const char* icon_name = icon == MessageIcon::kInformation ? "information"
+                          : icon == MessageIcon::kWarning   ? "warning"
+                                                            : "error";
+  sim::Record(std::string("message-box owner=") + std::to_string(sim::IdOf(owner)) + " icon=" + icon_name +
+              " title=" + title + " text=" + text);
+}
+
+}  // namespace platform

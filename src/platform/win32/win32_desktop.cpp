@@ -50,3 +50,14 @@ uint32_t TickCount() { return ::GetTickCount(); }
 void SleepMs(uint32_t ms) { ::Sleep(ms); }
 
 }  // namespace platform
+
+namespace platform {
+
+void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon) {
+  const UINT icon_flag = icon == MessageIcon::kInformation ? MB_ICONINFORMATION
+                         : icon == MessageIcon::kWarning   ? MB_ICONWARNING
+                                                           : MB_ICONERROR;
+  ::MessageBoxA(ToHwnd(owner), text, title, MB_OK | icon_flag);
+}
+
+}  // namespace platform
