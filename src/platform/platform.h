@@ -52,6 +52,16 @@ enum class MessageIcon { kInformation, kWarning, kError };
 // Returns when the user has closed it.
 void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
 
+// ---- The bird's window surface --------------------------------------------
+
+// Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
+// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
+// current on the calling thread; any failure is fatal (an assertion report
+// naming the failed condition, e.g. "cx > 0").
+void CreateSurface(int width, int height);
+// `draw`: hands the finished frame to the host window (fatal before CreateSurface).
+void PresentSurface();
+
 // ---- Clock and sleep ------------------------------------------------------
 
 // The system's millisecond tick counter; a 32-bit count that wraps.

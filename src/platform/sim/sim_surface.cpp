@@ -1,0 +1,66 @@
+// The simulator's bird surface on OSMesa: software OpenGL drawing into a
+// client-memory RGB buffer, the Linux counterpart of a pixel format that
+// draws to a bitmap. PresentSurface copies the finished frame aside.
+#include <GL/osmesa.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_surface.h"
+
+namespace {
+
+OSMesaContext context = nullptr;
+std::vector<uint8_t> pixels;  // the surface OpenGL draws into
+sim::SurfaceFrame last_frame;
+int depth_bits = 0;
+
+[[noreturn]] void AssertionFailed(const char* condition, int line) {
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, __FILE__, line);
+  std::fflush(stderr);
+  std::abort();
+}
+
+#define WC_SURFACE_ASSERT(cond) ((cond) ? (void)0 : AssertionFailed(#cond, __LINE__))
+
+}  // namespace
+
+namespace platform {
+
+void CreateSurface(int width, int height) {
+  const int cx = width, cy = height;
+  WC_SURFACE_ASSERT(cx > 0);
+  WC_SURFACE_ASSERT(cy > 0);
+  if (context) {
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(context);
+    context = nullptr;
+  }
+  pixels.assign(static_cast<size_t>(cx) * cy * 3, 0);
+  context = OSMesaCreateContextExt(OSMESA_RGB, 32, 0, 0, nullptr);
+  WC_SURFACE_ASSERT(context);
+  if (!OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, cx, cy)) WC_SURFACE_ASSERT(0);
+  glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+  last_frame.width = cx;
+  last_frame.height = cy;
+  last_frame.rgb.assign(pixels.size(), 0);
+  last_frame.presented = 0;
+}
+
+void PresentSurface() {
+  WC_SURFACE_ASSERT(context);
+  glFinish();
+  last_frame.rgb.assign(pixels.begin(), pixels.end());
+  ++last_frame.presented;
+}
+
+}  // namespace platform
+
+namespace sim {
+
+const SurfaceFrame& LastPresentedFrame() { return last_frame; }
+int SurfaceDepthBits() { return depth_bits; }
+
+}  // namespace sim

@@ -1,0 +1,27 @@
+// Control side of the simulator's bird surface: the frame most recently handed
+// over by platform::PresentSurface, for tests and windcourier-sim.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+struct SurfaceFrame {
+  int width = 0;
+  int height = 0;
+  // width * height RGB pixels, 3 bytes each, rows bottom-up (row 0 is the
+  // bottom row, as OpenGL draws it), no row padding.
+  std::vector<uint8_t> rgb;
+  // How many frames have been presented since the surface was built.
+  uint64_t presented = 0;
+
+  const uint8_t* Pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+// The last presented frame (all black and presented == 0 before the first).
+const SurfaceFrame& LastPresentedFrame();
+// The depth buffer size the OpenGL context actually got (requested: 32).
+int SurfaceDepthBits();
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+// Textures from the texture pack: each image is a 12-byte TextureInfo header
+// under "<path>_info" and its raw bottom-up pixels under "<path>_data" in
+// Textures_db. Loading runs on the main thread with the surface's context current.
+#pragma once
+
+#include "render/gl.h"
+
+// The "_info" record: width, height and whether the pixels are RGBA (else RGB).
+struct TextureInfo {
+  GLuint w = 0;
+  GLuint h = 0;
+  bool alpha_channel = false;
+
+  TextureInfo() = default;
+  TextureInfo(GLuint w, GLuint h, bool alpha_channel) : w(w), h(h), alpha_channel(alpha_channel) {}
+};
+
+static_assert(sizeof(TextureInfo) == 12, "the pack's _info record is 12 bytes");
+
+// Deletes the texture *texid names (if any, leaving 0), then loads szPathName
+// into it. The channel count comes from the stored header; alpha_channel is
+// ignored. False when the header describes an empty or oversized image.
+bool LoadTexture(GLuint* texid, const char* szPathName, bool mipmap, bool alpha_channel);
+
+// Creates a texture from the pack's records for label: clamped, nearest
+// filtered, or mipmapped through GLU when mipmap is set. The new texture stays
+// bound and GL_TEXTURE_2D enabled. A pack without a readable header or pixel
+// record for label cannot show the bird: the user is told which pack and image
+// are at fault and the process ends with a non-zero status.
+bool LoadTextureFromDB(GLuint* tex_id, const char* label, bool mipmap);
+
+// Reverses the order of height rows of bytes_per_line bytes in place.
+// 1 on success, 0 when the working copy cannot be made (or the sizes are negative).
+int Flip_Image_Y(unsigned char* image, int bytes_per_line, int height);
