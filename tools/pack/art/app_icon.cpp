@@ -1,0 +1,107 @@
+// The program's icons 101 and 102: a portrait of the bird's head cut from the
+// bird itself, orange, or red with a round red warning badge; and the .ico
+// container that holds several sizes of one icon as 32-bit DIB entries.
+#include <cmath>
+
+#include "art/art.h"
+#include "art/bird.h"
+#include "art/cairo_image.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+void WarningBadge(cairo_t* cr, double size) {
+  const double cx = 0.74 * size, cy = 0.74 * size, r = 0.25 * size;
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy, r * 0.84, 0, 2 * kPi);
+  cairo_set_source_rgb(cr, 0.85, 0.06, 0.06);
+  cairo_fill(cr);
+  // The exclamation mark.
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  const double bar = std::fmax(1.0, 0.16 * r);
+  cairo_rectangle(cr, cx - bar, cy - 0.55 * r, 2 * bar, 0.68 * r);
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy + 0.42 * r, bar * 1.1, 0, 2 * kPi);
+  cairo_fill(cr);
+}
+
+void PutU16(std::vector<uint8_t>& out, unsigned v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  PutU16(out, v & 0xFFFF);
+  PutU16(out, v >> 16);
+}
+
+}  // namespace
+
+Image DrawAppIcon(int size, bool failed) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(surface);
+  // Frame the head: its centre sits about 48 units above the feet.
+  const double zoom = size / 38.0;
+  cairo_translate(cr, 0.56 * size, 0.46 * size);
+  cairo_scale(cr, zoom, zoom);
+  cairo_translate(cr, 10, 47);
+  Pose pose;
+  pose.red = failed;
+  pose.head_pitch = 6;
+  DrawBird(cr, pose);
+  cairo_identity_matrix(cr);
+  if (failed) WarningBadge(cr, size);
+  cairo_destroy(cr);
+  Image image = ImageFromSurface(surface);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+std::vector<uint8_t> IcoFile(const std::vector<Image>& sizes) {
+  std::vector<uint8_t> out;
+  PutU16(out, 0);
+  PutU16(out, 1);  // icon
+  PutU16(out, unsigned(sizes.size()));
+  uint32_t offset = uint32_t(6 + 16 * sizes.size());
+  std::vector<std::vector<uint8_t>> entries;
+  for (const Image& image : sizes) {
+    // BITMAPINFOHEADER with twice the height (colour rows, then the mask),
+    // BGRA rows bottom-up, then a 1-bit mask of the fully transparent pixels.
+    std::vector<uint8_t> dib;
+    const int mask_row = ((image.w + 31) / 32) * 4;
+    const uint32_t bytes = uint32_t(image.w * image.h * 4 + mask_row * image.h);
+    PutU32(dib, 40);
+    PutU32(dib, uint32_t(image.w));
+    PutU32(dib, uint32_t(image.h * 2));
+    PutU16(dib, 1);
+    PutU16(dib, 32);
+    PutU32(dib, 0);
+    PutU32(dib, bytes);
+    for (int i = 0; i < 4; ++i) PutU32(dib, 0);
+    for (int y = image.h - 1; y >= 0; --y)
+      for (int x = 0; x < image.w; ++x) {
+        const uint8_t* p = image.At(x, y);
+        dib.insert(dib.end(), {p[2], p[1], p[0], p[3]});
+      }
+    for (int y = image.h - 1; y >= 0; --y) {
+      std::vector<uint8_t> row(size_t(mask_row), 0);
+      for (int x = 0; x < image.w; ++x)
+        if (image.At(x, y)[3] == 0) row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+      dib.insert(dib.end(), row.begin(), row.end());
+    }
+    out.push_back(uint8_t(image.w >= 256 ? 0 : image.w));
+    out.push_back(uint8_t(image.h >= 256 ? 0 : image.h));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    PutU16(out, 1);   // planes
+    PutU16(out, 32);  // bits per pixel
+    PutU32(out, uint32_t(dib.size()));
+    PutU32(out, offset);
+    offset += uint32_t(dib.size());
+    entries.push_back(std::move(dib));
+  }
+  for (const auto& dib : entries) out.insert(out.end(), dib.begin(), dib.end());
+  return out;
+}

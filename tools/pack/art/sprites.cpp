@@ -1,0 +1,52 @@
+// Sprite frames: the bird drawn with antialiasing into a transparent surface,
+// then made two-level for the colour-keyed window: what the bird covers for
+// the most part keeps its colour (never pure black), the rest is black.
+#include <cairo.h>
+
+#include <cstring>
+
+#include "art/art.h"
+#include "art/poses.h"
+
+namespace {
+
+const int kSide = 256;
+
+Image Render(const Pose& pose, Trim trim) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  double x, y;
+  FeetPoint(trim, &x, &y);
+  cairo_translate(cr, x, y);
+  DrawBird(cr, pose);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+
+  Image image(kSide, kSide, 3);
+  const uint8_t* base = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int row = 0; row < kSide; ++row) {
+    for (int col = 0; col < kSide; ++col) {
+      uint32_t v;
+      std::memcpy(&v, base + size_t(row) * stride + size_t(col) * 4, 4);
+      const unsigned a = v >> 24;
+      if (a < 128) continue;
+      uint8_t* d = image.At(col, row);
+      // Cairo stores premultiplied colour; undo it so edges keep their hue.
+      for (int c = 0; c < 3; ++c) {
+        const unsigned premultiplied = (v >> (16 - 8 * c)) & 0xFF;
+        const unsigned straight = (premultiplied * 255 + a / 2) / a;
+        d[c] = uint8_t(straight > 255 ? 255 : straight);
+      }
+      if (!d[0] && !d[1] && !d[2]) d[0] = d[1] = d[2] = 1;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+}  // namespace
+
+Image DrawIdleFrame(int set, int frame) { return Render(IdlePose(set - 1, frame - 1), IdleTrim(set - 1)); }
+Image DrawFlyFrame(int set, int frame) { return Render(FlyPose(set - 1, frame - 1), FlyTrim()); }
+Image DrawLandFrame(int frame) { return Render(TakeOffPose(frame - 1), LandTrim()); }
