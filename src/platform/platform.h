@@ -52,6 +52,53 @@ enum class MessageIcon { kInformation, kWarning, kError };
 // Returns when the user has closed it.
 void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
 
+// ---- The bird's host window and the frame loop ----------------------------
+
+// The core's handlers of the host window's messages; a null entry ignores it.
+struct HostWindowHandlers {
+  void (*created)();                       // the window is being created
+  void (*resized)(int width, int height);  // the client area's new size
+  void (*paint)();                         // repaint: one frame, then PresentSurface
+  void (*pointer_moved)();                 // the pointer moved over a drawn pixel
+  void (*right_button_down)();
+  void (*left_button_down)();
+  void (*close)();                         // the window is asked to close or destroyed
+};
+
+// Registers the host window class (icons 101, arrow cursor) whose messages go
+// to handlers; false when the system refuses it.
+bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& handlers);
+// Creates the visible, frameless, colour-keyed tool window (no taskbar button)
+// at (0, 0); null on failure. The first size message is handled inside the call.
+WindowHandle CreateHostWindow(const char* class_name, const char* title, int width, int height);
+// Makes exactly black pixels of the window transparent and click-through; fatal on failure.
+void SetBlackColourKey(WindowHandle window);
+// Moves the window's top-left corner to (x, y), into the top-most band, without resizing.
+void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height);
+// Repaints the whole window at once: the paint handler has run when this returns.
+void RepaintHostWindow(WindowHandle window);
+// Dispatches every queued message of the calling thread; false once the quit
+// message has been taken (the loop must end).
+bool DrainMessages();
+// Queues the quit message that ends the frame loop.
+void PostQuit();
+// Returns when the monotonic clock reaches due_us or a message is queued, whichever is first.
+void WaitForMessagesUntil(uint64_t due_us);
+// A monotonic clock in microseconds with sub-millisecond resolution.
+uint64_t MonotonicMicroseconds();
+// Unbinds and deletes the surface's OpenGL context; nothing when there is none.
+void ReleaseSurfaceContext();
+// Makes path the working directory; false when it is refused (the old one stays).
+bool SetWorkingDirectory(const char* path);
+// Shows the number of frames drawn so far to observers outside the process
+// (the window property "WcFrames"); a test hook.
+void PublishFrameCount(WindowHandle window, uint32_t frames);
+
+// ---- Opening pages ---------------------------------------------------------
+
+// Shows the web page at address in the user's default browser; failures are ignored.
+void OpenWebPage(const char* address);
+
 // ---- The bird's window surface --------------------------------------------
 
 // Builds the off-screen RGB surface of width x height pixels (rows bottom-up)

@@ -1,0 +1,21 @@
+// The fatal assertion report of the Windows backend: the failed condition, the
+// source file and the line, then the end of the process.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/win32/win32_internal.h"
+
+namespace win32 {
+
+void AssertionFailed(const char* condition, const char* file, int line) {
+  char report[600];
+  std::snprintf(report, sizeof report, "Assertion failed!\n\nExpression: %s\nFile: %s\nLine: %d",
+                condition, file, line);
+  std::fprintf(stderr, "%s\n", report);
+  std::fflush(stderr);
+  ::OutputDebugStringA(report);
+  ::MessageBoxA(nullptr, report, "Windcourier [assertion]", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  std::abort();
+}
+
+}  // namespace win32

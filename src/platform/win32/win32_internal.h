@@ -1,0 +1,30 @@
+// What the Windows backend's files share among themselves: handle
+// conversions, the paint context of the paint being handled, and the fatal
+// assertion report of the surface and window code.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace win32 {
+
+inline HWND ToHwnd(platform::WindowHandle window) { return reinterpret_cast<HWND>(window); }
+inline platform::WindowHandle FromHwnd(HWND hwnd) {
+  return reinterpret_cast<platform::WindowHandle>(hwnd);
+}
+
+// The window's paint context while a paint message is handled, else null.
+extern HDC hDC;
+// The bird's host window once created (where the surface is copied to).
+extern HWND host_hwnd;
+
+// Reports a failed condition with its source file and line (standard error,
+// the debugger and a message box) and ends the process. Never returns.
+[[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);
+
+}  // namespace win32
+
+// Fatal check: a false condition stops the program with a report naming it.
+#define WC_ASSERT(condition) \
+  ((condition) ? (void)0 : ::win32::AssertionFailed(#condition, __FILE__, __LINE__))

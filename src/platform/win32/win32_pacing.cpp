@@ -1,0 +1,67 @@
+// The frame loop's clock and its wait: a performance-counter clock in
+// microseconds, and a wait that ends at a due time or as soon as a message
+// arrives, on a high-resolution waitable timer so that short frame intervals
+// are kept to well under a millisecond.
+#include "platform/win32/win32_internal.h"
+
+#include <mmsystem.h>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace {
+
+HANDLE frame_timer = nullptr;
+bool timer_made = false;
+
+// A high-resolution timer where the system has them; otherwise a plain one
+// with the system timer raised to 1 ms for the life of the process.
+HANDLE FrameTimer() {
+  if (timer_made) return frame_timer;
+  timer_made = true;
+  frame_timer = ::CreateWaitableTimerExW(
+      nullptr, nullptr, CREATE_WAITABLE_TIMER_MANUAL_RESET | CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+      TIMER_ALL_ACCESS);
+  if (!frame_timer) {
+    ::timeBeginPeriod(1);
+    frame_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
+  }
+  return frame_timer;
+}
+
+}  // namespace
+
+namespace platform {
+
+uint64_t MonotonicMicroseconds() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER counter;
+  ::QueryPerformanceCounter(&counter);
+  const uint64_t ticks = static_cast<uint64_t>(counter.QuadPart);
+  const uint64_t f = static_cast<uint64_t>(frequency);
+  return ticks / f * 1000000u + ticks % f * 1000000u / f;
+}
+
+void WaitForMessagesUntil(uint64_t due_us) {
+  const uint64_t now = MonotonicMicroseconds();
+  if (now >= due_us) return;
+  const uint64_t left = due_us - now;
+  // The millisecond timeout is a backstop should the timer not fire.
+  const DWORD backstop_ms = static_cast<DWORD>(left / 1000u + 2u);
+  HANDLE timer = FrameTimer();
+  LARGE_INTEGER relative;
+  relative.QuadPart = -static_cast<LONGLONG>(left * 10u);  // 100 ns units, negative = relative
+  if (timer && ::SetWaitableTimer(timer, &relative, 0, nullptr, nullptr, FALSE)) {
+    ::MsgWaitForMultipleObjectsEx(1, &timer, backstop_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  } else {
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left / 1000u), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+  }
+}
+
+}  // namespace platform

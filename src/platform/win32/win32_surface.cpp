@@ -1,0 +1,114 @@
+// The bird's off-screen surface on Windows: a bottom-up DIB section selected
+// into a memory device context, the OpenGL rendering context that draws into
+// it, and the copy of each finished frame onto the host window. Every failed
+// step of the build is fatal.
+#include "platform/win32/win32_internal.h"
+
+namespace {
+
+HDC pdcDIB = nullptr;        // memory context compatible with the screen, holding the bitmap
+HBITMAP hbmpDIB = nullptr;   // the DIB section
+void* bmp_cnt = nullptr;     // the section's pixel memory; only tested for being non-null
+int cxDIB = 0, cyDIB = 0;    // the bitmap's size in pixels
+BITMAPINFOHEADER BIH;        // describes the bitmap
+HGLRC m_hrc = nullptr;       // the one OpenGL rendering context
+
+// Builds a bottom-up (positive height) uncompressed DIB section of cx x cy
+// pixels at bit_count bits per pixel, in a fresh memory context. The old
+// context is deleted before the old bitmap; the new context exists first.
+void CreateDIB(int cx, int cy, WORD bit_count) {
+  WC_ASSERT(cx > 0);
+  WC_ASSERT(cy > 0);
+  cxDIB = cx;
+  cyDIB = cy;
+  ZeroMemory(&BIH, sizeof BIH);
+  BIH.biSize = sizeof BIH;
+  BIH.biWidth = cx;
+  BIH.biHeight = cy;
+  BIH.biPlanes = 1;
+  BIH.biBitCount = bit_count;
+  BIH.biCompression = BI_RGB;
+  if (pdcDIB && !::DeleteDC(pdcDIB)) WC_ASSERT(0);
+  pdcDIB = ::CreateCompatibleDC(nullptr);
+  WC_ASSERT(pdcDIB);
+  if (hbmpDIB && !::DeleteObject(hbmpDIB)) WC_ASSERT(0);
+  hbmpDIB = ::CreateDIBSection(pdcDIB, reinterpret_cast<const BITMAPINFO*>(&BIH), DIB_RGB_COLORS,
+                               &bmp_cnt, nullptr, 0);
+  WC_ASSERT(hbmpDIB);
+  WC_ASSERT(bmp_cnt);
+  ::SelectObject(pdcDIB, hbmpDIB);
+}
+
+PIXELFORMATDESCRIPTOR BitmapFormatRequest() {
+  PIXELFORMATDESCRIPTOR pfd;
+  ZeroMemory(&pfd, sizeof pfd);
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 24;
+  pfd.cDepthBits = 32;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  return pfd;
+}
+
+// Chooses and sets the bitmap pixel format on pdcDIB and creates m_hrc.
+// Some OpenGL implementations (Wine's) pick a format whose colour depth is not
+// the bitmap's and then write rows of that depth into it; the bitmap is then
+// rebuilt at the format's depth so that rows and memory agree.
+BOOL CreateHGLRC() {
+  const PIXELFORMATDESCRIPTOR request = BitmapFormatRequest();
+  int format = ::ChoosePixelFormat(pdcDIB, &request);
+  if (format == 0) WC_ASSERT(0);
+  PIXELFORMATDESCRIPTOR chosen;
+  if (::DescribePixelFormat(pdcDIB, format, sizeof chosen, &chosen) != 0 &&
+      chosen.cColorBits != BIH.biBitCount && (chosen.cColorBits == 16 || chosen.cColorBits == 32)) {
+    CreateDIB(cxDIB, cyDIB, chosen.cColorBits);
+    format = ::ChoosePixelFormat(pdcDIB, &request);
+    if (format == 0) WC_ASSERT(0);
+  }
+  if (!::SetPixelFormat(pdcDIB, format, &request)) WC_ASSERT(0);
+  m_hrc = ::wglCreateContext(pdcDIB);
+  if (!m_hrc) WC_ASSERT(0);
+  return TRUE;
+}
+
+// draw: one bit-block copy of the whole bitmap onto the destination context.
+// A failed copy leaves the surface as it is; the next frame copies again.
+void draw(HDC pdcDest) {
+  WC_ASSERT(pdcDIB);
+  ::BitBlt(pdcDest, 0, 0, cxDIB, cyDIB, pdcDIB, 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
+namespace platform {
+
+void CreateSurface(int width, int height) {
+  ::wglMakeCurrent(nullptr, nullptr);
+  if (m_hrc) ::wglDeleteContext(m_hrc);
+  m_hrc = nullptr;
+  CreateDIB(width, height, 24);
+  CreateHGLRC();
+  if (!::wglMakeCurrent(pdcDIB, m_hrc)) WC_ASSERT(0);
+}
+
+void PresentSurface() {
+  if (win32::hDC) {
+    draw(win32::hDC);
+    return;
+  }
+  HDC window_dc = ::GetDC(win32::host_hwnd);
+  if (!window_dc) return;
+  draw(window_dc);
+  ::ReleaseDC(win32::host_hwnd, window_dc);
+}
+
+void ReleaseSurfaceContext() {
+  if (!m_hrc) return;
+  ::wglMakeCurrent(nullptr, nullptr);
+  ::wglDeleteContext(m_hrc);
+  m_hrc = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// The bird's host window on Windows: its class, the layered tool popup, the
+// window procedure that turns messages into calls of the core's handlers,
+// the top-most placement, and the message pump of the frame loop.
+#include "platform/win32/win32_internal.h"
+
+namespace win32 {
+
+HDC hDC = nullptr;
+HWND host_hwnd = nullptr;
+
+}  // namespace win32
+
+namespace {
+
+platform::HostWindowHandlers handlers{};
+UINT WM_TASKBAR = 0;  // the shell's "TaskbarCreated" message; registered, not acted on
+
+void Call(void (*handler)()) {
+  if (handler) handler();
+}
+
+LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!win32::host_hwnd) win32::host_hwnd = hWnd;
+  switch (msg) {
+    case WM_CREATE:
+      Call(handlers.created);
+      return 0;
+    case WM_SIZE:
+      if (handlers.resized) handlers.resized(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      win32::hDC = ::BeginPaint(hWnd, &ps);
+      Call(handlers.paint);
+      ::EndPaint(hWnd, &ps);
+      win32::hDC = nullptr;
+      return 0;
+    }
+    case WM_ERASEBKGND:
+    case WM_ACTIVATE:
+      return 0;
+    case WM_MOUSEMOVE:
+      Call(handlers.pointer_moved);
+      return 0;
+    case WM_RBUTTONDOWN:
+      Call(handlers.right_button_down);
+      return 0;
+    case WM_LBUTTONDOWN:
+      Call(handlers.left_button_down);
+      return 0;
+    case WM_CLOSE:
+    case WM_DESTROY:
+      Call(handlers.close);
+      return 0;
+    default:
+      return ::DefWindowProcA(hWnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+namespace platform {
+
+bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& window_handlers) {
+  handlers = window_handlers;
+  WNDCLASSEXA wcl;
+  ZeroMemory(&wcl, sizeof wcl);
+  wcl.cbSize = sizeof wcl;  // 48 bytes in a 32-bit build, 80 in ours
+  WM_TASKBAR = ::RegisterWindowMessageA("TaskbarCreated");
+  // The icons come from the program's own module, where the resources are.
+  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  wcl.style = CS_HREDRAW | CS_VREDRAW;
+  wcl.lpfnWndProc = WindowFunc;
+  wcl.hInstance = instance;
+  wcl.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(101));
+  wcl.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(101));
+  wcl.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wcl.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
+  wcl.lpszClassName = class_name;
+  return ::RegisterClassExA(&wcl) != 0;
+}
+
+WindowHandle CreateHostWindow(const char* class_name, const char* title, int width, int height) {
+  HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, class_name, title,
+                                WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                                ::GetModuleHandleA(nullptr), nullptr);
+  if (hwnd) win32::host_hwnd = hwnd;
+  return win32::FromHwnd(hwnd);
+}
+
+void SetBlackColourKey(WindowHandle window) {
+  if (!::SetLayeredWindowAttributes(win32::ToHwnd(window), RGB(0, 0, 0), 0, LWA_COLORKEY)) {
+    WC_ASSERT(0);
+  }
+}
+
+void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height) {
+  ::SetWindowPos(win32::ToHwnd(window), HWND_TOPMOST, x, y, width, height,
+                 SWP_NOSIZE | SWP_NOOWNERZORDER);
+}
+
+void RepaintHostWindow(WindowHandle window) {
+  ::InvalidateRect(win32::ToHwnd(window), nullptr, TRUE);
+  ::UpdateWindow(win32::ToHwnd(window));
+}
+
+bool DrainMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) return false;
+    if (got < 0) return true;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+void PostQuit() { ::PostQuitMessage(0); }
+
+bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != FALSE; }
+
+}  // namespace platform
+
+namespace platform {
+
+void PublishFrameCount(WindowHandle window, uint32_t frames) {
+  ::SetPropA(win32::ToHwnd(window), "WcFrames",
+             reinterpret_cast<HANDLE>(static_cast<uintptr_t>(frames)));
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The start-up pieces of main: names, path handling, the window size formula
+// and the single-instance check.
+#include "shell/startup.h"
+
+#include <cstring>
+
+#include "math/scalar.h"
+#include "platform/platform.h"
+
+char szAppName[12] = "Windcourier";
+char wcWndName[12] = "Windcourier";
+char program_abs_path[260] = "";
+
+void GetFileDirectory(const char* file, char* name) {
+  const char* last = nullptr;
+  for (const char* p = file; *p; ++p) {
+    if (*p == '\\' || *p == '/') last = p;
+  }
+  if (!last) return;
+  size_t length = static_cast<size_t>(last - file);
+  if (length > 259) length = 259;
+  std::memcpy(name, file, length);
+  name[length] = '\0';
+}
+
+void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int* height) {
+  *width = static_cast<int>(static_cast<float>(proportional(1600, 461, screen_w)) * scale);
+  *height = static_cast<int>(static_cast<float>(proportional(900, 461, screen_h)) * scale);
+}
+
+bool AnotherInstanceRunning() {
+  if (!platform::FindTopLevelWindow(szAppName, wcWndName)) return false;
+  platform::SleepMs(2000);
+  if (!platform::FindTopLevelWindow(szAppName, wcWndName)) return false;
+  platform::ShowMessageBox(nullptr, "Windcourier is already running!", "Windcourier",
+                           platform::MessageIcon::kWarning);
+  return true;
+}

@@ -1,0 +1,24 @@
+// Start-up pieces of the program: the names by which a second copy finds the
+// first, the program's own path and folder, the single-instance check and the
+// size of the bird's window.
+#pragma once
+
+extern char szAppName[12];          // the window class name, "Windcourier"
+extern char wcWndName[12];          // the window title, the same text
+extern char program_abs_path[260];  // the program's path, first item of its command line
+
+// Writes into name everything in file before its last '\' or '/' (at most 259
+// characters and a terminating zero; name must hold 260). When file holds
+// neither separator, name is left untouched.
+void GetFileDirectory(const char* file, char* name);
+
+// The bird's window size for a screen of screen_w x screen_h and the size
+// setting: trunc(proportional(1600, 461, screen_w) * scale), likewise for the
+// height with 900.
+void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int* height);
+
+// Looks for another copy's window; when it is still there after a second look
+// two seconds later, tells the user "Windcourier is already running!" and
+// returns true. The second look lets a copy that is restarting itself finish
+// quitting first.
+bool AnotherInstanceRunning();
