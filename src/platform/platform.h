@@ -109,6 +109,78 @@ void CreateSurface(int width, int height);
 // `draw`: hands the finished frame to the host window (fatal before CreateSurface).
 void PresentSurface();
 
+// ---- The bird's window surface --------------------------------------------
+
+// Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
+// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
+// current on the calling thread; any failure is fatal (an assertion report
+// naming the failed condition, e.g. "cx > 0").
+void CreateSurface(int width, int height);
+// `draw`: hands the finished frame to the host window (fatal before CreateSurface).
+void PresentSurface();
+
+// ---- Sound -----------------------------------------------------------------
+
+// Starts the program's notification sound (WAVE resource 2011) and returns at
+// once; failures are ignored.
+void PlayNotificationSound();
+
+// ---- Popup menu and autorun -----------------------------------------------
+
+// The mouse messages the tray icon's callback carries (the system's numbers).
+constexpr uint32_t kTrayMouseLeftUp = 0x0202;
+constexpr uint32_t kTrayMouseRightDown = 0x0204;
+
+// One position of a popup menu: an item with its command id, label and check
+// mark, a separator, or (main menu only) the entry that opens the submenu.
+struct MenuEntry {
+  enum class Kind { kItem, kSeparator, kSubmenu } kind;
+  int id;             // the command reported when the item is chosen; 0 otherwise
+  std::string label;  // empty for a separator
+  bool checked;
+};
+
+// Creates the main popup menu and its submenu, both empty; once, on the host
+// window's creation.
+void CreatePopupMenus();
+// Empties both menus and refills them: main_menu in order, the kSubmenu
+// entry opening a submenu that holds submenu in order.
+void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<MenuEntry>& submenu);
+// Brings the window to the front (the tray icon's messages do this first).
+void BringToFront(WindowHandle window);
+// Shows the main menu at the pointer for owner and returns the chosen
+// item's id, or 0 when the menu was dismissed.
+int TrackPopupMenuAtPointer(WindowHandle owner);
+// Starts a new copy of the program at path (the shell's "open"); failures ignored.
+void StartProgramCopy(const char* path);
+// Stores command as the value "Windcourier" of the machine-wide Run key
+// (programs started at logon), creating the key; false when refused.
+bool WriteAutorunValue(const char* command);
+// Removes that value by running the registry command of the command
+// processor, detached from any console; the outcome is not reported.
+void DeleteAutorunValue();
+
+// ---- The account dialog ----------------------------------------------------
+
+// What a modal dialog tells its procedure.
+enum class DialogMessage { kInit, kClose, kCommand };
+// The core's dialog procedure: dialog, the message, and for kCommand the
+// control id; its result is ignored.
+using DialogProcedure = bool (*)(WindowHandle dialog, DialogMessage message, int control_id);
+
+// Runs the program's dialog resource as a modal dialog owned by owner until
+// EndDialogBox; messages go to procedure.
+void RunModalDialog(int resource_id, WindowHandle owner, DialogProcedure procedure);
+// Ends the modal dialog.
+void EndDialogBox(WindowHandle dialog, int result);
+// Sets the text of the dialog's control id.
+void SetDialogItemText(WindowHandle dialog, int control_id, const char* text);
+// Copies at most size - 1 characters of the control's text into buffer and
+// terminates it (size > 0).
+void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size);
+// Sets the text of the dialog's first label without an id (the domain label).
+void SetDialogLabelText(WindowHandle dialog, const char* text);
+
 // ---- Clock and sleep ------------------------------------------------------
 
 // The system's millisecond tick counter; a 32-bit count that wraps.

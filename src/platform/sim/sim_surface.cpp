@@ -1,6 +1,9 @@
 // The simulator's bird surface on OSMesa: software OpenGL drawing into a
-// client-memory RGB buffer, the Linux counterpart of a pixel format that
-// draws to a bitmap. PresentSurface copies the finished frame aside.
+// client-memory buffer, the Linux counterpart of a pixel format that draws to
+// a bitmap. PresentSurface copies the finished frame aside as RGB. OSMesa's
+// own three-byte format garbles drawn primitives (it clears correctly but
+// writes four-byte pixels), so the context draws RGBA and the alpha byte is
+// dropped on the copy; nothing here blends with destination alpha.
 #include <GL/osmesa.h>
 
 #include <cstdio>
@@ -13,7 +16,7 @@
 namespace {
 
 OSMesaContext context = nullptr;
-std::vector<uint8_t> pixels;  // the surface OpenGL draws into
+std::vector<uint8_t> pixels;  // the surface OpenGL draws into, RGBA bottom-up
 sim::SurfaceFrame last_frame;
 int depth_bits = 0;
 
@@ -38,21 +41,27 @@ void CreateSurface(int width, int height) {
     OSMesaDestroyContext(context);
     context = nullptr;
   }
-  pixels.assign(static_cast<size_t>(cx) * cy * 3, 0);
-  context = OSMesaCreateContextExt(OSMESA_RGB, 32, 0, 0, nullptr);
+  pixels.assign(static_cast<size_t>(cx) * cy * 4, 0);
+  context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
   WC_SURFACE_ASSERT(context);
   if (!OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, cx, cy)) WC_SURFACE_ASSERT(0);
   glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
   last_frame.width = cx;
   last_frame.height = cy;
-  last_frame.rgb.assign(pixels.size(), 0);
+  last_frame.rgb.assign(static_cast<size_t>(cx) * cy * 3, 0);
   last_frame.presented = 0;
 }
 
 void PresentSurface() {
   WC_SURFACE_ASSERT(context);
   glFinish();
-  last_frame.rgb.assign(pixels.begin(), pixels.end());
+  const uint8_t* from = pixels.data();
+  uint8_t* to = last_frame.rgb.data();
+  for (size_t n = last_frame.rgb.size() / 3; n > 0; --n, from += 4, to += 3) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+  }
   ++last_frame.presented;
 }
 

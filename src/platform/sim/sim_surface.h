@@ -2,6 +2,7 @@
 // over by platform::PresentSurface, for tests and windcourier-sim.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

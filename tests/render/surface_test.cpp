@@ -1,0 +1,78 @@
+// The simulator's surface: size, depth buffer, the frame kept by
+// PresentSurface, the viewport reset, and the fatal refusals.
+#include "platform/platform.h"
+#include "platform/sim/sim_surface.h"
+#include "render/surface.h"
+#include "render_fixture.h"
+
+namespace {
+
+TEST(Surface, PresentKeepsTheFrameAsDrawnBottomRowFirst) {
+  platform::CreateSurface(7, 5);
+  resizeSC(7, 5);
+  EXPECT_GE(sim::SurfaceDepthBits(), 24);
+  EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 7, 1);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  platform::PresentSurface();
+  const sim::SurfaceFrame& frame = sim::LastPresentedFrame();
+  ASSERT_EQ(frame.width, 7);
+  ASSERT_EQ(frame.height, 5);
+  ASSERT_EQ(frame.rgb.size(), 7u * 5u * 3u);
+  EXPECT_EQ(frame.presented, 1u);
+  EXPECT_EQ(frame.Pixel(6, 0)[1], 255) << "bottom row drawn green";
+  EXPECT_EQ(frame.Pixel(6, 1)[1], 0) << "the rest stays cleared black";
+}
+
+TEST(Surface, ResizeClearsToBlackAndResetsViewportAndMatrices) {
+  platform::CreateSurface(64, 32);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glOrtho(0, 3, 0, 3, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(5, 5, 0);
+  glMatrixMode(GL_PROJECTION);
+
+  resizeSC(64, 32);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 64);
+  EXPECT_EQ(viewport[3], 32);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  for (GLenum which : {GL_PROJECTION_MATRIX, GL_MODELVIEW_MATRIX}) {
+    GLfloat m[16];
+    glGetFloatv(which, m);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f) << which << " " << i;
+  }
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_EQ(clear[3], 1.0f);
+  platform::PresentSurface();
+  for (uint8_t byte : sim::LastPresentedFrame().rgb) ASSERT_EQ(byte, 0);
+}
+
+TEST(Surface, ARebuildReplacesTheSizeAndStartsCountingAgain) {
+  platform::CreateSurface(8, 8);
+  platform::PresentSurface();
+  platform::CreateSurface(16, 4);
+  EXPECT_EQ(sim::LastPresentedFrame().width, 16);
+  EXPECT_EQ(sim::LastPresentedFrame().height, 4);
+  EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
+  platform::PresentSurface();
+  EXPECT_EQ(sim::LastPresentedFrame().rgb.size(), 16u * 4u * 3u);
+}
+
+TEST(SurfaceDeathTest, EmptySizesAreFatalAndNameTheCondition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(platform::CreateSurface(0, 10), "Assertion failed: cx > 0");
+  EXPECT_DEATH(platform::CreateSurface(10, 0), "Assertion failed: cy > 0");
+  EXPECT_DEATH(platform::CreateSurface(-3, 10), "Assertion failed: cx > 0");
+}
+
+}  // namespace

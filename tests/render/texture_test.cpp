@@ -1,0 +1,230 @@
+// Texture loading from the pack: the header decides the channels, filters and
+// wrap modes, replacing a texture, rows kept bottom-up, refusals of empty or
+// oversized images, the fatal report for a damaged pack, and Flip_Image_Y.
+#include <cstdlib>
+#include <cstdio>
+#include <regex>
+
+#include "platform/sim/sim.h"
+#include "render/sprite.h"
+#include "render/texture.h"
+#include "render_fixture.h"
+
+namespace {
+
+Rgb Quadrants(int x, int y, int w, int h) {
+  const bool right = x >= w / 2, top = y >= h / 2;
+  if (!right && !top) return {200, 0, 0};  // bottom-left: red
+  if (right && !top) return {0, 200, 0};   // bottom-right: green
+  if (!right) return {0, 0, 200};          // top-left: blue
+  return {200, 200, 0};                    // top-right: yellow
+}
+
+GLint TexParam(GLenum name) {
+  GLint v = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, name, &v);
+  return v;
+}
+
+GLint LevelParam(int level, GLenum name) {
+  GLint v = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &v);
+  return v;
+}
+
+class TextureTest : public SurfaceTest {
+ protected:
+  FixturePack pack;
+};
+
+TEST_F(TextureTest, HeaderChannelsWinOverTheArgument) {
+  struct Case {
+    bool stored_alpha;
+    bool argument_alpha;
+    GLint internal_format;
+  };
+  const Case cases[] = {{true, false, GL_RGBA}, {false, true, GL_RGB}};
+  for (const Case& c : cases) {
+    FixturePack local;
+    local.AddImage("Data/a.png", 4, 4, c.stored_alpha, MakePixels(4, 4, c.stored_alpha, Quadrants));
+    local.Open();
+    GLuint tex = 0;
+    ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, c.argument_alpha)) << c.stored_alpha;
+    EXPECT_NE(tex, 0u);
+    EXPECT_EQ(LevelParam(0, GL_TEXTURE_INTERNAL_FORMAT), c.internal_format) << c.stored_alpha;
+    EXPECT_EQ(LevelParam(0, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(LevelParam(0, GL_TEXTURE_HEIGHT), 4);
+  }
+}
+
+TEST_F(TextureTest, AnyNonZeroFlagByteMeansFourChannels) {
+  pack.AddRecord("Data/a.png_info", InfoRecord(4, 4, 0x80));
+  pack.AddRecord("Data/a.png_data", MakePixels(4, 4, true, Quadrants));
+  pack.Open();
+  GLuint tex = 0;
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  EXPECT_EQ(LevelParam(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+}
+
+TEST_F(TextureTest, PlainTextureIsClampedNearestAndLeftBoundAndEnabled) {
+  pack.AddImage("Data/a.png", 8, 8, false, MakePixels(8, 8, false, Quadrants));
+  pack.Open();
+  glDisable(GL_TEXTURE_2D);
+  GLuint tex = 0;
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), tex);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_CLAMP);
+  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_T), GL_CLAMP);
+  EXPECT_EQ(TexParam(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+  EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+  EXPECT_EQ(LevelParam(1, GL_TEXTURE_WIDTH), 0) << "no mipmap levels without mipmap";
+}
+
+TEST_F(TextureTest, MipmappedTextureGetsEveryLevelEvenFromAnOddSize) {
+  // GLU rescales a size OpenGL 1.1 would refuse to the nearest power of two.
+  pack.AddImage("Data/font_glow.png", 48, 48, true, MakePixels(48, 48, true, Quadrants));
+  pack.Open();
+  GLuint tex = 0;
+  ASSERT_TRUE(LoadTexture(&tex, "Data/font_glow.png", true, true));
+  EXPECT_EQ(TexParam(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+  EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_CLAMP);
+  const GLint base = LevelParam(0, GL_TEXTURE_WIDTH);
+  EXPECT_TRUE(base == 32 || base == 64) << base;
+  int levels = 0;
+  while (levels < 10 && LevelParam(levels, GL_TEXTURE_WIDTH) > 0) ++levels;
+  EXPECT_EQ(LevelParam(levels - 1, GL_TEXTURE_WIDTH), 1) << "the chain ends at 1 x 1";
+}
+
+TEST_F(TextureTest, FirstStoredRowIsTheBottomOfTheDrawnPicture) {
+  pack.AddImage("Data/a.png", 8, 8, false, MakePixels(8, 8, false, Quadrants));
+  pack.Open();
+  GLuint tex = 0;
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  RenderOnViewport(vector3f(0, 0, 0), 1, vector3f(0, 0, 0));
+  EXPECT_EQ(PixelAt(10, 10), (Rgb{200, 0, 0}));
+  EXPECT_EQ(Presented(500, 10), (Rgb{0, 200, 0}));
+  EXPECT_EQ(Presented(10, 500), (Rgb{0, 0, 200}));
+  EXPECT_EQ(Presented(500, 500), (Rgb{200, 200, 0}));
+}
+
+TEST_F(TextureTest, LoadingTwiceIntoOneVariableLeavesOneTexture) {
+  pack.AddImage("Data/a.png", 4, 4, false, MakePixels(4, 4, false, Quadrants));
+  pack.Open();
+  GLuint tex = 0;
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  EXPECT_TRUE(glIsTexture(tex));
+  int alive = 0;
+  for (GLuint name = 1; name < 16; ++name) alive += glIsTexture(name) ? 1 : 0;
+  EXPECT_EQ(alive, 1);
+}
+
+TEST_F(TextureTest, ReplacingDeletesTheOldTextureEvenWhenTheNewLoadIsRefused) {
+  pack.AddImage("Data/a.png", 4, 4, false, MakePixels(4, 4, false, Quadrants));
+  pack.AddRecord("Data/empty.png_info", InfoRecord(0, 4, 0));
+  pack.Open();
+  GLuint tex = 0;
+  ASSERT_TRUE(LoadTexture(&tex, "Data/a.png", false, false));
+  const GLuint old = tex;
+  EXPECT_FALSE(LoadTexture(&tex, "Data/empty.png", false, false));
+  EXPECT_EQ(tex, 0u);
+  EXPECT_FALSE(glIsTexture(old));
+}
+
+TEST_F(TextureTest, EmptyOrOversizedHeadersAreRefusedWithoutATexture) {
+  struct Case {
+    uint32_t w, h;
+    uint8_t alpha;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 16, 0, "zero width"},
+      {16, 0, 1, "zero height"},
+      {65536, 65536, 1, "product wraps to 0"},
+      {46341, 46341, 0, "product wraps negative"},
+      {65536, 65537, 1, "product wraps to a small positive size"},
+  };
+  for (const Case& c : cases) {
+    FixturePack local;
+    local.AddRecord("Data/x.png_info", InfoRecord(c.w, c.h, c.alpha));
+    // A data record of the wrapped size, which must not be mistaken for the image.
+    const uint32_t wrapped = c.w * c.h * (c.alpha ? 4u : 3u);
+    local.AddRecord("Data/x.png_data", std::vector<uint8_t>(wrapped > 0 && wrapped <= (1u << 20) ? wrapped : 1, 7));
+    local.Open();
+    GLuint tex = 5;
+    EXPECT_FALSE(LoadTextureFromDB(&tex, "Data/x.png", false)) << c.why;
+    EXPECT_EQ(tex, 5u) << c.why;
+    EXPECT_FALSE(glIsTexture(1)) << c.why;
+  }
+}
+
+// Prints what the simulated platform was asked, so a death test's child can
+// show its message box to the parent through stderr.
+void PrintRequests() {
+  for (const std::string& r : sim::Requests()) std::fprintf(stderr, "%s\n", r.c_str());
+}
+
+TEST_F(TextureTest, DamagedPackTellsTheUserAndEndsWithFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    std::vector<uint8_t> info;  // empty: no record
+    std::vector<uint8_t> data;  // empty: no record
+    const char* record;
+  };
+  const std::vector<uint8_t> good_data(4 * 4 * 3, 9);
+  const Case cases[] = {
+      {{}, good_data, "_info"},
+      {std::vector<uint8_t>(11, 0), good_data, "_info"},
+      {InfoRecord(4, 4, 0), {}, "_data"},
+      {InfoRecord(4, 4, 0), std::vector<uint8_t>(4 * 4 * 4, 9), "_data"},
+  };
+  for (const Case& c : cases) {
+    FixturePack local;
+    local.AddImage("Data/other.png", 4, 4, false, good_data);
+    if (!c.info.empty()) local.AddRecord("Data/Idle/2/17.png_info", c.info);
+    if (!c.data.empty()) local.AddRecord("Data/Idle/2/17.png_data", c.data);
+    local.Open();
+    const std::string expected = std::string("message-box owner=0 icon=error title=Windcourier \\[Error\\] text=.*") +
+                                 "Data/textures_pack.*" + c.record + ".*Data/Idle/2/17\\.png";
+    EXPECT_EXIT(
+        {
+          std::atexit(PrintRequests);
+          GLuint tex = 0;
+          LoadTexture(&tex, "Data/Idle/2/17.png", false, false);
+          std::exit(0);  // not reached when the load reports the damage
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), expected)
+        << c.record;
+  }
+}
+
+TEST(FlipImageY, ReversesRowsInPlace) {
+  struct Case {
+    int bytes_per_line, height;
+    std::vector<uint8_t> before, after;
+    int result;
+  };
+  const Case cases[] = {
+      {3, 0, {1, 2, 3}, {1, 2, 3}, 1},
+      {3, 1, {1, 2, 3}, {1, 2, 3}, 1},
+      {2, 2, {1, 2, 3, 4}, {3, 4, 1, 2}, 1},
+      {1, 3, {1, 2, 3}, {3, 2, 1}, 1},
+      {2, 3, {1, 2, 3, 4, 5, 6, 7}, {5, 6, 3, 4, 1, 2, 7}, 1},  // bytes past the image untouched
+      {0, 4, {9}, {9}, 1},
+      {-1, 2, {1, 2}, {1, 2}, 0},
+      {2, -1, {1, 2}, {1, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image = c.before;
+    EXPECT_EQ(Flip_Image_Y(image.data(), c.bytes_per_line, c.height), c.result)
+        << c.bytes_per_line << "x" << c.height;
+    EXPECT_EQ(image, c.after) << c.bytes_per_line << "x" << c.height;
+  }
+}
+
+}  // namespace
