@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -180,6 +182,45 @@ void SetDialogItemText(WindowHandle dialog, int control_id, const char* text);
 void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size);
 // Sets the text of the dialog's first label without an id (the domain label).
 void SetDialogLabelText(WindowHandle dialog, const char* text);
+
+// ---- Processes and threads -------------------------------------------------
+
+// An opaque running child program.
+struct ProcessTag;
+using ProcessHandle = ProcessTag*;
+
+// Starts the program at the full path program (never searched for) with the
+// command line args (args[0] is its own file name), in working_dir, with no
+// window and nothing inherited but a pipe to its standard input that carries
+// stdin_bytes and is then closed; its output is discarded. Null when it
+// cannot be started.
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes);
+// Waits up to timeout_ms for the process to end; true once it has ended.
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms);
+// Terminates the process and whatever it started if it still runs, reaps it
+// and releases the handle, whatever its state; the handle is invalid after.
+void EndProcess(ProcessHandle process);
+// Raises the calling thread to the highest normal priority; failures ignored.
+void RaiseThreadPriority();
+
+// ---- Sealing ---------------------------------------------------------------
+
+// Seals plain so that only the current user on this machine can open it;
+// false when sealing fails.
+bool SealForUser(const std::string& plain, std::string* sealed);
+// Opens a blob made by SealForUser; false, with plain empty, when it was
+// sealed for another user or machine, or is damaged.
+bool UnsealForUser(const std::string& sealed, std::string* plain);
+
+// ---- Tray and menu ---------------------------------------------------------
+
+// Adds the program's notification-area icon (id 1012, callback message 1025
+// to owner) with icon resource icon_id (101 or 102) and the tip text; the
+// shell's result is ignored.
+void AddTrayIcon(WindowHandle owner, int icon_id, const char* tip);
+// Removes the icon added for owner; the shell's result is ignored.
+void DeleteTrayIcon(WindowHandle owner);
 
 // ---- Clock and sleep ------------------------------------------------------
 

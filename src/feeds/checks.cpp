@@ -1,0 +1,49 @@
+// CheckGMail and CheckQuarroPortalInfo: fetch, parse, delete the result file.
+// The feed's lock is held from the fetch until the result file is deleted.
+#include "feeds/checks.h"
+
+#include <cstdio>
+#include <string>
+
+#include "feeds/fetch.h"
+#include "feeds/parsers.h"
+#include "feeds/result_files.h"
+#include "settings/security_data.h"
+
+int CheckGMail(const char* username, const char* password) {
+  if (!username || !password) return -1;
+  std::lock_guard<std::mutex> lock(FeedMutex(Feed::kMail));
+  std::string frame = CredentialsFrame(username, password);
+  const FetchOutcome outcome = FetchFeed(SpecOf(Feed::kMail), frame);
+  WipeSecret(&frame);
+  if (outcome == FetchOutcome::kStartFailed) return -2;
+  if (outcome == FetchOutcome::kStaleResult) return -1;
+  const std::string document = get_file_contents(kMailResultFile);
+  std::remove(kMailResultFile);
+  if (document.empty()) return -1;
+  int unread_mails = 0;
+  if (!ParseUnreadCount(document, &unread_mails)) return -1;
+  return unread_mails;
+}
+
+int CheckQuarroPortalInfo(PortalInfo* data_struct) {
+  if (!data_struct) return -1;
+  const FeedSpec spec = SpecOf(Feed::kPortal);
+  if (spec.address.empty()) return 1;
+  std::lock_guard<std::mutex> lock(FeedMutex(Feed::kPortal));
+  const FetchOutcome outcome = FetchFeed(spec, std::string());
+  if (outcome == FetchOutcome::kStartFailed) return -2;
+  if (outcome == FetchOutcome::kStaleResult) return -3;
+  FILE* fp = std::fopen(kPortalResultFile, "r");
+  if (!fp) return -3;
+  int site_downloads = 0;
+  int site_post = 0;
+  const bool found = ReadStreamModuleInt(fp, "<site_downloads>", &site_downloads) &&
+                     ReadStreamModuleInt(fp, "<site_post>", &site_post);
+  std::fclose(fp);
+  std::remove(kPortalResultFile);
+  if (!found) return -4;
+  data_struct->downloads = site_downloads;
+  data_struct->insertions = site_post;
+  return 1;
+}

@@ -1,0 +1,15 @@
+// The two feed checks. Each fetches its feed through the downloader, parses
+// the result file, deletes it and returns a result code:
+//   CheckGMail: the unread count (>= 0); -1 null argument, no or empty result
+//     file, or no "<fullcount>"; -2 the downloader did not start.
+//   CheckQuarroPortalInfo: 1 success; -1 null record; -2 the downloader did
+//     not start; -3 no result file; -4 "<site_downloads>" or "<site_post>"
+//     missing. With no portal in this build it returns 1 and fetches nothing.
+// Both block the calling thread for up to the feed's waiting time.
+#pragma once
+
+#include "feeds/portal_info.h"
+
+int CheckGMail(const char* username, const char* password);
+// On success stores both counters into *data_struct; on failure leaves it.
+int CheckQuarroPortalInfo(PortalInfo* data_struct);

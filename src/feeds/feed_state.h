@@ -1,0 +1,12 @@
+// The polling thread's counters: the portal counters as last fetched and as
+// acknowledged, and the acknowledged unread-mail count. A click on the bird
+// (main thread) acknowledges; the polling thread lowers them when counts fall.
+#pragma once
+
+#include <atomic>
+
+#include "feeds/portal_info.h"
+
+extern PortalInfo portal_data;        // as last fetched; stored in "permanent.bin"
+extern PortalInfo _prev_portal_data;  // as acknowledged; loaded from "permanent.bin"
+extern std::atomic<int> prev_nvalue;  // the unread count the user has acknowledged, 0 at start

@@ -1,0 +1,76 @@
+// The fetch procedure shared by both feed checks.
+#include "feeds/fetch.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "feeds/result_files.h"
+#include "feeds/stop_signal.h"
+#include "platform/platform.h"
+#include "settings/build_settings.h"
+
+namespace {
+
+constexpr int kRemoveAttempts = 10;
+constexpr std::chrono::milliseconds kRemovePause(50);
+constexpr uint32_t kWaitSlice = 50;
+
+bool RemoveStaleResult(const char* name) {
+  for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kRemovePause);
+    std::error_code ec;
+    std::filesystem::remove(name, ec);
+    if (!ec && !std::filesystem::exists(name, ec)) return true;
+  }
+  return false;
+}
+
+uint32_t WaitSetting(const char* key, uint32_t fallback) {
+  const int ms = BuildSettingInt(key, static_cast<int>(fallback));
+  return ms > 0 ? static_cast<uint32_t>(ms) : fallback;
+}
+
+}  // namespace
+
+FeedSpec SpecOf(Feed feed) {
+  if (feed == Feed::kMail) return {MailFeedAddress(), kMailResultFile, WaitSetting("hook_mail_wait_ms", 9000)};
+  return {PortalFeedAddress(), kPortalResultFile, WaitSetting("hook_portal_wait_ms", 19000)};
+}
+
+// Never destroyed: a fetch may still run while static objects are torn down.
+std::mutex& FeedMutex(Feed feed) {
+  static std::mutex* mail_mutex = new std::mutex;
+  static std::mutex* portal_mutex = new std::mutex;
+  return feed == Feed::kMail ? *mail_mutex : *portal_mutex;
+}
+
+std::string CredentialsFrame(const char* username, const char* password) {
+  std::string frame(username);
+  frame.push_back('\0');
+  frame.append(password);
+  frame.push_back('\0');
+  return frame;
+}
+
+FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
+  if (!RemoveStaleResult(spec.result_file)) return FetchOutcome::kStaleResult;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  if (ec) return FetchOutcome::kStartFailed;
+  const std::string program = (folder / kDownloaderFile).string();
+  const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
+  platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
+  if (!child) return FetchOutcome::kStartFailed;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(spec.wait_ms);
+  while (!StopRequested()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    const uint32_t slice = left.count() < kWaitSlice ? static_cast<uint32_t>(left.count()) : kWaitSlice;
+    if (platform::WaitProcess(child, slice)) break;
+  }
+  platform::EndProcess(child);
+  return FetchOutcome::kFetched;
+}

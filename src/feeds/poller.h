@@ -1,0 +1,12 @@
+// The polling thread's body: check the mail and portal feeds, report the
+// outcome on the tray icon, recompute and publish the notification request,
+// pause 20 seconds, for as long as the program runs.
+#pragma once
+
+// One cycle without the pause: read the credentials, run both checks, update
+// the tray icon and publish the request.
+void RunCheckMailCycle();
+
+// Runs cycles separated by 20000 ms pauses (hook_poll_interval_ms may change
+// it) until a stop is requested (stop_signal.h); returns 0 then.
+int __check_mail_routine();

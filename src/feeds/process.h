@@ -1,0 +1,26 @@
+// Process: the wrapper of the program's one worker thread, and
+// check_mail_thread, the polling thread bound to __check_mail_routine.
+#pragma once
+
+#include <thread>
+
+class Process {
+ public:
+  explicit Process(int (*thread)());
+  // Stops the thread: cuts its pause short, terminates a downloader it is
+  // waiting for, and returns once the thread has ended.
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // Starts the thread at the highest priority, once; later calls do nothing.
+  void start();
+
+ private:
+  std::thread hThread;
+  std::thread::id dwID;
+  int (*Thread)();
+  bool started;
+};
+
+extern Process check_mail_thread;

@@ -1,0 +1,113 @@
+// Child programs for the simulator on Linux: real POSIX processes. A child is
+// spawned in a process group of its own, so terminating it also ends whatever
+// it started; only the standard-input pipe crosses into it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+
+extern char** environ;
+
+namespace platform {
+
+struct ProcessTag {
+  pid_t pid;
+  bool reaped;
+};
+
+namespace {
+
+// Fills the pipe before the child exists, so a child that exits early can
+// never make us write into a closed pipe. What does not fit is dropped.
+void FillPipe(int fd, const std::string& bytes) {
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool Spawn(pid_t* pid, const char* program, char* const* argv, const char* working_dir, int stdin_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawn_file_actions_addchdir_np(&actions, working_dir);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attr, &signals);
+  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&signals, s);
+  posix_spawnattr_setsigdefault(&attr, &signals);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const int rc = posix_spawn(pid, program, &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0;
+}
+
+}  // namespace
+
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes) {
+  if (!program || program[0] != '/' || args.empty()) return nullptr;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  FillPipe(fds[1], stdin_bytes);
+  close(fds[1]);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const bool started = Spawn(&pid, program, argv.data(), working_dir, fds[0]);
+  close(fds[0]);
+  if (!started) return nullptr;
+  return new ProcessTag{pid, false};
+}
+
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!process->reaped) {
+    int status = 0;
+    const pid_t r = waitpid(process->pid, &status, WNOHANG);
+    if (r == process->pid || (r < 0 && errno != EINTR)) {
+      process->reaped = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return process->reaped;
+}
+
+void EndProcess(ProcessHandle process) {
+  if (!process) return;
+  if (!process->reaped) {
+    kill(-process->pid, SIGKILL);
+    kill(process->pid, SIGKILL);
+    int status = 0;
+    while (waitpid(process->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  delete process;
+}
+
+// Raising a thread's priority needs privileges on Linux; the request is
+// recorded so tests can see it was made.
+void RaiseThreadPriority() { sim::Record("thread-priority highest"); }
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// The mail account dialog ("GMail Account", dialog resource 100): it shows
+// the stored credentials, verifies typed ones against the mail feed and
+// stores them on OK. The platform runs the dialog; these are its rules.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+constexpr int kAccountDialogId = 100;
+constexpr int kIdUsername = 1007;
+constexpr int kIdPassword = 1008;
+constexpr int kIdOk = 1009;
+constexpr int kIdVerify = 1010;
+
+constexpr const char* kVerifyTitle = "GMail authentication";
+constexpr const char* kVerifyOkText = "Authentication OK!";
+constexpr const char* kVerifyFailedText =
+    "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+
+// The text of the dialog's control nCtrlID, at most 259 characters, in a
+// static buffer that stays valid until the next call (main thread only).
+const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID);
+
+// The label beside the user name: the mail address's domain, "@gmail.com"
+// unless the build's "mail_domain" setting names another.
+std::string MailDomainLabel();
+
+// The dialog procedure. Init fills the edits from "data.bin"; OK stores the
+// typed credentials and ends the dialog; verify checks the typed ones with
+// CheckGMail and tells the result; close ends it storing nothing. Every other
+// command (Enter's IDOK and Escape's IDCANCEL among them) is ignored.
+bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id);

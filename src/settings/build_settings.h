@@ -1,0 +1,33 @@
+// Settings of the build: values the program ships with (the mail inbox and
+// feed addresses, the portal's base address, test hooks) that an optional
+// text file beside the program, "windcourier.ini", may override.
+//
+// The file holds one "key = value" per line; blank lines and lines starting
+// with '#' are ignored, spaces around key and value are trimmed, and a later
+// line wins over an earlier one. To add a setting, pick a key and read it with
+// BuildSetting/BuildSettingInt where it is used, giving its default there.
+#pragma once
+
+#include <string>
+
+constexpr const char* kBuildSettingsFile = "windcourier.ini";
+
+// Reads path (replacing whatever was read before); a missing or unreadable
+// file leaves every key at its default. The first lookup reads
+// kBuildSettingsFile from the working directory when nothing was loaded yet.
+void LoadBuildSettings(const std::string& path = kBuildSettingsFile);
+
+// The value of key, or fallback when the file does not set it.
+std::string BuildSetting(const char* key, const char* fallback);
+// The value of key as a decimal int, or fallback when unset or not a number.
+int BuildSettingInt(const char* key, int fallback);
+
+// The mail service's web inbox, opened by a click on a mail notification.
+std::string MailInboxAddress();
+// The mail service's unread-count feed (HTTPS), result file "atom".
+std::string MailFeedAddress();
+// The portal's base address (its home page); empty when the build has no
+// portal, in which case the portal check is skipped.
+std::string PortalBaseAddress();
+// The portal's site feed: the base address with "/chat/rss/site.php".
+std::string PortalFeedAddress();

@@ -1,0 +1,44 @@
+// UpdateNotifyIconData: the icon is never changed in place; every update
+// deletes it and adds it again through the platform's tray calls.
+#include "shell/tray_icon.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/platform.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+struct TrayState {
+  std::mutex mutex;
+  bool instanced = false;  // an icon has been added and not removed
+  bool retired = false;    // the program is quitting
+};
+
+// Never destroyed: the polling thread may update the icon during teardown.
+TrayState& Tray() {
+  static TrayState* tray = new TrayState;
+  return *tray;
+}
+
+}  // namespace
+
+void UpdateNotifyIconData(bool status) {
+  char tip[260] = {};
+  std::strncpy(tip, status ? kTipLogged : kTipFailed, sizeof tip - 1);
+  TrayState& tray = Tray();
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  if (tray.retired) return;
+  if (tray.instanced) platform::DeleteTrayIcon(main_hwnd);
+  platform::AddTrayIcon(main_hwnd, status ? kTrayIconConnected : kTrayIconFailed, tip);
+  tray.instanced = true;
+}
+
+void RemoveNotifyIcon() {
+  TrayState& tray = Tray();
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  platform::DeleteTrayIcon(main_hwnd);
+  tray.instanced = false;
+  tray.retired = true;
+}

@@ -1,0 +1,16 @@
+// The tray icon's state: its picture (icon 101 connected, 102 not) and tip
+// tell whether the polling thread's last check succeeded. Both threads use
+// it; every use holds one lock.
+#pragma once
+
+constexpr int kTrayIconConnected = 101;
+constexpr int kTrayIconFailed = 102;
+constexpr const char* kTipLogged = "Windcourier [logged]";
+constexpr const char* kTipFailed = "Windcourier [unable to contact gmail server]";
+
+// Shows the icon for status: removes the current one, if any, and adds it
+// again with the matching picture and tip.
+void UpdateNotifyIconData(bool status);
+// Removes the icon for good when the program quits; later updates (a polling
+// cycle ending after the quit) add nothing.
+void RemoveNotifyIcon();

@@ -1,0 +1,177 @@
+// The feed checks with a stand-in downloader: result codes, stale files,
+// the credentials channel, the waiting time and the clean-up at exit.
+#include "feeds/checks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "feeds/fetch.h"
+#include "feeds/result_files.h"
+#include "scripted_downloader.h"
+
+namespace {
+
+TEST(ChecksTest, MailResultCodes) {
+  ScriptedDownloader downloader;
+  struct Case {
+    const char* document;  // null: the downloader leaves no file
+    int expected;
+  } cases[] = {
+      {"<feed><fullcount>7</fullcount></feed>", 7},
+      {"<fullcount>\n12</fullcount>", 12},
+      {"<fullcount></fullcount>", 0},
+      {"<feed>no count</feed>", -1},
+      {"", -1},
+      {nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document ? c.document : "(no file)");
+    if (c.document) {
+      downloader.Serve("atom", c.document);
+    } else {
+      downloader.Withdraw("atom");
+    }
+    EXPECT_EQ(CheckGMail("alice", "pw"), c.expected);
+    EXPECT_FALSE(std::filesystem::exists("atom"));
+  }
+  EXPECT_EQ(CheckGMail(nullptr, "pw"), -1);
+  EXPECT_EQ(CheckGMail("alice", nullptr), -1);
+}
+
+TEST(ChecksTest, PortalResultCodesAndRecordWrites) {
+  ScriptedDownloader downloader;
+  struct Case {
+    const char* document;  // null: no file
+    int expected;
+    int downloads, insertions;  // the record after the call (it starts at 5, 6)
+  } cases[] = {
+      {"<site_downloads>152</site_downloads>\n<site_post>87</site_post>", 1, 152, 87},
+      {"<site_post>87</site_post> <site_downloads>152</site_downloads>", 1, 152, 87},
+      {"<site_downloads>152</site_downloads> <site_post> 87 </site_post>", 1, 152, 0},
+      {"<site_downloads>152</site_downloads><site_post>87</site_post>", -4, 5, 6},
+      {"<site_downloads>152</site_downloads>", -4, 5, 6},
+      {nullptr, -3, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document ? c.document : "(no file)");
+    if (c.document) {
+      downloader.Serve("site.php", c.document);
+    } else {
+      downloader.Withdraw("site.php");
+    }
+    PortalInfo info;
+    info.downloads = 5;
+    info.insertions = 6;
+    EXPECT_EQ(CheckQuarroPortalInfo(&info), c.expected);
+    EXPECT_EQ(info.downloads, c.downloads);
+    EXPECT_EQ(info.insertions, c.insertions);
+    EXPECT_FALSE(std::filesystem::exists("site.php"));
+  }
+  EXPECT_EQ(CheckQuarroPortalInfo(nullptr), -1);
+}
+
+TEST(ChecksTest, WithoutTheDownloaderBothChecksFailToStart) {
+  ScriptedDownloader downloader;
+  std::filesystem::remove("http.dll");
+  PortalInfo info;
+  EXPECT_EQ(CheckGMail("alice", "pw"), -2);
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), -2);
+  EXPECT_FALSE(std::filesystem::exists("atom"));
+  EXPECT_FALSE(std::filesystem::exists("site.php"));
+}
+
+TEST(ChecksTest, WithoutAPortalTheCheckSucceedsWithoutFetching) {
+  ScriptedDownloader downloader("portal_base_address =\n");
+  PortalInfo info;
+  info.insertions = 9;
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), 1);
+  EXPECT_EQ(info.insertions, 9);
+  EXPECT_FALSE(std::filesystem::exists("pid_site.php"));
+}
+
+TEST(ChecksTest, StaleResultFromAnEarlierRunIsNeverParsed) {
+  ScriptedDownloader downloader;
+  WriteBytes("atom", "<fullcount>41</fullcount>");
+  WriteBytes("site.php", "<site_downloads>1 <site_post>2");
+  PortalInfo info;
+  EXPECT_EQ(CheckGMail("alice", "pw"), -1);
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), -3);
+}
+
+TEST(ChecksTest, AResultFileThatCannotBeRemovedCountsAsMissing) {
+  ScriptedDownloader downloader;
+  downloader.Serve("atom", "<fullcount>3");
+  std::filesystem::create_directory("atom");
+  WriteBytes("atom/held", "x");
+  EXPECT_EQ(CheckGMail("alice", "pw"), -1);
+  EXPECT_FALSE(std::filesystem::exists("pid_atom"));  // the downloader was not run
+}
+
+TEST(ChecksTest, CredentialsTravelOnStandardInputOnly) {
+  ScriptedDownloader downloader;
+  downloader.Serve("atom", "<fullcount>1");
+  EXPECT_EQ(CheckGMail("alice", "pa ss"), 1);
+  EXPECT_EQ(ReadBytes("stdin_atom"), std::string("alice\0pa ss\0", 12));
+  EXPECT_EQ(ReadBytes("args_atom"), "-q https://127.0.0.1:9/mail/feed/atom\n");
+
+  downloader.Serve("site.php", "<site_downloads>1 <site_post>2");
+  PortalInfo info;
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), 1);
+  EXPECT_EQ(ReadBytes("stdin_site.php"), "");
+  EXPECT_EQ(ReadBytes("args_site.php"), "-q http://127.0.0.1:9/chat/rss/site.php\n");
+}
+
+TEST(ChecksTest, AHangingDownloaderIsTerminatedAtItsWaitingTime) {
+  ScriptedDownloader downloader("hook_mail_wait_ms = 400\nhook_portal_wait_ms = 400\n");
+  downloader.Hang("atom");
+  downloader.Hang("site.php");
+  EXPECT_EQ(CheckGMail("alice", "pw"), -1);
+  const int mail_pid = downloader.WaitForPid("atom");
+  ASSERT_NE(mail_pid, 0);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(mail_pid));
+
+  PortalInfo info;
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), -3);
+  const int portal_pid = downloader.WaitForPid("site.php");
+  ASSERT_NE(portal_pid, 0);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(portal_pid));
+}
+
+TEST(ChecksTest, FetchesOfOneFeedNeverOverlap) {
+  ScriptedDownloader downloader;
+  // Two threads check the mail at once (the poller and the account dialog);
+  // their downloaders never run at the same time and both get the count.
+  downloader.Serve("atom", "<fullcount>2");
+  downloader.Slow("atom");
+  int results[2] = {0, 0};
+  std::thread other([&] { results[0] = CheckGMail("a", "b"); });
+  results[1] = CheckGMail("c", "d");
+  other.join();
+  EXPECT_EQ(results[0], 2);
+  EXPECT_EQ(results[1], 2);
+  EXPECT_FALSE(std::filesystem::exists("overlaps"));
+}
+
+TEST(ResultFilesTest, GetFileContentsReadsRawBytesOrNothing) {
+  TempFolder folder;
+  EXPECT_EQ(get_file_contents("missing"), "");
+  WriteBytes("empty", "");
+  EXPECT_EQ(get_file_contents("empty"), "");
+  const std::string raw("a\r\n\0b", 5);
+  WriteBytes("raw", raw);
+  EXPECT_EQ(get_file_contents("raw"), raw);
+}
+
+TEST(ResultFilesTest, CleanupRemovesBothResultFiles) {
+  TempFolder folder;
+  WriteBytes("atom", "x");
+  WriteBytes("site.php", "y");
+  { AtExitCleanup cleanup; }
+  EXPECT_FALSE(std::filesystem::exists("atom"));
+  EXPECT_FALSE(std::filesystem::exists("site.php"));
+  { AtExitCleanup cleanup; }  // nothing left to remove: no harm
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The real downloader against a loopback HTTPS server started here, with a
+// certificate authority and server certificate made for this run.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "feeds/checks.h"
+#include "platform/platform.h"
+#include "scripted_downloader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUser = "alice";
+constexpr const char* kPassword = "Tr0ub4dor-3";
+
+// Certificates, documents and the server process, shared by the suite.
+struct Server {
+  fs::path dir;
+  int port = 0;
+  platform::ProcessHandle process = nullptr;
+};
+Server* server = nullptr;
+
+bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+bool MakeCertificates(const fs::path& dir) {
+  const std::string d = dir.string();
+  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  auto make_ca = [&](const std::string& name) {
+    return Run("openssl req -x509" + ec + " -keyout " + d + "/" + name + ".key -out " + d + "/" + name +
+               ".crt -days 2 -subj /CN=" + name +
+               " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
+  };
+  std::ofstream(dir / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+  return make_ca("test-ca") && make_ca("other-ca") &&
+         Run("openssl req" + ec + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=127.0.0.1") &&
+         Run("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/test-ca.crt -CAkey " + d +
+             "/test-ca.key -CAcreateserial -days 2 -out " + d + "/server.crt -extfile " + d + "/server.ext");
+}
+
+class HttpsDownloaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new Server;
+    server->dir = fs::temp_directory_path() / ("wc-https-" + std::to_string(::getpid()));
+    fs::create_directories(server->dir / "docs");
+    ASSERT_TRUE(MakeCertificates(server->dir));
+    server->process = platform::StartProcess(
+        "/usr/bin/python3",
+        {"python3", WC_HTTPS_SERVER, (server->dir / "server.crt").string(), (server->dir / "server.key").string(),
+         kUser, kPassword},
+        server->dir.c_str(), "");
+    ASSERT_NE(server->process, nullptr);
+    for (int i = 0; i < 1000 && server->port == 0; ++i) {
+      std::ifstream in(server->dir / "port");
+      if (!(in >> server->port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(server->port, 0) << "the test server did not start";
+  }
+
+  static void TearDownTestSuite() {
+    if (server->process) platform::EndProcess(server->process);
+    std::error_code ec;
+    fs::remove_all(server->dir, ec);
+    delete server;
+    server = nullptr;
+  }
+
+  void SetUp() override {
+    setenv("CURL_CA_BUNDLE", (server->dir / "test-ca.crt").c_str(), 1);
+    // The stand-in records its pid, then becomes the real downloader.
+    WriteBytes("http.dll", std::string("#!/bin/sh\necho \"$$\" > pid_atom\nexec ") + WC_HTTP_DLL + " \"$@\"\n");
+    chmod("http.dll", 0755);
+    UseMailPath("/mail/feed/atom");
+  }
+  void TearDown() override {
+    unsetenv("CURL_CA_BUNDLE");
+    LoadBuildSettings("no-such-file.ini");
+  }
+
+  void UseMailPath(const std::string& path, int wait_ms = 9000) {
+    const std::string base = "https://127.0.0.1:" + std::to_string(server->port);
+    WriteBytes(kBuildSettingsFile, "mail_feed_address = " + base + path + "\nportal_base_address = " + base +
+                                       "\nhook_mail_wait_ms = " + std::to_string(wait_ms) + "\n");
+    LoadBuildSettings();
+  }
+  static void Publish(const std::string& name, const std::string& text) {
+    std::ofstream(server->dir / "docs" / name, std::ios::binary) << text;
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(HttpsDownloaderTest, MailFeedWithAcceptedAndRefusedCredentials) {
+  Publish("atom", "<?xml version=\"1.0\"?><feed><fullcount>12</fullcount></feed>");
+  EXPECT_EQ(CheckGMail(kUser, kPassword), 12);
+  EXPECT_EQ(CheckGMail(kUser, "wrong"), -1);  // 401: no result file
+  EXPECT_EQ(CheckGMail("", ""), -1);
+  EXPECT_FALSE(fs::exists("atom"));
+  EXPECT_FALSE(fs::exists("atom.part"));
+}
+
+TEST_F(HttpsDownloaderTest, PortalSiteFeed) {
+  Publish("site.php", "<rss>\n<site_downloads>152</site_downloads>\n<site_post>87</site_post>\n</rss>\n");
+  PortalInfo info;
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), 1);
+  EXPECT_EQ(info.downloads, 152);
+  EXPECT_EQ(info.insertions, 87);
+}
+
+TEST_F(HttpsDownloaderTest, CertificateFromAnotherAuthorityFails) {
+  Publish("atom", "<fullcount>3</fullcount>");
+  setenv("CURL_CA_BUNDLE", (server->dir / "other-ca.crt").c_str(), 1);
+  EXPECT_EQ(CheckGMail(kUser, kPassword), -1);
+  EXPECT_FALSE(fs::exists("atom"));
+}
+
+TEST_F(HttpsDownloaderTest, DocumentOverTheSizeCapLeavesNoResult) {
+  UseMailPath("/big/atom");
+  EXPECT_EQ(CheckGMail(kUser, kPassword), -1);
+  EXPECT_FALSE(fs::exists("atom.part"));
+}
+
+TEST_F(HttpsDownloaderTest, SilentServerIsCutAtTheWaitingTimeAndCredentialsStayPrivate) {
+  UseMailPath("/hang/atom", 1500);
+  int result = 0;
+  std::thread check([&] { result = CheckGMail(kUser, kPassword); });
+  int pid = 0;
+  for (int i = 0; i < 500 && pid == 0; ++i) {
+    std::ifstream in("pid_atom");
+    if (!(in >> pid)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_NE(pid, 0);
+  // While it runs, neither its command line nor its environment holds the password.
+  std::string cmdline, environ_text;
+  for (int i = 0; i < 200 && cmdline.find("-q") == std::string::npos; ++i) {
+    cmdline = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  environ_text = ReadBytes("/proc/" + std::to_string(pid) + "/environ");
+  EXPECT_NE(cmdline.find("/hang/atom"), std::string::npos);
+  EXPECT_EQ(cmdline.find(kPassword), std::string::npos);
+  EXPECT_EQ(environ_text.find(kPassword), std::string::npos);
+  check.join();
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
+}
+
+TEST(DownloaderTest, RefusesToSendCredentialsWithoutTls) {
+  TempFolder folder;
+  const std::string command = std::string("printf 'u\\0p\\0' | ") + WC_HTTP_DLL + " -q http://127.0.0.1:9/x/atom";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(fs::exists("atom"));
+}
+
+}  // namespace

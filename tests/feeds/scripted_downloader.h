@@ -1,0 +1,68 @@
+// A test folder made the working directory, with a stand-in "http.dll": a
+// shell script that records its pid and standard input, then copies
+// serve/<result name> to <result name>, or hangs when hang_<name> exists
+// (slow_<name>: pauses first). Two copies running at once for one result
+// name append "overlap" to the file "overlaps".
+// Its windcourier.ini points both feeds at loopback addresses.
+#pragma once
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "../settings/temp_folder.h"
+#include "settings/build_settings.h"
+
+class ScriptedDownloader {
+ public:
+  explicit ScriptedDownloader(const std::string& extra_settings = "") {
+    std::filesystem::create_directory("serve");
+    WriteBytes("http.dll",
+               "#!/bin/sh\n"
+               "name=\"${2##*/}\"\n"
+               "echo \"$$\" > \"pid_$name\"\n"
+               "echo \"$*\" > \"args_$name\"\n"
+               "cat > \"stdin_$name\"\n"
+               "mkdir \"busy_$name\" 2>/dev/null || echo overlap >> overlaps\n"
+               "[ -f \"hang_$name\" ] && exec sleep 600\n"
+               "[ -f \"slow_$name\" ] && sleep 0.3\n"
+               "[ -f \"serve/$name\" ] && cp \"serve/$name\" \"$name\"\n"
+               "rmdir \"busy_$name\"\n"
+               "exit 0\n");
+    chmod("http.dll", 0755);
+    WriteBytes(kBuildSettingsFile,
+               "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n"
+               "portal_base_address = http://127.0.0.1:9\n"
+               "hook_mail_wait_ms = 5000\n"
+               "hook_portal_wait_ms = 5000\n" +
+                   extra_settings);
+    LoadBuildSettings();
+  }
+  ~ScriptedDownloader() { LoadBuildSettings("no-such-file.ini"); }
+
+  void Serve(const std::string& name, const std::string& text) { WriteBytes("serve/" + name, text); }
+  void Withdraw(const std::string& name) { std::filesystem::remove("serve/" + name); }
+  void Hang(const std::string& name) { WriteBytes("hang_" + name, ""); }
+  void Slow(const std::string& name) { WriteBytes("slow_" + name, ""); }
+
+  // The pid the stand-in recorded for name, once it has started (0 if it
+  // did not within a few seconds).
+  int WaitForPid(const std::string& name) {
+    for (int i = 0; i < 500; ++i) {
+      const std::string text = ReadBytes("pid_" + name);
+      if (!text.empty() && text.back() == '\n') return std::stoi(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+  }
+
+  static bool ProcessGone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+ private:
+  TempFolder folder_;
+};
