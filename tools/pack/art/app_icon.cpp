@@ -42,11 +42,12 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 Image DrawAppIcon(int size, bool failed) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
-  // Frame the head: its centre sits about 48 units above the feet.
-  const double zoom = size / 38.0;
-  cairo_translate(cr, 0.56 * size, 0.46 * size);
+  // Frame the head, crest and beak inside the square: the head's centre is
+  // 9 pixels ahead of the feet and 43 above them.
+  const double zoom = size / 46.0;
+  cairo_translate(cr, 0.53 * size, 0.50 * size);
   cairo_scale(cr, zoom, zoom);
-  cairo_translate(cr, 10, 47);
+  cairo_translate(cr, 9, 43.2);
   Pose pose;
   pose.red = failed;
   pose.head_pitch = 6;

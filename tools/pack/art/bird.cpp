@@ -24,6 +24,10 @@ const Rgb kBlush{1.0, 0.50, 0.40};
 const double kLine = 1.3;  // outline width of parts drawn over the body
 const double kEdge = 1.7;  // silhouette outline width
 
+// The parts are drawn in units of 1/0.9 sprite pixel: the perched bird is
+// then about 65 pixels, 130 drawing units, from toes to crest.
+const double kScale = 0.9;
+
 const double kPi = 3.14159265358979323846;
 double Rad(double degrees) { return degrees * kPi / 180; }
 
@@ -72,10 +76,10 @@ Frames MakeFrames(cairo_t* cr, const Pose& p) {
 // the silhouette's sub-paths add up instead of cancelling where they overlap.
 void Crest(cairo_t* cr) {
   cairo_move_to(cr, 2, 12);
-  cairo_curve_to(cr, 4, 13, 6, 16, 6, 19);
-  cairo_curve_to(cr, 3, 19, 1, 17, 0, 14);
-  cairo_curve_to(cr, -1, 16, -3, 19, -5, 22);
-  cairo_curve_to(cr, -8, 21, -8, 17, -5, 13);
+  cairo_curve_to(cr, 4, 13, 5, 15, 5, 17.5);
+  cairo_curve_to(cr, 2.5, 17.5, 1, 16.5, 0, 14);
+  cairo_curve_to(cr, -1, 16, -3, 19, -5, 21);
+  cairo_curve_to(cr, -8, 20, -8, 17, -5, 13);
   cairo_close_path(cr);
 }
 
@@ -83,7 +87,7 @@ void Silhouette(cairo_t* cr, const Frames& f) {
   cairo_save(cr);
   cairo_set_matrix(cr, &f.body);
   Ellipse(cr, 0, 0, f.rx, f.ry);
-  Ellipse(cr, -9, 12, 11, 11);  // the neck, filling the notch between head and body
+  Ellipse(cr, -13, 11, 12, 8);  // the neck, filling the notch between head and body
   cairo_set_matrix(cr, &f.head);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0, 0, 15, 0, 2 * kPi);
@@ -161,8 +165,8 @@ void Tail(cairo_t* cr, const Frames& f, double raise, const Plumage& c) {
 }
 
 void Legs(cairo_t* cr, const Frames& f, const Pose& p) {
-  const double hips[2][2] = {{-5, -15}, {3, -15}};
-  const double feet_x[2] = {-2.5, 4.5};
+  const double hips[2][2] = {{-4.5, -15}, {4, -15}};
+  const double feet_x[2] = {-2.9, 6.1};  // apart, so the desktop shows between the legs
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < 2; ++i) {
     double hx = hips[i][0], hy = hips[i][1];
@@ -170,7 +174,7 @@ void Legs(cairo_t* cr, const Frames& f, const Pose& p) {
     cairo_device_to_user(cr, &hx, &hy);
     double fx, fy;
     if (p.perched) {
-      fx = feet_x[i], fy = 0.9;
+      fx = feet_x[i], fy = 0.9 + p.lift;  // a hop lifts the feet with the bird
     } else {  // hanging: tucked back under the tail, or lowered and forward
       const double length = 4 + 8 * p.legs;
       const double angle = Rad(-60 + 55 * p.legs);  // from straight down, toward the back
@@ -183,10 +187,12 @@ void Legs(cairo_t* cr, const Frames& f, const Pose& p) {
     cairo_stroke(cr);
     const double spread = p.perched ? 0 : 1.5 * p.legs;  // open toes before landing
     cairo_set_line_width(cr, 1.8);
-    cairo_move_to(cr, fx - 4.7, fy + spread * 0.3);
-    cairo_line_to(cr, fx + 2.3, fy - spread);
-    cairo_move_to(cr, fx, fy);
-    cairo_line_to(cr, fx - 3.5, fy - 1.2 - spread);
+    cairo_move_to(cr, fx - 4.2, fy + spread * 0.3);
+    cairo_line_to(cr, fx + 1.0, fy - spread);
+    if (!p.perched) {  // the second front toe shows while the feet hang
+      cairo_move_to(cr, fx, fy);
+      cairo_line_to(cr, fx - 3.5, fy - 1.2 - spread);
+    }
     cairo_stroke(cr);
   }
 }
@@ -269,7 +275,7 @@ void Eye(cairo_t* cr, const Frames& f, const Pose& p) {
 
 void DrawBird(cairo_t* cr, const Pose& pose) {
   cairo_save(cr);
-  cairo_scale(cr, 1, -1);
+  cairo_scale(cr, kScale, -kScale);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const Frames f = MakeFrames(cr, pose);
   const Plumage& c = pose.red ? kRed : kOrange;

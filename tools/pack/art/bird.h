@@ -21,7 +21,7 @@ struct Pose {
   double wing = 0;       // folded wing lifted from the body
   bool flying = false;   // spread wings instead of the folded wing
   double wing_beat = 0;  // spread wings: angle above the horizontal (+80 up .. -55 down)
-  bool perched = true;   // feet on the perch point; otherwise the legs hang
+  bool perched = true;   // standing legs (raised by lift in a hop); otherwise they hang
   double legs = 1;       // hanging legs: 0 tucked .. 1 lowered for landing
   bool red = false;      // red plumage (the failed-check icon)
 };

@@ -65,8 +65,6 @@ Pose Lively(double k) {
   // Two hops on the spot, each with a crouch before and after.
   p.crouch = 3 * Bump(k, 10, 10) + 2.5 * Bump(k, 31, 8) + 2.5 * Bump(k, 38, 8) + 2 * Bump(k, 55, 8);
   p.lift = 10 * Bump(k, 18, 14) + 6 * Bump(k, 45, 11);
-  p.perched = p.lift < 0.01;
-  p.legs = 0.6;
   p.wing = 14 * Bump(k, 18, 14) + 9 * Bump(k, 45, 11);
   p.tail = 8 * Bump(k, 18, 14) + 24 * Bump(k, 68, 6) + 22 * Bump(k, 75, 6) + 18 * Bump(k, 146, 7);
   // Preening: head down into the chest and wing, nibbling.
@@ -84,13 +82,11 @@ Pose Lively(double k) {
 Pose Excited(double k) {
   Pose p;
   // Looks up at the icon over its head and bounces, flutters and chirps.
-  p.head_pitch = 36 + 4 * Wave(k, 7);
+  p.head_pitch = 30 + 4 * Wave(k, 7);
   p.gaze_x = -0.5;
   p.gaze_y = 0.9;
   const double bounce = std::fabs(Wave(k, 4));
-  p.lift = 3 * bounce;
-  p.perched = p.lift < 0.01;
-  p.legs = 0.9;
+  p.lift = 1.5 * bounce;
   p.crouch = 1.5 * (1 - bounce) * (1 - bounce);
   p.wing = 16 * std::fabs(Wave(k, 12));
   p.tail = 12 * Wave(k, 8);
@@ -152,7 +148,7 @@ Pose TakeOffPose(int index) {
   p.tail = 6 * index;
   p.flying = index >= 1;
   p.wing_beat = kBeat[index];
-  p.perched = index <= 2;
+  p.perched = index <= 4;
   p.legs = 0.9;
   return p;
 }
