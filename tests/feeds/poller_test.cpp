@@ -1,0 +1,235 @@
+// Polling cycles against a stand-in downloader: which request each cycle
+// publishes, the acknowledged counters, the tray status, and the thread's
+// start and stop.
+#include "feeds/poller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "feeds/feed_state.h"
+#include "feeds/process.h"
+#include "platform/sim/sim.h"
+#include "scene/notification.h"
+#include "scripted_downloader.h"
+#include "settings/quarro_settings.h"
+#include "shell/tray_icon.h"
+
+namespace {
+
+void ResetState() {
+  prev_nvalue = 0;
+  portal_data = PortalInfo();
+  _prev_portal_data = PortalInfo();
+  spawn_notify = false;
+  spawn_notify_sound = false;
+  notify_id = 0;
+  notify_value = 0;
+  notify_sounds = true;
+  quarro_settings.notify_insertions[0] = 0;
+  sim::ClearRequests();
+}
+
+class PollerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetState(); }
+  void TearDown() override { ResetState(); }
+
+  // One cycle with these documents (null: the fetch leaves no file).
+  void Cycle(const char* atom, const char* site = "<site_downloads>0 <site_post>0") {
+    if (atom) {
+      downloader.Serve("atom", atom);
+    } else {
+      downloader.Withdraw("atom");
+    }
+    if (site) {
+      downloader.Serve("site.php", site);
+    } else {
+      downloader.Withdraw("site.php");
+    }
+    RunCheckMailCycle();
+  }
+  static std::string Mail(int n) { return "<fullcount>" + std::to_string(n) + "</fullcount>"; }
+  static std::string Site(int insertions) {
+    return "<site_downloads>500</site_downloads> <site_post>" + std::to_string(insertions) + "</site_post>";
+  }
+  void ExpectRequest(int id, int value, bool sound = true) {
+    EXPECT_TRUE(spawn_notify);
+    EXPECT_EQ(notify_id, id);
+    EXPECT_EQ(notify_value, value);
+    EXPECT_EQ(spawn_notify_sound, sound);
+  }
+  void ExpectNone() {
+    EXPECT_FALSE(spawn_notify);
+    EXPECT_FALSE(spawn_notify_sound);
+  }
+  // A click on the bird, as the window procedure acknowledges.
+  void Click() {
+    if (notify_id == 0) {
+      prev_nvalue = notify_value.load();
+    } else {
+      _prev_portal_data.insertions = portal_data.insertions.load();
+    }
+    spawn_notify = false;
+  }
+  std::string LastTrayRequest() {
+    std::string last;
+    for (const std::string& r : sim::Requests()) {
+      if (r.rfind("tray-add", 0) == 0) last = r;
+    }
+    return last;
+  }
+
+  ScriptedDownloader downloader;
+};
+
+TEST_F(PollerTest, FirstStartRaisesTheUnreadCountEveryCycleUntilClicked) {
+  Cycle(Mail(3).c_str());
+  ExpectRequest(0, 3);
+  Cycle(Mail(4).c_str());
+  ExpectRequest(0, 4);
+  Click();
+  Cycle(Mail(4).c_str());
+  ExpectNone();
+  EXPECT_EQ(prev_nvalue, 4);
+}
+
+TEST_F(PollerTest, GrowthBeyondTheAcknowledgedCountShowsTheWholeCount) {
+  prev_nvalue = 3;
+  Cycle(Mail(5).c_str());
+  ExpectRequest(0, 5);
+}
+
+TEST_F(PollerTest, CountsReadElsewhereLowerTheAcknowledgedCount) {
+  prev_nvalue = 5;
+  Cycle(Mail(2).c_str());
+  ExpectNone();
+  EXPECT_EQ(prev_nvalue, 2);
+  Cycle(Mail(3).c_str());
+  ExpectRequest(0, 3);
+}
+
+TEST_F(PollerTest, SoundFollowsTheSetting) {
+  notify_sounds = false;
+  Cycle(Mail(1).c_str());
+  ExpectRequest(0, 1, false);
+}
+
+TEST_F(PollerTest, PortalInsertionsOnlyWhileTheOptionIsOn) {
+  _prev_portal_data.insertions = 40;
+  portal_data.insertions = 40;
+  Cycle(Mail(0).c_str(), Site(43).c_str());
+  ExpectNone();
+  EXPECT_EQ(_prev_portal_data.insertions, 40);
+
+  quarro_settings.notify_insertions[0] = 1;
+  Cycle(Mail(0).c_str(), Site(43).c_str());
+  ExpectRequest(4, 3);
+
+  Cycle(Mail(0).c_str(), Site(38).c_str());
+  ExpectNone();
+  EXPECT_EQ(_prev_portal_data.insertions, 38);
+  EXPECT_EQ(portal_data.downloads, 500);  // downloads never raise anything
+}
+
+TEST_F(PollerTest, FirstPortalFetchWithoutStoredCountersRaisesTheWholeCount) {
+  quarro_settings.notify_insertions[0] = 1;
+  Cycle(Mail(0).c_str(), Site(87).c_str());
+  ExpectRequest(4, 87);
+}
+
+TEST_F(PollerTest, MailWinsOverThePortalThenThePortalFollowsAfterTheClick) {
+  quarro_settings.notify_insertions[0] = 1;
+  Cycle(Mail(2).c_str(), Site(5).c_str());
+  ExpectRequest(0, 2);
+  Click();
+  Cycle(Mail(2).c_str(), Site(5).c_str());
+  ExpectRequest(4, 5);
+}
+
+TEST_F(PollerTest, FailedMailCheckWithdrawsTheRequestUntilTheNextSuccess) {
+  Cycle(Mail(3).c_str());
+  ExpectRequest(0, 3);
+  Cycle(nullptr);
+  ExpectNone();
+  EXPECT_EQ(prev_nvalue, 0);
+  EXPECT_EQ(notify_value, 3);  // kept, only the pending flags are cleared
+  Cycle(Mail(3).c_str());
+  ExpectRequest(0, 3);
+}
+
+TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
+  struct Case {
+    const char* atom;
+    const char* site;
+    bool logged;
+  } cases[] = {
+      {"<fullcount>0", "<site_downloads>1 <site_post>1", true},
+      {"<fullcount>0", "<site_downloads>1 <site_post>1", true},
+      {nullptr, "<site_downloads>1 <site_post>1", false},
+      {"<fullcount>0", "<site_downloads>1", false},
+      {"<fullcount>0", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.atom ? c.atom : "-") + " / " + (c.site ? c.site : "-"));
+    Cycle(c.atom, c.site);
+    EXPECT_EQ(LastTrayRequest(), std::string("tray-add owner=0 icon=") + (c.logged ? "101 tip=" : "102 tip=") +
+                                     (c.logged ? kTipLogged : kTipFailed));
+  }
+  // Every update after the first removes the old icon, then adds the new one.
+  const auto requests = sim::Requests();
+  std::vector<std::string> tray;
+  for (const std::string& r : requests) {
+    if (r.rfind("tray-", 0) == 0) tray.push_back(r.substr(0, 10));
+  }
+  ASSERT_GE(tray.size(), 9u);
+  for (size_t i = tray.size() - 8; i < tray.size(); i += 2) {
+    EXPECT_EQ(tray[i], "tray-delet");
+    EXPECT_EQ(tray[i + 1], "tray-add o");
+  }
+}
+
+TEST_F(PollerTest, FailedPortalCheckKeepsTheEarlierCounters) {
+  quarro_settings.notify_insertions[0] = 1;
+  _prev_portal_data.insertions = 10;
+  portal_data.insertions = 12;
+  Cycle(Mail(0).c_str(), nullptr);
+  ExpectRequest(4, 2);
+}
+
+TEST(PollerThreadStopTest, StopCutsThePauseAndARunningDownloaderShort) {
+  ResetState();
+  ScriptedDownloader downloader("hook_mail_wait_ms = 600000\nhook_poll_interval_ms = 600000\n");
+  downloader.Hang("atom");
+  int pid = 0;
+  {
+    Process poller(__check_mail_routine);
+    poller.start();
+    poller.start();  // a second start does nothing
+    pid = downloader.WaitForPid("atom");
+    ASSERT_NE(pid, 0);
+  }  // the destructor returns once the thread has ended
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
+  const auto requests = sim::Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "thread-priority highest"), 1);
+  ResetState();
+}
+
+TEST(PollerThreadStopTest, StopDuringThePause) {
+  ResetState();
+  ScriptedDownloader downloader("hook_poll_interval_ms = 600000\n");
+  downloader.Serve("atom", "<fullcount>6");
+  {
+    Process poller(__check_mail_routine);
+    poller.start();
+    for (int i = 0; i < 1000 && !spawn_notify.load(std::memory_order_acquire); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(notify_value, 6);
+  }
+  ResetState();
+}
+
+}  // namespace
