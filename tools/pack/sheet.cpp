@@ -132,6 +132,8 @@ int SheetCommand(const std::string& pack, const std::string& out_png, const std:
     cairo_fill(cr);
     double fx, fy;
     if (cut && FeetMark(images[i].first, &fx, &fy)) {
+      cairo_rectangle(cr, 0, 0, box.x1 - box.x0, box.y1 - box.y0);
+      cairo_clip(cr);
       cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
       cairo_set_line_width(cr, 1 / zoom);
       cairo_move_to(cr, fx - ox - 6, fy - oy);

@@ -23,8 +23,8 @@ add_library(wc_pack STATIC
   ${WC_PACK_SOURCE_DIR}/art/sound.cpp)
 target_include_directories(wc_pack PUBLIC ${WC_PACK_SOURCE_DIR})
 target_link_libraries(wc_pack PUBLIC wc_resources PkgConfig::WC_PACK_DEPS)
-set(WC_PACK_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
-    "TrueType font of the pack's glyphs (Debian fonts-dejavu-core)")
+# The glyphs' TrueType font, from Debian's fonts-dejavu-core.
+set(WC_PACK_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
 target_compile_definitions(wc_pack PRIVATE WC_PACK_FONT="${WC_PACK_FONT}")
 wc_warnings(wc_pack)
 

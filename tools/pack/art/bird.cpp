@@ -96,34 +96,47 @@ void Silhouette(cairo_t* cr, const Frames& f) {
   cairo_restore(cr);
 }
 
-// Wing spread for flight, drawn from the shoulder along +x, tip at about 34.
+// Wing spread for flight, drawn from the shoulder along +x: a curved leading
+// edge out to the tip, then the feather tips scalloped back to the shoulder.
+const double kFeatherTips[][2] = {{43, -1}, {37, -7}, {30, -10}, {22, -11.5}, {14, -11.5}, {6, -10}};
+
 void SpreadWingPath(cairo_t* cr) {
-  cairo_move_to(cr, -2, 6);
-  cairo_curve_to(cr, 10, 9, 24, 8, 36, 2);
-  cairo_curve_to(cr, 38, 0, 37, -2, 34, -3);
-  cairo_curve_to(cr, 33, -6, 30, -7, 28, -6);
-  cairo_curve_to(cr, 27, -9, 23, -10, 21, -8);
-  cairo_curve_to(cr, 19, -11, 15, -12, 13, -10);
-  cairo_curve_to(cr, 10, -13, 4, -12, 0, -8);
+  cairo_move_to(cr, -3, 5);
+  cairo_curve_to(cr, 8, 11, 28, 11, 41, 6);
+  cairo_curve_to(cr, 44, 5, 45, 2, 43, -1);
+  for (size_t i = 1; i < sizeof(kFeatherTips) / sizeof(kFeatherTips[0]); ++i) {
+    const double* tip = kFeatherTips[i];
+    const double* prev = kFeatherTips[i - 1];
+    const double nx = (tip[0] + prev[0]) / 2 + 1, ny = (tip[1] + prev[1]) / 2 + 3.5;  // notch
+    cairo_line_to(cr, nx, ny);
+    cairo_curve_to(cr, nx - 1, ny - 2, tip[0] + 2, tip[1], tip[0], tip[1]);
+  }
+  cairo_curve_to(cr, 2, -9, -2, -6, -3, -3);
   cairo_close_path(cr);
 }
 
 void SpreadWing(cairo_t* cr, const Frames& f, double beat, const Rgb& color, const Rgb* feathers) {
   cairo_save(cr);
   cairo_set_matrix(cr, &f.body);
-  cairo_translate(cr, 2, 9);
-  cairo_rotate(cr, Rad(beat) * 0.9 + Rad(8));
+  cairo_translate(cr, -2, 12);
+  cairo_rotate(cr, Rad(beat) + Rad(6));
   // Seen from the side a wing looks shortest while it points at the viewer.
-  cairo_scale(cr, 0.5 + 0.5 * std::fabs(std::sin(Rad(beat))), 1);
+  cairo_scale(cr, 0.6 + 0.4 * std::fabs(std::sin(Rad(beat))), 1);
   SpreadWingPath(cr);
   FillOutlined(cr, color, kLine);
   if (feathers) {
     Set(cr, *feathers);
     cairo_set_line_width(cr, 0.9);
-    for (double x : {14.0, 21.5, 28.5}) {
-      cairo_move_to(cr, x - 1, -6 - (x > 20 ? 0 : 1));
-      cairo_line_to(cr, x - 5, 1);
+    for (size_t i = 1; i + 1 < sizeof(kFeatherTips) / sizeof(kFeatherTips[0]); ++i) {
+      const double* tip = kFeatherTips[i];
+      const double* prev = kFeatherTips[i - 1];
+      const double nx = (tip[0] + prev[0]) / 2 + 1, ny = (tip[1] + prev[1]) / 2 + 3.5;
+      cairo_move_to(cr, nx, ny);
+      cairo_line_to(cr, nx - 6, ny + 6);
     }
+    cairo_stroke(cr);
+    cairo_move_to(cr, 2, 2);  // the coverts' edge
+    cairo_curve_to(cr, 10, 0, 20, 1, 28, 4);
     cairo_stroke(cr);
   }
   cairo_restore(cr);

@@ -15,7 +15,8 @@
 
 namespace {
 
-const int kSide = 512, kCell = 32, kPixelSize = 22;
+// Condensed letters: tall enough to read, narrow enough for the pen's advance.
+const int kSide = 512, kCell = 32, kPixelSize = 25;
 
 void Fail(const char* what) {
   std::fprintf(stderr, "windcourier-pack: font %s: %s\n", WC_PACK_FONT, what);

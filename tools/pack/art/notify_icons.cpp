@@ -56,8 +56,6 @@ void Mail(cairo_t* cr) {
   cairo_set_source_rgb(cr, 0.29, 0.15, 0.07);
   cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
-  cairo_arc(cr, 64, 72, 9, 0, 2 * kPi);  // the red seal
-  Outlined(cr, 0.86, 0.18, 0.14, 3);
 }
 
 void Forum(cairo_t* cr) {

@@ -143,7 +143,7 @@ Pose TakeOffPose(int index) {
   static const double kBeat[5] = {0, -40, 30, 80, 10};
   p.crouch = kCrouch[index];
   p.lift = kLift[index];
-  p.lean = -4 * kCrouch[index] + (index >= 3 ? 10 : 0);
+  p.lean = -1.5 * kCrouch[index] + (index >= 3 ? 10 : 0);
   p.head_pitch = index <= 2 ? -3 * index : -8;
   p.tail = 6 * index;
   p.flying = index >= 1;
