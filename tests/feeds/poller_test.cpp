@@ -233,3 +233,26 @@ TEST(PollerThreadStopTest, StopDuringThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in that demonstrations install as "http.dll" drives a cycle end
+// to end: a mail feed of 3 unread raises the mail notification.
+TEST(DemoDownloaderTest, ScriptedHttpRaisesTheMailNotification) {
+  ResetState();
+  TempFolder folder;
+  std::filesystem::copy_file(WC_SCRIPTED_HTTP, "http.dll");
+  std::filesystem::create_directory("feeds");
+  WriteBytes("feeds/atom", "<feed><fullcount>3</fullcount></feed>");
+  WriteBytes(kBuildSettingsFile, "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n");
+  LoadBuildSettings();
+  RunCheckMailCycle();
+  EXPECT_TRUE(spawn_notify);
+  EXPECT_EQ(notify_id, 0);
+  EXPECT_EQ(notify_value, 3);
+  EXPECT_FALSE(std::filesystem::exists("atom"));
+  LoadBuildSettings("no-such-file.ini");
+  ResetState();
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// The simulator's notification sound: recorded, not played.
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+
+namespace platform {
+
+void PlayNotificationSound() { sim::Record("sound 2011"); }
+
+}  // namespace platform

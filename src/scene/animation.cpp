@@ -1,0 +1,117 @@
+// Texture tables, their loading from the pack, and frame selection.
+#include "scene/animation.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "render/text.h"
+#include "render/texture.h"
+#include "scene/scene_state.h"
+
+GLuint idle[3][162];
+GLuint fly[2][20];
+GLuint land[10];
+GLuint notify[6];
+
+ShownFrame shown_frame;
+
+namespace {
+
+const char* const kNotifyKeys[6] = {
+    "Data/notify_mail.png",  "Data/notify_user_add.png", "Data/notify_user_removed.png",
+    "Data/notify_forum.png", "Data/notify_portal.png",   "Data/notify_downloads.png",
+};
+
+// Removes whole loop lengths from fps (keeping its fraction) while it exceeds
+// last, and returns trunc(fps) clamped to 0..last.
+int WrapFrame(int last) {
+  while (fps > last) fps -= last;
+  int index = static_cast<int>(fps);
+  if (index < 0) index = 0;
+  if (index > last) index = last;
+  return index;
+}
+
+}  // namespace
+
+void SelectFrame() {
+  ShownFrame frame;
+  switch (routine) {
+    case 0: {
+      const int set = orientation < 0 ? 0 : orientation > 2 ? 2 : orientation;
+      frame.set = FrameSet::kIdle;
+      frame.set_index = set;
+      frame.frame_index = WrapFrame(161);
+      frame.texture = idle[set][frame.frame_index];
+      frame.trim = orientation == 2 ? vector3f(0.17f, 0.0f, 0.0f) : vector3f();
+      break;
+    }
+    case 1:
+      frame.set = FrameSet::kFly;
+      frame.set_index = orientation > 0 ? 1 : 0;
+      frame.frame_index = WrapFrame(19);
+      frame.texture = fly[frame.set_index][frame.frame_index];
+      frame.trim = vector3f(-0.125f, 0.0f, 0.0f);
+      break;
+    case 3:
+      frame.set = FrameSet::kLand;
+      frame.frame_index = WrapFrame(9);
+      frame.texture = land[frame.frame_index];
+      frame.trim = vector3f(-0.125f, -0.035f, 0.0f);
+      break;
+    case 2:
+      frame.set = FrameSet::kLand;
+      frame.frame_index = 9 - WrapFrame(9);
+      frame.texture = land[frame.frame_index];
+      frame.trim = vector3f(-0.125f, -0.035f, 0.0f);
+      break;
+    default:
+      break;
+  }
+  shown_frame = frame;
+}
+
+const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size) {
+  if (size == 0) return buffer;
+  switch (frame.set) {
+    case FrameSet::kIdle:
+      std::snprintf(buffer, size, "Data/Idle/%d/%d.png", frame.set_index + 1, frame.frame_index + 1);
+      break;
+    case FrameSet::kFly:
+      std::snprintf(buffer, size, "Data/Fly/%d/%d.png", frame.set_index + 1, frame.frame_index + 1);
+      break;
+    case FrameSet::kLand:
+      std::snprintf(buffer, size, "Data/Land/%d.png", frame.frame_index + 1);
+      break;
+    case FrameSet::kNone:
+      buffer[0] = '\0';
+      break;
+  }
+  return buffer;
+}
+
+void LoadSceneTextures() {
+  LoadTexture(&font, "Data/font.png", false, true);
+  LoadTexture(&font_glow, "Data/font_glow.png", true, true);
+  for (int slot = 0; slot < 6; ++slot) LoadTexture(&notify[slot], kNotifyKeys[slot], false, true);
+  char key[260];
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 162; ++k) {
+      std::memset(key, 0, sizeof key);
+      std::snprintf(key, sizeof key, "Data/Idle/%d/%d.png", i + 1, k + 1);
+      LoadTexture(&idle[i][k], key, false, false);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    for (int k = 0; k < 20; ++k) {
+      std::memset(key, 0, sizeof key);
+      std::snprintf(key, sizeof key, "Data/Fly/%d/%d.png", i + 1, k + 1);
+      LoadTexture(&fly[i][k], key, false, false);
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    std::memset(key, 0, sizeof key);
+    std::snprintf(key, sizeof key, "Data/Land/%d.png", i + 1);
+    LoadTexture(&land[i], key, false, false);
+  }
+}

@@ -1,0 +1,38 @@
+// The bird's flip-book: the texture tables loaded from the pack, and the
+// choice of the texture and sprite offset (trim) for the current routine and
+// frame position. The pictures as stored face left.
+#pragma once
+
+#include <cstddef>
+
+#include "math/vector3f.h"
+#include "render/gl.h"
+
+extern GLuint idle[3][162];  // idle sets, shown by orientation 0..2 ("Data/Idle/<set>/<frame>.png")
+extern GLuint fly[2][20];    // 0 far from the target, 1 near it ("Data/Fly/<set>/<frame>.png")
+extern GLuint land[10];      // take-off sequence, backwards for landing ("Data/Land/<frame>.png")
+extern GLuint notify[6];     // notification icons by slot
+
+enum class FrameSet { kNone, kIdle, kFly, kLand };
+
+// The picture chosen for a frame: which table entry, its texture and trim
+// (in units of 256 drawing units, for the picture as stored).
+struct ShownFrame {
+  FrameSet set = FrameSet::kNone;
+  int set_index = 0;    // idle or fly set; 0 for land
+  int frame_index = 0;
+  GLuint texture = 0;
+  vector3f trim;
+};
+
+// The frame that the last frame selection chose.
+extern ShownFrame shown_frame;
+
+// Frame step 14: wraps fps for the current routine and chooses the picture
+// into shown_frame.
+void SelectFrame();
+// Writes the pack key of the picture, e.g. "Data/Idle/2/17.png" (empty for
+// kNone) into buffer; returns buffer.
+const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size);
+// Loads font, glow, the six icons and the 526 bird frames, in that order.
+void LoadSceneTextures();

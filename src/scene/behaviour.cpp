@@ -1,0 +1,152 @@
+// Frame steps 5, 7, 8, 10, 11, 12 and 15: what the bird does, frame by frame.
+// routine: 0 idle, 1 flying, 2 landing, 3 taking off.
+#include "scene/behaviour.h"
+
+#include "platform/platform.h"
+#include "scene/frame_locals.h"
+#include "scene/notification.h"
+#include "scene/perch.h"
+#include "scene/random.h"
+#include "scene/scene_math.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr float kLift = 0.7f;             // the target's lift per pixel of horizontal distance
+constexpr float kMaxLiftDistance = 900.0f;
+constexpr float kArrivalRadius = 20.0f;
+constexpr uint32_t kParkedSleepMs = 500;  // the one place the frame loop is slowed down
+
+void TakeOff() {
+  fps = 0.0f;
+  routine = 3;
+}
+
+bool NotificationPending() { return spawn_notify.load(std::memory_order_acquire); }
+
+float NewIdlePeriod() { return rand_intvf(15.0f, 40.0f, 10.0f); }
+
+void IdleStep() {
+  anim_fps = 25.0f;
+  if (fps <= 161.0f) return;
+  fps = 0.0f;
+  if (!track_window) lock_window = true;
+  if (!AwayModeInForce() && !IsValidLocation(position)) {
+    TakeOff();
+    track_window = nullptr;
+    lock_window = true;
+    GenLocation(goto_location);
+  }
+}
+
+void FlyingStep(float horiz_d) {
+  anim_fps = 33.0f;
+  if (!track_window && goto_location.y < sh) goto_location.y = ground + kLift * horiz_d;
+  direction = goto_location - position;
+  direction.normalize();
+  force.y -= 600.0f * global_time;                // gravity
+  if (fps > 12.0f) force = direction * 200.0f;    // the powered part of the wing beat
+  if (fps >= 17.0f) orientation = horiz_d < 256.0f ? 1 : 0;
+  if (horiz_d < 5.0f) force.x = position.x >= sw / 2 ? 1.0f : 0.0f;
+  if (magnitude(position, goto_location) < kArrivalRadius) {
+    direction.x = position.x < sw / 2 ? 1.0f : 0.0f;  // face the middle of the screen
+    position = goto_location;
+    position.y -= kLift * horiz_d;
+    fps = 0.0f;
+    routine = 2;
+  } else {
+    position += force * (global_time * scale * 1.5f);
+  }
+}
+
+void TakingOffStep() {
+  anim_fps = 20.0f;
+  orientation = 1;
+  direction = goto_location - position;
+  direction.normalize();
+  if (fps > 9.0f) {
+    fps = 14.0f;
+    routine = 1;
+  }
+}
+
+void LandingStep() {
+  anim_fps = 20.0f;
+  orientation = NextRandom() % 3;
+  if (fps > 9.0f) {
+    fps = 0.0f;
+    routine = 0;
+  }
+}
+
+}  // namespace
+
+vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f); }
+
+bool AwayModeInForce() { return take_off && !NotificationPending(); }
+
+void UpdateIdleTimer() {
+  scene_locals.change_routine -= global_time;
+  if (scene_locals.change_routine < 0.0f) {
+    scene_locals.change_routine = NewIdlePeriod();
+    lock_window = true;
+    const bool was_idle = routine == 0;
+    if (was_idle) {
+      GenLocation(goto_location);
+      if (magnitude(position, goto_location) > 128.0f) {
+        TakeOff();
+        track_window = nullptr;
+      }
+      if (NextRandom() % 2 == 1 && !NotificationPending()) {
+        TakeOff();
+        track_window = nullptr;
+        lock_window = false;
+        goto_location = AwayPoint();
+      }
+    }
+  }
+  if (routine != 0) scene_locals.change_routine = NewIdlePeriod();
+}
+
+void ReactToPointer() {
+  if (mouse_on_window && (routine == 0 || routine == 2)) {
+    TakeOff();
+    track_window = nullptr;
+    GenLocation(goto_location);
+  }
+  mouse_on_window = false;
+}
+
+void ApplyAwayMode() {
+  if (!AwayModeInForce()) return;
+  if (routine == 0 || routine == 2) TakeOff();
+  goto_location = AwayPoint();
+  if (magnitude(goto_location, position) < kArrivalRadius) platform::SleepMs(kParkedSleepMs);
+}
+
+float LiftTarget() {
+  float horiz_d = horiz_magnitude(position, goto_location);
+  if (horiz_d > kMaxLiftDistance) horiz_d = kMaxLiftDistance;
+  goto_location.y += kLift * horiz_d;
+  return horiz_d;
+}
+
+void RoutineStep(float horiz_d) {
+  switch (routine) {
+    case 0: IdleStep(); break;
+    case 1: FlyingStep(horiz_d); break;
+    case 3: TakingOffStep(); break;
+    case 2: LandingStep(); break;
+    default: break;
+  }
+}
+
+void UnliftTarget(float horiz_d) {
+  goto_location.y -= kLift * horiz_d;
+  if (routine != 1) force = vector3f();
+}
+
+void ClampPosition() {
+  if (position.y < 0.0f) position.y = 0.0f;
+  if (routine == 0 && !track_window && position.y < sh) position.y = ground;
+}

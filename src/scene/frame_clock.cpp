@@ -1,0 +1,22 @@
+// GetGlobalTime on platform::TickCount. The difference is taken in unsigned
+// 32-bit arithmetic, so a counter that wraps between two frames still gives
+// the small true difference.
+#include "scene/frame_clock.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace {
+uint32_t lastTickCount = 0;
+}  // namespace
+
+void GetGlobalTime(float& global_time) {
+  const uint32_t tick = platform::TickCount();
+  const uint32_t elapsed = tick - lastTickCount;
+  global_time = static_cast<float>(elapsed) / 1000.0f;
+  if (global_time > 0.25f) global_time = 0.0f;
+  lastTickCount = tick;
+}
+
+void ResetFrameClock() { lastTickCount = 0; }

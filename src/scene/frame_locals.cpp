@@ -1,0 +1,21 @@
+// Definition and first-frame set-up of renderSC's frame-to-frame state.
+#include "scene/frame_locals.h"
+
+#include "scene/frame_clock.h"
+#include "scene/scene_math.h"
+
+SceneFrameLocals scene_locals;
+
+void StartSceneFrameLocals() {
+  if (scene_locals.started) return;
+  scene_locals.p_wp = vector3f();
+  scene_locals.p_wr = vector3f();
+  scene_locals.change_routine = rand_intvf(15.0f, 40.0f, 10.0f);
+  scene_locals.play_notify_sfx = false;
+  scene_locals.started = true;
+}
+
+void ResetSceneFrameState() {
+  scene_locals = SceneFrameLocals();
+  ResetFrameClock();
+}

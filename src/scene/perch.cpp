@@ -1,0 +1,102 @@
+// Perch geometry and selection on top of the platform's window queries.
+#include "scene/perch.h"
+
+#include "scene/scene_math.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+// How many ground points GenLocation draws before it settles for the farthest
+// of them: on a screen too narrow for a point 256 px away the search ends.
+constexpr int kGroundDraws = 100;
+
+vector3f GroundPoint() {
+  vector3f best;
+  float best_distance = -1.0f;
+  for (int i = 0; i < kGroundDraws; ++i) {
+    const vector3f p(rand_intvf(0.125f * w, sw - 0.125f * w, 10.0f), ground, 0.0f);
+    const float d = magnitude(position, p);
+    if (d >= 256.0f) return p;
+    if (d > best_distance) {
+      best = p;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void GetDesktopResolution(int& horizontal, int& vertical) { platform::PrimaryScreenSize(&horizontal, &vertical); }
+
+bool GetWindowPos(platform::WindowHandle _hWnd, float& x, float& y, float& W, float& H) {
+  const platform::WindowHandle parent = platform::ParentWindow(_hWnd);
+  platform::Rect rect;
+  if (!platform::WindowRectangle(_hWnd, &rect)) return false;
+  platform::Point origin;
+  if (!platform::MapClientOrigin(_hWnd, parent, &origin)) return false;
+  W = static_cast<float>(rect.right - rect.left);
+  H = static_cast<float>(rect.top - rect.bottom);
+  x = static_cast<float>(origin.x);
+  y = static_cast<float>(sh - origin.y);
+  return true;
+}
+
+bool IsPointInsideWindow(platform::WindowHandle _hWnd, vector3f p) {
+  float x, y, W, H;
+  if (!GetWindowPos(_hWnd, x, y, W, H)) return false;
+  return x <= p.x && p.x <= x + W && y + H <= p.y && p.y <= y;
+}
+
+float GetGround() {
+  const platform::WindowHandle taskbar = platform::FindTopLevelWindow("Shell_TrayWnd", nullptr);
+  if (!taskbar) return 0.0f;
+  float x, y, W, H;
+  if (!GetWindowPos(taskbar, x, y, W, H)) return 0.0f;
+  if (W > -H && y > 0.0f) return y;
+  return 0.0f;
+}
+
+bool IsValidLocation(vector3f p) {
+  return 0.0f <= p.x && p.x < sw && ground <= p.y && p.y < sh - 0.33f * h;
+}
+
+vector3f PerchPoint(float x, float y, float W, float H, int which) {
+  const float px = (which == 0 || which == 2) ? x + 0.1f * W : x + 0.9f * W - 10.0f * scale;
+  const float py = (which == 0 || which == 1) ? y : y + H + 40.0f;
+  return vector3f(px, py, 0.0f);
+}
+
+bool ValidateWindow(platform::WindowHandle hwnd) {
+  if (!hwnd) return false;
+  if (hwnd == main_hwnd) return false;
+  if (!platform::WindowExists(hwnd)) return false;
+  if (!platform::WindowVisible(hwnd)) return false;
+  float x, y, W, H;
+  if (!GetWindowPos(hwnd, x, y, W, H)) return false;
+  bool any_valid = false;
+  for (int which = 0; which < 4 && !any_valid; ++which) any_valid = IsValidLocation(PerchPoint(x, y, W, H, which));
+  if (!any_valid) return false;
+  if (!(0.0f < y && y < sh && W < sw && -H < sh)) return false;
+  const platform::WindowHandle foreground = platform::ForegroundWindow();
+  if (foreground && foreground != hwnd && IsPointInsideWindow(foreground, position)) return false;
+  return true;
+}
+
+void GenLocation(vector3f& p) {
+  if (track_window) {
+    float x = 0.0f, y = 0.0f, W = 0.0f, H = 0.0f;
+    GetWindowPos(track_window, x, y, W, H);
+    for (int tried = 0; tried < 4; ++tried) {
+      const vector3f candidate = PerchPoint(x, y, W, H, corner);
+      if (IsValidLocation(candidate)) {
+        p = candidate;
+        return;
+      }
+      corner = (corner + 1) % 4;
+      update_corner = 0.0f;
+    }
+    track_window = nullptr;
+  }
+  p = GroundPoint();
+}

@@ -1,0 +1,108 @@
+// The scene's side of a notification: the pose, the sound played once per
+// showing, no display while airborne or out of sight, and the grace timer.
+#include "scene/animation.h"
+#include "scene/behaviour.h"
+#include "scene/frame_locals.h"
+#include "scene/notification.h"
+#include "scene/notification_display.h"
+#include "scene/scene_state.h"
+#include "scene_fixture.h"
+
+namespace {
+
+class Notification : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    sim::AddTaskbar({0, 860, 1600, 900});  // ground line at 40
+    Frame();
+  }
+  void Raise(int slot, int value, bool sound) {
+    notify_id = slot;
+    notify_value = value;
+    spawn_notify_sound = sound;
+    spawn_notify.store(true, std::memory_order_release);
+  }
+  int Sounds() const { return Recorded("sound 2011"); }
+};
+
+TEST_F(Notification, IdleBirdTakesThePoseAndPlaysTheSoundOnce) {
+  IdleAt(vector3f(600, 40, 0));
+  Raise(0, 3, true);
+  for (int i = 0; i < 50; ++i) {
+    Frame();
+    ASSERT_EQ(orientation, 2);
+    ASSERT_EQ(shown_frame.set, FrameSet::kIdle);
+    ASSERT_EQ(shown_frame.set_index, 2);
+    ASSERT_TRUE(NotificationInView());
+  }
+  EXPECT_EQ(Sounds(), 1);
+}
+
+TEST_F(Notification, WithoutTheSoundFlagItIsShownSilently) {
+  IdleAt(vector3f(600, 40, 0));
+  Raise(4, 12, false);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_TRUE(NotificationInView());
+  EXPECT_EQ(Sounds(), 0);
+}
+
+TEST_F(Notification, NothingWhileFlyingThenOnceAfterLanding) {
+  IdleAt(vector3f(600, 40, 0));
+  routine = 3;
+  goto_location = vector3f(1200, 40, 0);
+  Raise(0, 3, true);
+  int frames = 0;
+  while (routine != 0 && frames++ < 2000) {
+    Frame();
+    if (routine != 0) {
+      ASSERT_FALSE(NotificationInView());
+      ASSERT_EQ(Sounds(), 0);
+    }
+  }
+  ASSERT_EQ(routine, 0);
+  EXPECT_EQ(Sounds(), 1);
+  EXPECT_EQ(orientation, 2);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(Sounds(), 1);
+}
+
+TEST_F(Notification, SoundPlaysAgainWhenItComesBackIntoView) {
+  IdleAt(vector3f(600, 40, 0));
+  Raise(0, 3, true);
+  Frame();
+  EXPECT_EQ(Sounds(), 1);
+  mouse_on_window = true;  // a right click scares it off
+  Frame();
+  EXPECT_FALSE(NotificationInView());
+  for (int i = 0; i < 2000 && routine != 0; ++i) Frame();
+  ASSERT_EQ(routine, 0);
+  EXPECT_EQ(Sounds(), 2);
+}
+
+TEST_F(Notification, NotShownAtTheAwayPoint) {
+  IdleAt(AwayPoint());
+  Raise(0, 3, true);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(routine, 0);
+  EXPECT_EQ(orientation, 2);
+  EXPECT_FALSE(NotificationInView());
+  EXPECT_EQ(Sounds(), 0);
+}
+
+TEST_F(Notification, GraceTimerRunsDownOnlyWithoutAPendingNotification) {
+  IdleAt(vector3f(600, 40, 0));
+  notify_delay = 1.0f;
+  Raise(0, 3, false);
+  for (int i = 0; i < 10; ++i) Frame(100);
+  EXPECT_EQ(notify_delay, 1.0f);
+  spawn_notify = false;
+  Frame(100);  // uses the 100 ms measured at the end of the frame before
+  EXPECT_FLOAT_EQ(notify_delay, 0.9f);
+  for (int i = 0; i < 12; ++i) Frame(100);
+  // It ends at or slightly below 0 and stays there.
+  EXPECT_LE(notify_delay, 0.0f);
+  EXPECT_GT(notify_delay, -0.1001f);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The scene tests' starting point and frame driver.
+#include "scene_fixture.h"
+
+#include <algorithm>
+
+#include "scene/frame_locals.h"
+#include "scene/notification.h"
+#include "scene/notification_display.h"
+#include "scene/perch.h"
+#include "scene/scene.h"
+#include "scene/frame_clock.h"
+#include "scene/scene_math.h"
+#include "scene/scene_state.h"
+
+void ResetSceneGlobals() {
+  sw = 1600;
+  sh = 900;
+  w = 461;
+  h = 461;
+  scale = 1.0f;
+  main_hwnd = nullptr;
+  position = goto_location = direction = force = vector3f();
+  routine = 1;
+  orientation = 0;
+  fps = 0.0f;
+  anim_fps = 25.0f;
+  global_time = 0.0f;
+  ground = 0.0f;
+  track_window = nullptr;
+  corner = 0;
+  update_corner = 0.0f;
+  lock_window = true;
+  mouse_on_window = false;
+  take_off = false;
+  spawn_notify = false;
+  spawn_notify_sound = false;
+  notify_id = 0;
+  notify_value = 0;
+  notify_delay = 0.0f;
+  notify_sounds = true;
+}
+
+int AddFramedWindow(int left, int top, int right, int bottom) {
+  sim::WindowSpec spec;
+  spec.class_name = "Editor";
+  spec.rect = {left, top, right, bottom};
+  spec.client_offset = {8, 30};
+  return sim::AddWindow(spec);
+}
+
+void SceneTest::SetUp() {
+  sim::Reset();
+  ResetSceneGlobals();
+  ResetSceneFrameState();
+  FixSceneSeed(20240601);
+  SeedSceneRandom();
+}
+
+void SceneTest::TearDown() { UnfixSceneSeed(); }
+
+void SceneTest::Frame(uint32_t ms) {
+  GetDesktopResolution(sw, sh);
+  AdvanceScene();
+  UpdateNotificationSound(NotificationInView());
+  sim::AdvanceTicks(ms);
+  GetGlobalTime(global_time);
+}
+
+void SceneTest::IdleAt(vector3f p) {
+  StartSceneFrameLocals();
+  scene_locals.change_routine = 1000.0f;
+  routine = 0;
+  fps = 0.0f;
+  position = p;
+  goto_location = p;
+  lock_window = false;
+}
+
+int SceneTest::Recorded(const std::string& request) const {
+  const auto requests = sim::Requests();
+  return static_cast<int>(std::count(requests.begin(), requests.end(), request));
+}

@@ -1,0 +1,14 @@
+#!/bin/sh
+# A stand-in for http.dll for demonstrations and simulations: installed as
+# "http.dll" in the program's folder, it answers "http.dll -q ADDRESS" by
+# copying feeds/<last path segment of ADDRESS> (e.g. feeds/atom,
+# feeds/site.php) to the working directory, as the real downloader would
+# leave the fetched document. No network; credentials on standard input are
+# read and dropped. A missing feeds/ file is a failed fetch (no result file).
+name="${2##*/}"
+cat >/dev/null
+case "$name" in
+  ""|.|..|*/*) exit 2 ;;
+esac
+[ -f "feeds/$name" ] || exit 1
+cp "feeds/$name" "$name.part" && mv "$name.part" "$name"
