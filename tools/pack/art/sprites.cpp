@@ -11,6 +11,43 @@
 namespace {
 
 const int kSide = 256;
+const size_t kPinhole = 12;  // walled-in black areas up to this size are closed
+const uint8_t kOutline[3] = {74, 38, 18};
+
+bool Black(const Image& image, int i) {
+  const uint8_t* p = &image.px[size_t(i) * 3];
+  return !p[0] && !p[1] && !p[2];
+}
+
+// Black regions not connected to the frame's border are holes in the bird:
+// the small ones are gaps between parts and get the outline colour.
+void ClosePinholes(Image* image) {
+  std::vector<char> seen(size_t(kSide) * kSide, 0);
+  std::vector<int> stack, members;
+  for (int start = 0; start < kSide * kSide; ++start) {
+    if (seen[size_t(start)] || !Black(*image, start)) continue;
+    members.clear();
+    stack.assign(1, start);
+    seen[size_t(start)] = 1;
+    bool border = false;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      members.push_back(at);
+      const int x = at % kSide, y = at / kSide;
+      border = border || x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
+      const int next[4] = {x > 0 ? at - 1 : -1, x < kSide - 1 ? at + 1 : -1, y > 0 ? at - kSide : -1,
+                           y < kSide - 1 ? at + kSide : -1};
+      for (int n : next) {
+        if (n < 0 || seen[size_t(n)] || !Black(*image, n)) continue;
+        seen[size_t(n)] = 1;
+        stack.push_back(n);
+      }
+    }
+    if (border || members.size() > kPinhole) continue;
+    for (int i : members) std::memcpy(&image->px[size_t(i) * 3], kOutline, 3);
+  }
+}
 
 Image Render(const Pose& pose, Trim trim) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
@@ -42,6 +79,7 @@ Image Render(const Pose& pose, Trim trim) {
     }
   }
   cairo_surface_destroy(surface);
+  ClosePinholes(&image);
   return image;
 }
 
