@@ -1,0 +1,67 @@
+// The program's modal dialogs on Windows: DialogBoxParamA on a resource of
+// the program's own module, with a dialog procedure that hands init, close
+// and command messages to the core's procedure and returns FALSE for all.
+#include "platform/win32/win32_internal.h"
+
+namespace {
+
+// The core's procedure of the dialog now open; dialogs are modal and run on
+// the main thread only.
+platform::DialogProcedure current_procedure = nullptr;
+
+INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
+  if (!current_procedure) return FALSE;
+  const platform::WindowHandle dialog = win32::FromHwnd(hwnd);
+  switch (message) {
+    case WM_INITDIALOG:
+      current_procedure(dialog, platform::DialogMessage::kInit, 0);
+      break;
+    case WM_CLOSE:
+      current_procedure(dialog, platform::DialogMessage::kClose, 0);
+      break;
+    case WM_COMMAND:
+      current_procedure(dialog, platform::DialogMessage::kCommand, LOWORD(wparam));
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+namespace platform {
+
+void RunModalDialog(int resource_id, WindowHandle owner, DialogProcedure procedure) {
+  const DialogProcedure outer = current_procedure;
+  current_procedure = procedure;
+  ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource_id), win32::ToHwnd(owner), DialogFunction,
+                    0);
+  current_procedure = outer;
+}
+
+void EndDialogBox(WindowHandle dialog, int result) { ::EndDialog(win32::ToHwnd(dialog), result); }
+
+void SetDialogItemText(WindowHandle dialog, int control_id, const char* text) {
+  ::SetDlgItemTextA(win32::ToHwnd(dialog), control_id, text);
+}
+
+void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size) {
+  buffer[0] = '\0';
+  ::GetDlgItemTextA(win32::ToHwnd(dialog), control_id, buffer, size);
+  buffer[size - 1] = '\0';
+}
+
+void SetDialogLabelText(WindowHandle dialog, const char* text) {
+  // The label is the first static control in resource (creation) order.
+  for (HWND child = ::GetWindow(win32::ToHwnd(dialog), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char class_name[16] = {};
+    ::GetClassNameA(child, class_name, sizeof class_name);
+    if (::lstrcmpiA(class_name, "Static") == 0) {
+      ::SetWindowTextA(child, text);
+      return;
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// The tray icon's popup menus on Windows: the main menu and its "Mascot
+// Size" submenu, emptied and refilled before each display, shown at the
+// pointer with the chosen command returned; and starting a new copy of the
+// program through the shell.
+#include "platform/win32/win32_internal.h"
+
+#include <shellapi.h>
+
+namespace {
+
+HMENU Hmenu = nullptr;
+HMENU Hsubmenu = nullptr;
+
+// Removing the submenu's entry does not destroy the submenu.
+void Empty(HMENU menu) {
+  while (::GetMenuItemCount(menu) > 0) ::RemoveMenu(menu, 0, MF_BYPOSITION);
+}
+
+void Append(HMENU menu, const platform::MenuEntry& entry) {
+  if (entry.kind == platform::MenuEntry::Kind::kSeparator) {
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  } else {
+    ::AppendMenuA(menu, entry.checked ? MF_CHECKED : MF_STRING, static_cast<UINT_PTR>(entry.id),
+                  entry.label.c_str());
+  }
+}
+
+}  // namespace
+
+namespace platform {
+
+void CreatePopupMenus() {
+  if (!Hmenu) Hmenu = ::CreatePopupMenu();
+  if (!Hsubmenu) Hsubmenu = ::CreatePopupMenu();
+}
+
+void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<MenuEntry>& submenu) {
+  CreatePopupMenus();
+  Empty(Hmenu);
+  Empty(Hsubmenu);
+  for (const MenuEntry& entry : main_menu) {
+    if (entry.kind != MenuEntry::Kind::kSubmenu) {
+      Append(Hmenu, entry);
+      continue;
+    }
+    ::InsertMenuA(Hmenu, static_cast<UINT>(-1), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(Hsubmenu),
+                  entry.label.c_str());
+    for (const MenuEntry& item : submenu) Append(Hsubmenu, item);
+  }
+}
+
+void BringToFront(WindowHandle window) { ::SetForegroundWindow(win32::ToHwnd(window)); }
+
+int TrackPopupMenuAtPointer(WindowHandle owner) {
+  const HWND hwnd = win32::ToHwnd(owner);
+  POINT pointer{0, 0};
+  ::GetCursorPos(&pointer);
+  const int command = static_cast<int>(
+      ::TrackPopupMenu(Hmenu, TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0, hwnd, nullptr));
+  // The documented companion of a tray menu: lets the menu close properly.
+  ::SendMessageA(hwnd, WM_NULL, 0, 0);
+  return command;
+}
+
+void StartProgramCopy(const char* path) { ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW); }
+
+}  // namespace platform

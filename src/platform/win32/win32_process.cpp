@@ -1,0 +1,149 @@
+// Child programs on Windows: started hidden in a new console, suspended until
+// they are inside a job object (so that ending one ends whatever it started
+// too), inheriting nothing but the read end of a pipe that carries the given
+// bytes to their standard input; and the raised priority of the poller.
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_internal.h"
+
+struct platform::ProcessTag {
+  HANDLE process;
+  HANDLE thread;
+  HANDLE job;
+};
+
+namespace {
+
+// One argument quoted the way the C runtime splits command lines: spaces and
+// quotes are protected, backslashes doubled only before a quote.
+void AppendQuoted(const std::string& arg, std::string* line) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+    *line += arg;
+    return;
+  }
+  *line += '"';
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    line->append(backslashes, '\\');
+    backslashes = 0;
+    *line += c;
+  }
+  line->append(backslashes * 2, '\\');
+  *line += '"';
+}
+
+// A process-thread attribute list naming the one handle the child inherits.
+class InheritOnly {
+ public:
+  explicit InheritOnly(HANDLE handle) : handle_(handle) {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!::InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
+      list_ = nullptr;
+      return;
+    }
+    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handle_, sizeof handle_, nullptr,
+                                     nullptr)) {
+      ::DeleteProcThreadAttributeList(list_);
+      list_ = nullptr;
+    }
+  }
+  ~InheritOnly() {
+    if (list_) ::DeleteProcThreadAttributeList(list_);
+  }
+  InheritOnly(const InheritOnly&) = delete;
+  InheritOnly& operator=(const InheritOnly&) = delete;
+
+  LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
+
+ private:
+  HANDLE handle_;
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+}  // namespace
+
+namespace platform {
+
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes) {
+  std::string line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) line += ' ';
+    AppendQuoted(args[i], &line);
+  }
+  std::vector<char> command(line.begin(), line.end());
+  command.push_back('\0');
+
+  HANDLE stdin_read = nullptr, stdin_write = nullptr;
+  const DWORD pipe_size = static_cast<DWORD>(stdin_bytes.size() + 4096);
+  if (!::CreatePipe(&stdin_read, &stdin_write, nullptr, pipe_size)) return nullptr;
+  ::SetHandleInformation(stdin_read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  InheritOnly inherit(stdin_read);
+  if (!inherit.list()) {
+    ::CloseHandle(stdin_read);
+    ::CloseHandle(stdin_write);
+    return nullptr;
+  }
+
+  // No window shows; the output handles are left empty, so output goes nowhere.
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.StartupInfo.wShowWindow = SW_HIDE;
+  startup.StartupInfo.hStdInput = stdin_read;
+  startup.lpAttributeList = inherit.list();
+  PROCESS_INFORMATION info{};
+  const BOOL started = ::CreateProcessA(program, command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NEW_CONSOLE | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                        working_dir, &startup.StartupInfo, &info);
+  ::CloseHandle(stdin_read);
+  if (!started) {
+    ::CloseHandle(stdin_write);
+    return nullptr;
+  }
+  HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
+  if (job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    ::AssignProcessToJobObject(job, info.hProcess);
+  }
+  ::ResumeThread(info.hThread);
+
+  // The pipe holds all of it, so the write returns even if the child never reads.
+  DWORD written = 0;
+  if (!stdin_bytes.empty()) {
+    ::WriteFile(stdin_write, stdin_bytes.data(), static_cast<DWORD>(stdin_bytes.size()), &written, nullptr);
+  }
+  ::CloseHandle(stdin_write);
+  return new ProcessTag{info.hProcess, info.hThread, job};
+}
+
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms) {
+  return process && ::WaitForSingleObject(process->process, timeout_ms) == WAIT_OBJECT_0;
+}
+
+void EndProcess(ProcessHandle process) {
+  if (!process) return;
+  if (process->job) ::TerminateJobObject(process->job, 0);
+  ::TerminateProcess(process->process, 0);
+  ::WaitForSingleObject(process->process, 10000);
+  ::CloseHandle(process->process);
+  ::CloseHandle(process->thread);
+  if (process->job) ::CloseHandle(process->job);
+  delete process;
+}
+
+void RaiseThreadPriority() { ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_HIGHEST); }
+
+}  // namespace platform

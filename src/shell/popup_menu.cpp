@@ -1,0 +1,161 @@
+// UpdatePopupMenu, the tray callback and the command table. Every change of a
+// setting is stored at once; a new size takes effect by restarting.
+#include "shell/popup_menu.h"
+
+#include <string>
+
+#include "platform/platform.h"
+#include "scene/notification.h"
+#include "scene/scene_state.h"
+#include "settings/account_dialog.h"
+#include "settings/build_settings.h"
+#include "settings/quarro_settings.h"
+#include "settings/settings_files.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+#include "shell/tray_icon.h"
+
+const char* const kCreditsText =
+    "Windcourier: written by the Windcourier developers\n"
+    "Bird animation: drawn by the Windcourier art generator\n"
+    "\n"
+    "https://windcourier.example/\n"
+    "2026 The Windcourier developers";
+
+namespace {
+
+using platform::MenuEntry;
+
+MenuEntry Item(int id, const std::string& label, bool checked) {
+  return {MenuEntry::Kind::kItem, id, label, checked};
+}
+MenuEntry Separator() { return {MenuEntry::Kind::kSeparator, 0, std::string(), false}; }
+
+void OpenPage(const std::string& address) {
+  if (IsWebAddress(address)) platform::OpenWebPage(address.c_str());
+}
+
+// Exit and a size change leave the same way: the icon goes, the loop ends.
+void Quit() {
+  RemoveNotifyIcon();
+  platform::PostQuit();
+}
+
+void ChangeSize(float v) {
+  if (scale == v) return;
+  scale = v;
+  SaveSettings();
+  platform::StartProgramCopy(program_abs_path);
+  Quit();
+}
+
+void ToggleAutorun() {
+  startup_autorun = !startup_autorun;
+  if (startup_autorun) {
+    if (!platform::WriteAutorunValue(AutorunCommand(program_abs_path).c_str())) {
+      platform::ShowMessageBox(nullptr, kAutorunPermissionText, kAutorunPermissionTitle,
+                               platform::MessageIcon::kWarning);
+      startup_autorun = false;
+      return;
+    }
+  } else {
+    platform::DeleteAutorunValue();
+  }
+  SaveSettings();
+}
+
+}  // namespace
+
+std::string AutorunCommand(const char* program_path) { return "\"" + std::string(program_path) + "\""; }
+
+PopupMenuItems BuildPopupMenu() {
+  PopupMenuItems menu;
+  menu.main_menu = {
+      Item(kCmdTakeOff, "Take Off", take_off),
+      {MenuEntry::Kind::kSubmenu, 0, "Mascot Size", false},
+      Item(kCmdNotifySound, "Play Notify Sound", notify_sounds.load()),
+      Separator(),
+      Item(kCmdOpenInbox, "GMail: " + MailInboxAddress(), false),
+      Item(kCmdAccount, "Set GMail Account", false),
+      Separator(),
+      Item(kCmdOpenPortal, "Quarro Portal: " + PortalBaseAddress(), false),
+      Item(kCmdNotifyInsertions, "Notify Quarro Insertions", quarro_settings.notify_insertions[0] != 0),
+      Separator(),
+      Item(kCmdAutorun, "AutoRun (Startup)", startup_autorun),
+      Item(kCmdAbout, "About", false),
+      Separator(),
+      Item(kCmdExit, "Exit", false),
+  };
+  menu.submenu = {
+      Item(kCmdSizeBig, "big", scale == 1.0f),
+      Item(kCmdSizeNormal, "normal", scale == 0.75f),
+      Item(kCmdSizeSmall, "small", scale == 0.5f),
+  };
+  return menu;
+}
+
+void CreateTrayMenus() {
+  platform::CreatePopupMenus();
+  UpdatePopupMenu();
+}
+
+void UpdatePopupMenu() {
+  const PopupMenuItems menu = BuildPopupMenu();
+  platform::FillPopupMenus(menu.main_menu, menu.submenu);
+}
+
+void OnTrayIcon(uint32_t icon_id, uint32_t mouse_message) {
+  if (icon_id == kTrayIconId) platform::BringToFront(main_hwnd);
+  if (mouse_message != platform::kTrayMouseRightDown) return;
+  UpdatePopupMenu();
+  platform::BringToFront(main_hwnd);
+  RunMenuCommand(platform::TrackPopupMenuAtPointer(main_hwnd));
+}
+
+void RunMenuCommand(int command) {
+  switch (command) {
+    case kCmdExit:
+      Quit();
+      break;
+    case kCmdTakeOff:
+      take_off = !take_off;
+      SaveSettings();
+      break;
+    case kCmdAbout:
+      platform::ShowMessageBox(nullptr, kCreditsText, kCreditsTitle, platform::MessageIcon::kInformation);
+      break;
+    case kCmdSizeBig:
+      ChangeSize(1.0f);
+      break;
+    case kCmdSizeNormal:
+      ChangeSize(0.75f);
+      break;
+    case kCmdSizeSmall:
+      ChangeSize(0.5f);
+      break;
+    case kCmdAccount:
+      platform::RunModalDialog(kAccountDialogId, main_hwnd, Options_Dialog_Function);
+      break;
+    case kCmdOpenInbox:
+      OpenPage(MailInboxAddress());
+      break;
+    case kCmdAutorun:
+      ToggleAutorun();
+      break;
+    case kCmdNotifySound:
+      notify_sounds = !notify_sounds.load();
+      SaveSettings();
+      break;
+    case kCmdNotifyInsertions:
+      quarro_settings.notify_insertions[0] = quarro_settings.notify_insertions[0] ? 0 : 1;
+      SaveSettings();
+      break;
+    case kCmdOpenPortal: {
+      const std::string base = PortalBaseAddress();
+      if (!base.empty()) OpenPage(base + "/");
+      break;
+    }
+    default:
+      break;
+  }
+}

@@ -1,0 +1,56 @@
+// The tray icon's popup menu: its items built from the current settings, the
+// tray callback that shows it, and what each of its commands does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+constexpr uint32_t kTrayIconId = 1012;
+
+// Command ids of the menu items; 0 is a dismissed menu.
+enum MenuCommand : int {
+  kCmdExit = 1013,
+  kCmdTakeOff = 1014,
+  kCmdAbout = 1015,
+  kCmdSizeBig = 1016,
+  kCmdSizeNormal = 1017,
+  kCmdSizeSmall = 1018,
+  kCmdAccount = 1019,
+  kCmdOpenInbox = 1020,
+  kCmdAutorun = 1021,
+  kCmdNotifySound = 1022,
+  kCmdNotifyInsertions = 1023,
+  kCmdOpenPortal = 1024,
+};
+
+constexpr const char* kCreditsTitle = "Windcourier [Credits]";
+extern const char* const kCreditsText;
+constexpr const char* kAutorunPermissionText =
+    "Unable to write in the registry, permission denied.\nPlease restart the application with admin privilegies";
+constexpr const char* kAutorunPermissionTitle = "Windcourier [permission error]";
+
+// The two menus as they are to be shown now: the main menu (with the entry
+// of the "Mascot Size" submenu) and the submenu, with the current check marks.
+struct PopupMenuItems {
+  std::vector<platform::MenuEntry> main_menu;
+  std::vector<platform::MenuEntry> submenu;
+};
+PopupMenuItems BuildPopupMenu();
+
+// Creates the two menus and fills them (the host window's creation).
+void CreateTrayMenus();
+// Refills the menus from the current settings.
+void UpdatePopupMenu();
+// The tray icon's callback: every message of icon 1012 brings the bird's
+// window to the front; a right-button press shows the menu and carries out
+// the chosen command.
+void OnTrayIcon(uint32_t icon_id, uint32_t mouse_message);
+// Carries out a menu command; unknown ids and 0 do nothing.
+void RunMenuCommand(int command);
+
+// The Run value that starts the program at logon: its path in quotes, so
+// that a path with spaces cannot be read as a different program.
+std::string AutorunCommand(const char* program_path);

@@ -1,0 +1,123 @@
+// The account dialog opened from the menu: it shows what "data.bin" holds,
+// OK stores the typed credentials, close and the Enter/Escape commands store
+// nothing, and verify checks the typed ones with the mail feed.
+#include "settings/account_dialog.h"
+
+#include <filesystem>
+
+#include "../feeds/scripted_downloader.h"
+#include "settings/security_data.h"
+#include "shell/popup_menu.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using Step = sim::DialogStep;
+using Kind = sim::DialogStep::Kind;
+
+class AccountDialogTest : public ShellFixture {
+ protected:
+  static void OpenDialog(const std::vector<Step>& steps) {
+    sim::ScriptDialog(steps);
+    RunMenuCommand(kCmdAccount);
+  }
+  static std::string Stored(bool password) {
+    char username[260], pass[260];
+    ReadSecurityData(username, pass);
+    return password ? pass : username;
+  }
+};
+
+TEST_F(AccountDialogTest, OkStoresAndReopeningShowsTheStoredAccount) {
+  OpenDialog({});
+  EXPECT_TRUE(Recorded("dialog 100 owner=1"));
+  auto shown = sim::LastDialogTexts();
+  EXPECT_EQ(shown[kIdUsername], "");
+  EXPECT_EQ(shown[kIdPassword], "");
+  EXPECT_EQ(shown[-1], "@gmail.com");
+
+  OpenDialog({{Kind::kType, kIdUsername, "alice"}, {Kind::kType, kIdPassword, "s3cret pw"},
+              {Kind::kCommand, kIdOk, ""}});
+  EXPECT_EQ(Stored(false), "alice");
+  EXPECT_EQ(Stored(true), "s3cret pw");
+  EXPECT_EQ(ReadBytes(kSecurityFile).find("s3cret"), std::string::npos);
+
+  OpenDialog({});
+  shown = sim::LastDialogTexts();
+  EXPECT_EQ(shown[kIdUsername], "alice");
+  EXPECT_EQ(shown[kIdPassword], "s3cret pw");
+}
+
+TEST_F(AccountDialogTest, CloseEnterAndEscapeStoreNothing) {
+  ASSERT_TRUE(WriteSecurityData("bob", "old"));
+  const std::string before = ReadBytes(kSecurityFile);
+  OpenDialog({{Kind::kType, kIdUsername, "mallory"}, {Kind::kType, kIdPassword, "new"},
+              {Kind::kCommand, 1, ""},  // Enter: IDOK
+              {Kind::kCommand, 2, ""},  // Escape: IDCANCEL
+              {Kind::kClose, 0, ""}});
+  EXPECT_EQ(ReadBytes(kSecurityFile), before);
+  EXPECT_FALSE(RecordedPrefix("message-box"));
+  // Enter and Escape did not end it: the close did, once.
+  int ends = 0;
+  for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(AccountDialogTest, OkWithEmptyEditsStoresEmptyCredentials) {
+  ASSERT_TRUE(WriteSecurityData("bob", "old"));
+  OpenDialog({{Kind::kType, kIdUsername, ""}, {Kind::kType, kIdPassword, ""}, {Kind::kCommand, kIdOk, ""}});
+  const std::string bytes = ReadBytes(kSecurityFile);
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));  // a user-name field of length 0
+  EXPECT_EQ(Stored(false), "");
+  EXPECT_EQ(Stored(true), "");
+}
+
+TEST_F(AccountDialogTest, OverlongTextIsCutTo259Characters) {
+  const std::string long_name(300, 'n');
+  OpenDialog({{Kind::kType, kIdUsername, long_name}, {Kind::kType, kIdPassword, std::string(400, 'p')},
+              {Kind::kCommand, kIdOk, ""}});
+  EXPECT_EQ(Stored(false), std::string(259, 'n'));
+  EXPECT_EQ(Stored(true), std::string(259, 'p'));
+}
+
+TEST_F(AccountDialogTest, TheDomainLabelFollowsTheBuildSetting) {
+  WriteBytes(kBuildSettingsFile, "mail_domain = @mail.example.test\n");
+  LoadBuildSettings();
+  OpenDialog({});
+  EXPECT_EQ(sim::LastDialogTexts()[-1], "@mail.example.test");
+}
+
+TEST_F(AccountDialogTest, VerifyChecksTheTypedCredentialsAndStoresNothing) {
+  ScriptedDownloader downloader;
+  ASSERT_TRUE(WriteSecurityData("stored", "stored-pw"));
+  const std::string before = ReadBytes(kSecurityFile);
+  struct Case {
+    const char* document;  // null: the fetch leaves nothing
+    const char* icon;
+    const char* text;
+  } cases[] = {
+      {"<feed><fullcount>3</fullcount></feed>", "information", kVerifyOkText},
+      {"<feed><fullcount>0</fullcount></feed>", "information", kVerifyOkText},
+      {nullptr, "warning", kVerifyFailedText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.document) {
+      downloader.Serve("atom", c.document);
+    } else {
+      downloader.Withdraw("atom");
+    }
+    sim::ClearRequests();
+    sim::ScriptDialog({{Kind::kType, kIdUsername, "typed"}, {Kind::kType, kIdPassword, "typed-pw"},
+                       {Kind::kCommand, kIdVerify, ""}, {Kind::kClose, 0, ""}});
+    RunMenuCommand(kCmdAccount);
+    const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                                 " icon=" + c.icon + " title=GMail authentication text=" + c.text;
+    EXPECT_TRUE(Recorded(expected)) << expected;
+    EXPECT_EQ(ReadBytes("stdin_atom"), std::string("typed\0typed-pw\0", 15));
+    EXPECT_EQ(ReadBytes(kSecurityFile), before);
+  }
+}
+
+}  // namespace

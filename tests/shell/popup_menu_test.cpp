@@ -1,0 +1,232 @@
+// The tray menu: its positions, labels, ids and check marks; each command's
+// effect on the settings file; the size change with its restart; start with
+// Windows; the tray callback.
+#include "shell/popup_menu.h"
+
+#include <filesystem>
+
+#include "shell/tray_icon.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using Kind = platform::MenuEntry::Kind;
+
+class PopupMenuTest : public ShellFixture {};
+
+std::string Describe(const platform::MenuEntry& e) {
+  if (e.kind == Kind::kSeparator) return "---";
+  if (e.kind == Kind::kSubmenu) return "> " + e.label;
+  return std::to_string(e.id) + " " + e.label + (e.checked ? " [x]" : "");
+}
+
+std::vector<std::string> Describe(const std::vector<platform::MenuEntry>& entries) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.push_back(Describe(e));
+  return out;
+}
+
+TEST_F(PopupMenuTest, FourteenPositionsWithLabelsIdsAndCheckMarks) {
+  WriteBytes(kBuildSettingsFile,
+             "mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.test\n");
+  LoadBuildSettings();
+  UpdatePopupMenu();
+  EXPECT_EQ(Describe(sim::MainMenu()), (std::vector<std::string>{
+                                           "1014 Take Off",
+                                           "> Mascot Size",
+                                           "1022 Play Notify Sound [x]",
+                                           "---",
+                                           "1020 GMail: https://mail.example.test/inbox",
+                                           "1019 Set GMail Account",
+                                           "---",
+                                           "1024 Quarro Portal: http://portal.test",
+                                           "1023 Notify Quarro Insertions",
+                                           "---",
+                                           "1021 AutoRun (Startup)",
+                                           "1015 About",
+                                           "---",
+                                           "1013 Exit",
+                                       }));
+  EXPECT_EQ(Describe(sim::Submenu()), (std::vector<std::string>{"1016 big [x]", "1017 normal", "1018 small"}));
+}
+
+TEST_F(PopupMenuTest, CheckMarksFollowTheSettings) {
+  struct Case {
+    bool take_off, sounds, autorun, insertions;
+    float scale;
+    const char* checked_size;  // null: none of the three
+  } cases[] = {
+      {true, false, true, true, 0.75f, "normal"},
+      {false, true, false, false, 0.5f, "small"},
+      {true, true, true, false, 0.6f, nullptr},
+  };
+  for (const Case& c : cases) {
+    take_off = c.take_off;
+    notify_sounds = c.sounds;
+    startup_autorun = c.autorun;
+    quarro_settings.notify_insertions[0] = c.insertions ? 1 : 0;
+    scale = c.scale;
+    UpdatePopupMenu();
+    const auto menu = sim::MainMenu();
+    ASSERT_EQ(menu.size(), 14u);
+    EXPECT_EQ(menu[0].checked, c.take_off);
+    EXPECT_EQ(menu[2].checked, c.sounds);
+    EXPECT_EQ(menu[8].checked, c.insertions);
+    EXPECT_EQ(menu[10].checked, c.autorun);
+    for (const auto& item : sim::Submenu()) {
+      EXPECT_EQ(item.checked, c.checked_size && item.label == c.checked_size) << item.label << " " << c.scale;
+    }
+  }
+}
+
+TEST_F(PopupMenuTest, TogglesRewriteTheirByteOfTheSettingsFile) {
+  struct Case {
+    int command;
+    size_t offset;  // the byte of "settings.bin" that changes
+  } cases[] = {{kCmdTakeOff, 0}, {kCmdNotifySound, 1}, {kCmdNotifyInsertions, 7 + 266}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SaveSettings();
+    const std::string before = ReadBytes(kSettingsFile);
+    RunMenuCommand(c.command);
+    const std::string after = ReadBytes(kSettingsFile);
+    ASSERT_EQ(after.size(), kSettingsFileSize);
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i == c.offset) {
+        EXPECT_NE(after[i], before[i]);
+      } else {
+        EXPECT_EQ(after[i], before[i]) << "byte " << i;
+      }
+    }
+    RunMenuCommand(c.command);
+    EXPECT_EQ(ReadBytes(kSettingsFile), before);
+  }
+}
+
+TEST_F(PopupMenuTest, DismissedMenuAndUnknownIdsDoNothing) {
+  for (int command : {0, 1, 2, 1012, 1025}) RunMenuCommand(command);
+  EXPECT_TRUE(sim::Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+}
+
+TEST_F(PopupMenuTest, SizeChangeSavesRestartsAndQuits) {
+  UpdateNotifyIconData(false);
+  sim::ClearRequests();
+  RunMenuCommand(kCmdSizeSmall);
+  EXPECT_EQ(scale, 0.5f);
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{
+                                 "start-copy C:\\Program Files\\Windcourier\\windcourier.exe",
+                                 "tray-delete owner=1",
+                                 "quit",
+                             }));
+  const std::string saved = ReadBytes(kSettingsFile);
+  ASSERT_EQ(saved.size(), kSettingsFileSize);
+  float stored = 0;
+  std::memcpy(&stored, saved.data() + 3, 4);
+  EXPECT_EQ(stored, 0.5f);
+}
+
+TEST_F(PopupMenuTest, ChoosingTheCurrentSizeDoesNothing) {
+  struct Case {
+    float current;
+    int command;
+  } cases[] = {{1.0f, kCmdSizeBig}, {0.75f, kCmdSizeNormal}, {0.5f, kCmdSizeSmall}};
+  for (const Case& c : cases) {
+    scale = c.current;
+    RunMenuCommand(c.command);
+    EXPECT_EQ(scale, c.current);
+  }
+  EXPECT_TRUE(sim::Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+}
+
+TEST_F(PopupMenuTest, AutorunStoresTheQuotedPathAndRemovesIt) {
+  RunMenuCommand(kCmdAutorun);
+  EXPECT_TRUE(startup_autorun);
+  EXPECT_EQ(sim::AutorunValue(), "\"C:\\Program Files\\Windcourier\\windcourier.exe\"");
+  EXPECT_EQ(ReadBytes(kSettingsFile).at(2), 1);
+
+  RunMenuCommand(kCmdAutorun);
+  EXPECT_FALSE(startup_autorun);
+  EXPECT_TRUE(Recorded("autorun-delete"));
+  EXPECT_EQ(sim::AutorunValue(), "");
+  EXPECT_EQ(ReadBytes(kSettingsFile).at(2), 0);
+}
+
+TEST_F(PopupMenuTest, AutorunRefusedShowsThePermissionMessageAndSavesNothing) {
+  sim::SetAutorunWritable(false);
+  RunMenuCommand(kCmdAutorun);
+  EXPECT_FALSE(startup_autorun);
+  EXPECT_TRUE(Recorded(std::string("message-box owner=0 icon=warning title=Windcourier [permission error] text=") +
+                       "Unable to write in the registry, permission denied.\n"
+                       "Please restart the application with admin privilegies"));
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+  UpdatePopupMenu();
+  EXPECT_FALSE(sim::MainMenu()[10].checked);
+}
+
+TEST_F(PopupMenuTest, SwitchingAutorunOffSavesEvenWithoutAStoredValue) {
+  startup_autorun = true;
+  RunMenuCommand(kCmdAutorun);
+  EXPECT_TRUE(Recorded("autorun-delete"));
+  EXPECT_EQ(ReadBytes(kSettingsFile).at(2), 0);
+}
+
+TEST_F(PopupMenuTest, PagesAboutAndExit) {
+  WriteBytes(kBuildSettingsFile,
+             "mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.test\n");
+  LoadBuildSettings();
+  UpdateNotifyIconData(true);
+  sim::ClearRequests();
+  RunMenuCommand(kCmdOpenInbox);
+  RunMenuCommand(kCmdOpenPortal);
+  RunMenuCommand(kCmdAbout);
+  RunMenuCommand(kCmdExit);
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{
+                                 "open https://mail.example.test/inbox",
+                                 "open http://portal.test/",
+                                 std::string("message-box owner=0 icon=information title=Windcourier [Credits] text=") +
+                                     kCreditsText,
+                                 "tray-delete owner=1",
+                                 "quit",
+                             }));
+  // After the quit a late update of the polling thread adds no icon.
+  UpdateNotifyIconData(true);
+  EXPECT_FALSE(RecordedPrefix("tray-add"));
+}
+
+TEST_F(PopupMenuTest, PagesThatAreNotWebAddressesAreNotOpened) {
+  WriteBytes(kBuildSettingsFile, "mail_inbox_address = C:\\Windows\\notepad.exe\n");
+  LoadBuildSettings();
+  RunMenuCommand(kCmdOpenInbox);
+  RunMenuCommand(kCmdOpenPortal);  // no portal in this build
+  EXPECT_FALSE(RecordedPrefix("open"));
+}
+
+TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
+  sim::ScriptMenuChoices({kCmdTakeOff});
+  OnTrayIcon(kTrayIconId, 0x0200);  // pointer move
+  OnTrayIcon(kTrayIconId, platform::kTrayMouseLeftUp);
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"front owner=1", "front owner=1"}));
+  EXPECT_FALSE(take_off);
+
+  sim::ClearRequests();
+  OnTrayIcon(kTrayIconId, platform::kTrayMouseRightDown);
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"front owner=1", "menu-fill", "front owner=1",
+                                                       "menu-track owner=1"}));
+  EXPECT_TRUE(take_off);
+  EXPECT_EQ(ReadBytes(kSettingsFile).at(0), 1);
+
+  // The menu is dismissed (no scripted choice left): nothing changes.
+  sim::ClearRequests();
+  OnTrayIcon(kTrayIconId, platform::kTrayMouseRightDown);
+  EXPECT_TRUE(take_off);
+  EXPECT_TRUE(sim::MainMenu()[0].checked);
+
+  // Another icon's messages do not raise the window.
+  sim::ClearRequests();
+  OnTrayIcon(7, platform::kTrayMouseLeftUp);
+  EXPECT_TRUE(sim::Requests().empty());
+}
+
+}  // namespace

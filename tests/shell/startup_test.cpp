@@ -1,0 +1,98 @@
+// Start-up rules: the window size formula, the program's folder, where the
+// host window goes around the bird, and the single-instance check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/sim/sim.h"
+#include "shell/placement.h"
+#include "shell/startup.h"
+
+namespace {
+
+TEST(WindowSize, KeepsItsShareOfTheScreenAndTruncatesTwice) {
+  struct Case {
+    int sw, sh;
+    float scale;
+    int w, h;
+  } cases[] = {
+      {1600, 900, 1.0f, 461, 461},  {1600, 900, 0.75f, 345, 345}, {1600, 900, 0.5f, 230, 230},
+      {1920, 1080, 1.0f, 553, 553}, {1920, 1080, 0.75f, 414, 414}, {1920, 1080, 0.5f, 276, 276},
+      {1366, 768, 0.5f, 196, 196},  {1280, 1024, 1.0f, 368, 524},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    ComputeWindowSize(c.sw, c.sh, c.scale, &w, &h);
+    EXPECT_EQ(w, c.w) << c.sw << "x" << c.sh << " at " << c.scale;
+    EXPECT_EQ(h, c.h) << c.sw << "x" << c.sh << " at " << c.scale;
+  }
+}
+
+TEST(GetFileDirectory, TakesEverythingBeforeTheLastSeparator) {
+  struct Case {
+    const char* file;
+    const char* folder;  // "untouched" when name must keep its old text
+  } cases[] = {
+      {"C:\\Program Files\\Windcourier\\windcourier.exe", "C:\\Program Files\\Windcourier"},
+      {"dist/windcourier.exe", "dist"},
+      {"a/b\\c/d.exe", "a/b\\c"},
+      {"\\windcourier.exe", ""},
+      {"windcourier.exe", "untouched"},
+      {"", "untouched"},
+  };
+  for (const Case& c : cases) {
+    char name[260] = "untouched";
+    GetFileDirectory(c.file, name);
+    EXPECT_STREQ(name, c.folder) << c.file;
+  }
+}
+
+TEST(GetFileDirectory, WritesAtMost259CharactersAndATerminator) {
+  std::string file(400, 'x');
+  file[300] = '\\';
+  char name[261];
+  std::memset(name, '#', sizeof name);
+  GetFileDirectory(file.c_str(), name);
+  EXPECT_EQ(std::strlen(name), 259u);
+  EXPECT_EQ(name[260], '#') << "nothing written past the 260-character buffer";
+}
+
+TEST(HostWindowOrigin, CentresTheBirdAndTruncatesTowardZero) {
+  struct Case {
+    vector3f position;
+    int x, y;
+  } cases[] = {
+      {{800, 40, 0}, 569, 552},
+      {{100, 40, 0}, -130, 552},    // -130.5 truncated toward zero
+      {{2061, 1361, 0}, 1830, -768},  // the start beyond the top-right corner
+  };
+  for (const Case& c : cases) {
+    const WindowOrigin o = HostWindowOrigin(c.position, 900, 461, 461);
+    EXPECT_EQ(o.x, c.x) << c.position.x;
+    EXPECT_EQ(o.y, c.y) << c.position.y;
+  }
+}
+
+class SingleInstance : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::Reset(); }
+};
+
+TEST_F(SingleInstance, AloneStartsWithoutWaiting) {
+  sim::AddWindow({"Windcourier", "Other title", {0, 0, 10, 10}, {0, 0}, 0, true});
+  sim::AddWindow({"Notepad", "Windcourier", {0, 0, 10, 10}, {0, 0}, 0, true});
+  EXPECT_FALSE(AnotherInstanceRunning());
+  EXPECT_TRUE(sim::Requests().empty());
+}
+
+TEST_F(SingleInstance, ASecondCopyLooksTwiceThenSaysSo) {
+  sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true});
+  EXPECT_TRUE(AnotherInstanceRunning());
+  const std::vector<std::string> expected = {
+      "sleep 2000",
+      "message-box owner=0 icon=warning title=Windcourier text=Windcourier is already running!"};
+  EXPECT_EQ(sim::Requests(), expected);
+}
+
+}  // namespace
