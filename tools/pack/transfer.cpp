@@ -22,10 +22,6 @@ bool ImportImage(const std::string& file, const PackImage& key, Image* out, std:
              ": each side must be a power of two (256x256 for sprite frames)";
     return false;
   }
-  if (key.mipmap && (image.w % 4) != 0) {
-    *error = "wrong size: the width must be a multiple of 4";
-    return false;
-  }
   *out = key.alpha ? ToRgba(image) : ToRgb(image);
   return true;
 }

@@ -69,7 +69,7 @@ Pose Lively(double k) {
   p.tail = 8 * Bump(k, 18, 14) + 24 * Bump(k, 68, 6) + 22 * Bump(k, 75, 6) + 18 * Bump(k, 146, 7);
   // Preening: head down into the chest and wing, nibbling.
   const double preen = Hold(k, 92, 140, 8);
-  p.head_pitch = -58 * preen + 8 * Bump(k, 60, 20);
+  p.head_pitch = -50 * preen + 8 * Bump(k, 60, 20);
   p.head_dy = -2 * preen + 0.9 * preen * std::sin(2 * kPi * (k - 92) / 6);
   p.beak_open = 0.5 * preen * std::fmax(0.0, std::sin(2 * kPi * (k - 92) / 6));
   p.wing += 10 * preen;
