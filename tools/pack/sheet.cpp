@@ -47,12 +47,13 @@ struct Box {
   int x0, y0, x1, y1;  // inclusive-exclusive
 };
 
-// The box that holds every drawn pixel of the sprite frames, with a margin;
-// the whole picture for anything else.
-Box CommonBox(const std::vector<std::pair<std::string, Image>>& images) {
+// The box that holds every drawn pixel of the sprite frames, with a margin.
+Box SpriteBox(const std::vector<std::pair<std::string, Image>>& images) {
   Box box{1 << 30, 1 << 30, -1, -1};
+  int w = 1, h = 1;
   for (const auto& [path, image] : images) {
-    if (image.channels != 3) return {0, 0, image.w, image.h};
+    if (image.channels != 3) continue;
+    w = std::max(w, image.w), h = std::max(h, image.h);
     for (int y = 0; y < image.h; ++y)
       for (int x = 0; x < image.w; ++x) {
         const uint8_t* p = image.At(x, y);
@@ -60,8 +61,7 @@ Box CommonBox(const std::vector<std::pair<std::string, Image>>& images) {
         box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
       }
   }
-  if (box.x1 < 0) return {0, 0, images[0].second.w, images[0].second.h};
-  const int w = images[0].second.w, h = images[0].second.h;
+  if (box.x1 < 0) return {0, 0, w, h};
   return {std::max(0, box.x0 - 6), std::max(0, box.y0 - 6), std::min(w, box.x1 + 6), std::min(h, box.y1 + 6)};
 }
 
@@ -103,13 +103,18 @@ int SheetCommand(const std::string& pack, const std::string& out_png, const std:
     std::fprintf(stderr, "windcourier-pack sheet: no images match '%s'\n", prefix.c_str());
     return 1;
   }
-  // Without a scale every picture is fitted into a 128-pixel cell.
-  const Box box = CommonBox(images);
-  int cell = std::max(box.x1 - box.x0, box.y1 - box.y0);
-  for (const auto& entry : images)
-    if (entry.second.channels == 4) cell = std::max(cell, std::max(entry.second.w, entry.second.h));
-  const double zoom = scale ? scale : 128.0 / cell;
-  const int side = int(cell * zoom), columns = std::max(1, std::min(int(images.size()), scale ? 2048 / side : 16));
+  // Sprite frames show their common box, other pictures the whole picture;
+  // without a scale each is fitted into a 128-pixel cell.
+  const Box box = SpriteBox(images);
+  auto extent = [&](const Image& image) {
+    return image.channels == 3 ? std::max(box.x1 - box.x0, box.y1 - box.y0) : std::max(image.w, image.h);
+  };
+  int side = 128;
+  if (scale) {
+    side = 0;
+    for (const auto& entry : images) side = std::max(side, extent(entry.second) * scale);
+  }
+  const int columns = std::max(1, std::min(int(images.size()), scale ? std::max(1, 2048 / side) : 16));
   const int rows = int((images.size() + columns - 1) / columns);
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * (side + 4), rows * (side + kLabel + 4));
   cairo_t* cr = cairo_create(sheet);
@@ -122,6 +127,7 @@ int SheetCommand(const std::string& pack, const std::string& out_png, const std:
     const Image& image = images[i].second;
     cairo_surface_t* picture = Visible(image);
     cairo_save(cr);
+    const double zoom = scale ? scale : 128.0 / extent(image);
     cairo_translate(cr, x, y);
     cairo_scale(cr, zoom, zoom);
     const bool cut = image.channels == 3;

@@ -11,8 +11,8 @@ const double kIdleLoop = 161;  // frames in one idle cycle
 const double kFlyLoop = 19;
 
 // A wave with a whole number of cycles per idle loop.
-double Wave(double k, int cycles, double phase = 0) {
-  return std::sin(2 * kPi * (cycles * k / kIdleLoop + phase));
+double Wave(double k, int cycles) {
+  return std::sin(2 * kPi * cycles * k / kIdleLoop);
 }
 
 // 0 outside [start, start + length], rising smoothly to 1 in the middle.
@@ -91,7 +91,7 @@ Pose Excited(double k) {
   p.wing = 16 * std::fabs(Wave(k, 12));
   p.tail = 12 * Wave(k, 8);
   p.beak_open = std::fmax(0.0, Wave(k, 5)) * 0.9;
-  p.breathe = 0.02 * Wave(k, 8, 0.25) - 0.02 * std::sin(2 * kPi * 0.25);
+  p.breathe = -0.02 * (1 - std::cos(2 * kPi * 8 * k / kIdleLoop));  // quick breaths
   p.eye_open = Blink(k, 84);
   return p;
 }
