@@ -1,0 +1,81 @@
+// http.dll for Windows, the same program as on Linux:
+//   http.dll [-q] ADDRESS
+// fetches ADDRESS into the working directory under the last segment of its
+// path. When standard input is a pipe or a file it is read to its end first:
+// empty means no authentication; otherwise it holds the user name, a zero
+// byte, the password and a zero byte, sent with HTTP basic authentication.
+// Exit status 0 on success, 1 on a failed fetch, 2 on bad usage. -q silences
+// the one-line failure report on standard error.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "http_fetch.h"
+#include "http_target.h"
+
+namespace {
+
+// Credentials are two 259-byte texts; anything much longer is not ours.
+constexpr size_t kMaxInput = 1024;
+
+bool ReadCredentials(Credentials* out) {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return true;
+  const DWORD type = ::GetFileType(in);
+  if (type != FILE_TYPE_PIPE && type != FILE_TYPE_DISK) return true;
+  std::string input;
+  char chunk[256];
+  DWORD n = 0;
+  while (::ReadFile(in, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+    input.append(chunk, n);
+    if (input.size() > kMaxInput) break;
+  }
+  ::SecureZeroMemory(chunk, sizeof chunk);
+  bool framed = input.empty();
+  if (!input.empty() && input.size() <= kMaxInput) {
+    const size_t first = input.find('\0');
+    const size_t second = first == std::string::npos ? first : input.find('\0', first + 1);
+    framed = second == input.size() - 1;
+    if (framed) {
+      out->present = true;
+      out->username = input.substr(0, first);
+      out->password = input.substr(first + 1, second - first - 1);
+    }
+  }
+  ::SecureZeroMemory(&input[0], input.size());
+  return framed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quiet = false;
+  const char* address = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-q") == 0) {
+      quiet = true;
+    } else if (!address) {
+      address = argv[i];
+    } else {
+      address = nullptr;
+      break;
+    }
+  }
+  const std::string result = address ? ResultFileName(address) : "";
+  if (result.empty()) {
+    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a file name)\n");
+    return 2;
+  }
+  Credentials credentials;
+  if (!ReadCredentials(&credentials)) {
+    if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
+    return 2;
+  }
+  std::string error;
+  const bool ok = FetchToFile(address, result, credentials, &error);
+  if (!credentials.password.empty()) ::SecureZeroMemory(&credentials.password[0], credentials.password.size());
+  if (!ok && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());
+  return ok ? 0 : 1;
+}
