@@ -115,10 +115,16 @@ void SpreadWingPath(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
+// The near wing (with feather lines) or the far one, which sits a little
+// ahead and above on the far side of the body.
 void SpreadWing(cairo_t* cr, const Frames& f, double beat, const Rgb& color, const Rgb* feathers) {
   cairo_save(cr);
   cairo_set_matrix(cr, &f.body);
-  cairo_translate(cr, -2, 12);
+  if (feathers) {
+    cairo_translate(cr, -2, 12);
+  } else {
+    cairo_translate(cr, -6, 15);
+  }
   cairo_rotate(cr, Rad(beat) + Rad(6));
   // Seen from the side a wing looks shortest while it points at the viewer.
   cairo_scale(cr, 0.6 + 0.4 * std::fabs(std::sin(Rad(beat))), 1);
@@ -292,7 +298,7 @@ void DrawBird(cairo_t* cr, const Pose& pose) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const Frames f = MakeFrames(cr, pose);
   const Plumage& c = pose.red ? kRed : kOrange;
-  if (pose.flying) SpreadWing(cr, f, pose.wing_beat + 12, c.far_wing, nullptr);
+  if (pose.flying) SpreadWing(cr, f, pose.wing_beat + 14, c.far_wing, nullptr);
   Tail(cr, f, pose.tail, c);
   Legs(cr, f, pose);
   // The silhouette: a wide outline first, the fill over it, so the outline

@@ -113,7 +113,7 @@ Pose Flight(int set, double k) {
   } else {  // near target: upright and braking, legs lowered
     p.lean = 14;
     p.head_pitch = -12;
-    p.tail = -22;
+    p.tail = -42;  // fanned down as a brake
     p.legs = 1;
   }
   p.gaze_y = -0.3 * set;
