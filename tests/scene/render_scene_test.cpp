@@ -18,6 +18,9 @@
 #include "scene_fixture.h"
 #include "scene_pack.h"
 
+// OSMesa keeps some of a destroyed context's memory until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
 namespace {
 
 constexpr int kSize = 512;  // one drawing unit per pixel
