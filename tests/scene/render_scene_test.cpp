@@ -186,6 +186,14 @@ TEST_F(RenderNotification, CountBesideTheIcon) {
   }
 }
 
+TEST_F(RenderNotification, SlotOutsideTheSixIconsShowsTheCountOnly) {
+  for (int slot : {6, -1, 1000}) {
+    Show(true, slot, 7);
+    EXPECT_EQ(DecodeFrameKey(At(270, 380)), ShownKey()) << slot;  // the bird, no icon over it
+    EXPECT_EQ(At(306, 345), GlyphColour(ConvertCharToGlASCII('7'))) << slot;
+  }
+}
+
 TEST_F(RenderNotification, SoundOnceWhileInView) {
   Show(true, 0, 3);
   for (int i = 0; i < 20; ++i) {
