@@ -65,6 +65,7 @@ struct HostWindowHandlers {
   void (*right_button_down)();
   void (*left_button_down)();
   void (*close)();                         // the window is asked to close or destroyed
+  void (*tray_icon)(uint32_t icon_id, uint32_t mouse_message);  // message 1025 from the tray icon
 };
 
 // Registers the host window class (icons 101, arrow cursor) whose messages go
@@ -84,6 +85,12 @@ void RepaintHostWindow(WindowHandle window);
 bool DrainMessages();
 // Queues the quit message that ends the frame loop.
 void PostQuit();
+// Asks the frame loop to hold the next frame for ms milliseconds while it
+// still answers messages (the parked bird's slow frames); the simulator just
+// lets the time pass.
+void HoldNextFrame(uint32_t ms);
+// The hold asked for since the last call (0 for none), which is then cleared.
+uint32_t TakeFrameHold();
 // Returns when the monotonic clock reaches due_us or a message is queued, whichever is first.
 void WaitForMessagesUntil(uint64_t due_us);
 // A monotonic clock in microseconds with sub-millisecond resolution.
@@ -92,24 +99,54 @@ uint64_t MonotonicMicroseconds();
 void ReleaseSurfaceContext();
 // Makes path the working directory; false when it is refused (the old one stays).
 bool SetWorkingDirectory(const char* path);
-// Shows the number of frames drawn so far to observers outside the process
-// (the window property "WcFrames"); a test hook.
-void PublishFrameCount(WindowHandle window, uint32_t frames);
+// Shows the number of frames drawn so far and the processor time the process
+// has used (window properties "WcFrames" and "WcCpuMs") to observers outside
+// the process; a test hook.
+void PublishFrameStatistics(WindowHandle window, uint32_t frames);
 
 // ---- Opening pages ---------------------------------------------------------
 
 // Shows the web page at address in the user's default browser; failures are ignored.
 void OpenWebPage(const char* address);
 
-// ---- The bird's window surface --------------------------------------------
+// ---- Processes and threads -------------------------------------------------
 
-// Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
-// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
-// current on the calling thread; any failure is fatal (an assertion report
-// naming the failed condition, e.g. "cx > 0").
-void CreateSurface(int width, int height);
-// `draw`: hands the finished frame to the host window (fatal before CreateSurface).
-void PresentSurface();
+// An opaque running child program.
+struct ProcessTag;
+using ProcessHandle = ProcessTag*;
+
+// Starts the program at the full path program (never searched for) with the
+// command line args (args[0] is its own file name), in working_dir, with no
+// window and nothing inherited but a pipe to its standard input that carries
+// stdin_bytes and is then closed; its output is discarded. Null when it
+// cannot be started.
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes);
+// Waits up to timeout_ms for the process to end; true once it has ended.
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms);
+// Terminates the process and whatever it started if it still runs, reaps it
+// and releases the handle, whatever its state; the handle is invalid after.
+void EndProcess(ProcessHandle process);
+// Raises the calling thread to the highest normal priority; failures ignored.
+void RaiseThreadPriority();
+
+// ---- Sealing ---------------------------------------------------------------
+
+// Seals plain so that only the current user on this machine can open it;
+// false when sealing fails.
+bool SealForUser(const std::string& plain, std::string* sealed);
+// Opens a blob made by SealForUser; false, with plain empty, when it was
+// sealed for another user or machine, or is damaged.
+bool UnsealForUser(const std::string& sealed, std::string* plain);
+
+// ---- Tray and menu ---------------------------------------------------------
+
+// Adds the program's notification-area icon (id 1012, callback message 1025
+// to owner) with icon resource icon_id (101 or 102) and the tip text; the
+// shell's result is ignored.
+void AddTrayIcon(WindowHandle owner, int icon_id, const char* tip);
+// Removes the icon added for owner; the shell's result is ignored.
+void DeleteTrayIcon(WindowHandle owner);
 
 // ---- The bird's window surface --------------------------------------------
 
@@ -182,45 +219,6 @@ void SetDialogItemText(WindowHandle dialog, int control_id, const char* text);
 void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size);
 // Sets the text of the dialog's first label without an id (the domain label).
 void SetDialogLabelText(WindowHandle dialog, const char* text);
-
-// ---- Processes and threads -------------------------------------------------
-
-// An opaque running child program.
-struct ProcessTag;
-using ProcessHandle = ProcessTag*;
-
-// Starts the program at the full path program (never searched for) with the
-// command line args (args[0] is its own file name), in working_dir, with no
-// window and nothing inherited but a pipe to its standard input that carries
-// stdin_bytes and is then closed; its output is discarded. Null when it
-// cannot be started.
-ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                           const std::string& stdin_bytes);
-// Waits up to timeout_ms for the process to end; true once it has ended.
-bool WaitProcess(ProcessHandle process, uint32_t timeout_ms);
-// Terminates the process and whatever it started if it still runs, reaps it
-// and releases the handle, whatever its state; the handle is invalid after.
-void EndProcess(ProcessHandle process);
-// Raises the calling thread to the highest normal priority; failures ignored.
-void RaiseThreadPriority();
-
-// ---- Sealing ---------------------------------------------------------------
-
-// Seals plain so that only the current user on this machine can open it;
-// false when sealing fails.
-bool SealForUser(const std::string& plain, std::string* sealed);
-// Opens a blob made by SealForUser; false, with plain empty, when it was
-// sealed for another user or machine, or is damaged.
-bool UnsealForUser(const std::string& sealed, std::string* plain);
-
-// ---- Tray and menu ---------------------------------------------------------
-
-// Adds the program's notification-area icon (id 1012, callback message 1025
-// to owner) with icon resource icon_id (101 or 102) and the tip text; the
-// shell's result is ignored.
-void AddTrayIcon(WindowHandle owner, int icon_id, const char* tip);
-// Removes the icon added for owner; the shell's result is ignored.
-void DeleteTrayIcon(WindowHandle owner);
 
 // ---- Clock and sleep ------------------------------------------------------
 

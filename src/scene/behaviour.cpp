@@ -121,7 +121,7 @@ void ApplyAwayMode() {
   if (!AwayModeInForce()) return;
   if (routine == 0 || routine == 2) TakeOff();
   goto_location = AwayPoint();
-  if (magnitude(goto_location, position) < kArrivalRadius) platform::SleepMs(kParkedSleepMs);
+  if (magnitude(goto_location, position) < kArrivalRadius) platform::HoldNextFrame(kParkedSleepMs);
 }
 
 float LiftTarget() {

@@ -2,7 +2,6 @@
 #include "shell/frame_pacing.h"
 
 int max_fps = 60;
-uint32_t frame_hold_ms = 0;
 
 uint64_t NextFrameDue(uint64_t previous_due, uint64_t now, int limit, uint64_t hold_us) {
   uint64_t interval = limit > 0 ? 1000000u / static_cast<uint64_t>(limit) : 0u;

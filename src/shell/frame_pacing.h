@@ -15,8 +15,3 @@ extern int max_fps;
 // hold_us, whichever is longer, after it. A frame that is already late is due
 // now, so a slow frame never causes a burst of catch-up frames.
 uint64_t NextFrameDue(uint64_t previous_due, uint64_t now, int max_fps, uint64_t hold_us);
-
-// The scene's request to hold the next frame for this many milliseconds (the
-// bird parked out of sight needs two frames a second); 0 for none. The frame
-// loop waits that long, still answering messages, before the next frame.
-extern uint32_t frame_hold_ms;

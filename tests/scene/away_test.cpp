@@ -1,5 +1,5 @@
 // The bird's life off the screen: the first flight in from above the top-right
-// corner, the away mode with its parked frames sleeping 500 ms each, and the
+// corner, the away mode with its parked frames held for 500 ms each, and the
 // return.
 #include "scene/behaviour.h"
 #include "scene/frame_locals.h"
@@ -26,7 +26,7 @@ class Away : public SceneTest {
     }
     return pred();
   }
-  int Sleeps() const { return Recorded("sleep 500"); }
+  int Sleeps() const { return Recorded("hold-frame 500"); }
 };
 
 TEST_F(Away, FirstFlightComesInFromAboveTheTopRightCorner) {
@@ -52,7 +52,7 @@ TEST_F(Away, AwayModeSendsTheBirdOffAndParksIt) {
   ASSERT_TRUE(RunUntil([this] { return Sleeps() > 0; }));
   EXPECT_LT(magnitude(position, AwayPoint()), 20.0f);
 
-  // Parked: once the arrival has settled, every frame sleeps once, the frame
+  // Parked: once the arrival has settled, every frame is held once, the frame
   // after has no time, and nothing moves.
   for (int i = 0; i < 3; ++i) Frame(0);
   const vector3f parked = position;

@@ -39,31 +39,41 @@ void CreateDIB(int cx, int cy, WORD bit_count) {
   ::SelectObject(pdcDIB, hbmpDIB);
 }
 
-PIXELFORMATDESCRIPTOR BitmapFormatRequest() {
+PIXELFORMATDESCRIPTOR BitmapFormatRequest(BYTE colour_bits) {
   PIXELFORMATDESCRIPTOR pfd;
   ZeroMemory(&pfd, sizeof pfd);
   pfd.nSize = sizeof pfd;
   pfd.nVersion = 1;
   pfd.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL;
   pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cColorBits = 24;
+  pfd.cColorBits = colour_bits;
   pfd.cDepthBits = 32;
   pfd.iLayerType = PFD_MAIN_PLANE;
   return pfd;
 }
 
-// Chooses and sets the bitmap pixel format on pdcDIB and creates m_hrc.
-// Some OpenGL implementations (Wine's) pick a format whose colour depth is not
-// the bitmap's and then write rows of that depth into it; the bitmap is then
-// rebuilt at the format's depth so that rows and memory agree.
+// Whether the pixels of the format are laid out as the bitmap stores them:
+// its depth, with blue in the lowest byte and red above green.
+bool FitsBitmap(const PIXELFORMATDESCRIPTOR& format) {
+  return format.cColorBits == BIH.biBitCount && format.cRedBits == 8 && format.cRedShift == 16 &&
+         format.cGreenShift == 8 && format.cBlueShift == 0;
+}
+
+// Chooses and sets the bitmap pixel format on pdcDIB and creates m_hrc. The
+// 24-bit request is what the system's own renderer serves into a 24-bit
+// bitmap. Other OpenGL implementations (Wine's) choose a format whose pixels
+// do not match the bitmap (another depth, red and blue swapped, rows without
+// the bitmap's padding), which shows as stripes; the bitmap is then rebuilt
+// at 32 bits, a layout every implementation draws correctly, and the format
+// chosen again for it.
 BOOL CreateHGLRC() {
-  const PIXELFORMATDESCRIPTOR request = BitmapFormatRequest();
+  PIXELFORMATDESCRIPTOR request = BitmapFormatRequest(24);
   int format = ::ChoosePixelFormat(pdcDIB, &request);
   if (format == 0) WC_ASSERT(0);
   PIXELFORMATDESCRIPTOR chosen;
-  if (::DescribePixelFormat(pdcDIB, format, sizeof chosen, &chosen) != 0 &&
-      chosen.cColorBits != BIH.biBitCount && (chosen.cColorBits == 16 || chosen.cColorBits == 32)) {
-    CreateDIB(cxDIB, cyDIB, chosen.cColorBits);
+  if (::DescribePixelFormat(pdcDIB, format, sizeof chosen, &chosen) != 0 && !FitsBitmap(chosen)) {
+    CreateDIB(cxDIB, cyDIB, 32);
+    request = BitmapFormatRequest(32);
     format = ::ChoosePixelFormat(pdcDIB, &request);
     if (format == 0) WC_ASSERT(0);
   }

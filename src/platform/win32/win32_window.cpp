@@ -52,6 +52,9 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       Call(handlers.close);
       return 0;
+    case 1025:  // the tray icon: its id and the mouse message on it
+      if (handlers.tray_icon) handlers.tray_icon(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+      return 0;
     default:
       return ::DefWindowProcA(hWnd, msg, wParam, lParam);
   }
@@ -94,9 +97,11 @@ void SetBlackColourKey(WindowHandle window) {
   }
 }
 
+// SWP_NOACTIVATE: moving the bird must never take the activation from the
+// window the user works in, which is also the window the bird perches on.
 void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height) {
   ::SetWindowPos(win32::ToHwnd(window), HWND_TOPMOST, x, y, width, height,
-                 SWP_NOSIZE | SWP_NOOWNERZORDER);
+                 SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
 
 void RepaintHostWindow(WindowHandle window) {
@@ -124,9 +129,14 @@ bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path)
 
 namespace platform {
 
-void PublishFrameCount(WindowHandle window, uint32_t frames) {
-  ::SetPropA(win32::ToHwnd(window), "WcFrames",
-             reinterpret_cast<HANDLE>(static_cast<uintptr_t>(frames)));
+void PublishFrameStatistics(WindowHandle window, uint32_t frames) {
+  HWND hwnd = win32::ToHwnd(window);
+  ::SetPropA(hwnd, "WcFrames", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(frames)));
+  FILETIME created, ended, kernel, user;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) return;
+  const uint64_t busy = (static_cast<uint64_t>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                        (static_cast<uint64_t>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+  ::SetPropA(hwnd, "WcCpuMs", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(busy / 10000u)));
 }
 
 }  // namespace platform

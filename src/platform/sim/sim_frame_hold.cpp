@@ -1,0 +1,28 @@
+// The simulator's held frame: asking for one records "hold-frame <ms>" and
+// lets the simulated clock run on by that much, as the real loop's wait would.
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+
+namespace {
+
+uint32_t frame_hold_ms = 0;
+
+}  // namespace
+
+namespace platform {
+
+void HoldNextFrame(uint32_t ms) {
+  sim::Record("hold-frame " + std::to_string(ms));
+  sim::AdvanceTicks(ms);
+  frame_hold_ms = ms;
+}
+
+uint32_t TakeFrameHold() {
+  const uint32_t ms = frame_hold_ms;
+  frame_hold_ms = 0;
+  return ms;
+}
+
+}  // namespace platform

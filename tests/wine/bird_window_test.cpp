@@ -1,0 +1,288 @@
+// The real program in Wine's virtual 1600 x 900 desktop, seen as a user sees
+// it. The tests of this suite run in order against one running copy: it
+// appears, flies in, lands on the taskbar's ground line, perches on the
+// driver's window and follows it, flees the pointer, refuses a second copy
+// and ends when closed. Every wait is bounded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+
+#include "driver_args.h"
+#include "measure.h"
+#include "probe.h"
+#include "program.h"
+
+namespace {
+
+constexpr COLORREF kPerchFill = RGB(40, 90, 200);
+
+// Bird pixels: the orange and brown of the bird, never the grey, white or
+// blue of Wine's desktop, frames and the perch window.
+bool IsBirdPixel(uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return r >= 90 && r > b + 50 && r >= g;
+}
+
+std::string ForegroundName() {
+  char name[64] = "none";
+  if (HWND fg = ::GetForegroundWindow()) ::GetClassNameA(fg, name, sizeof name);
+  return name;
+}
+
+class BirdOnTheDesktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop_colour = probe::CaptureScreen().At(800, 20);
+    ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path, "publish_frame_count = 1\n"));
+    ASSERT_TRUE(program::Start(driver::program_path, driver::out_dir, &bird));
+    ASSERT_TRUE(probe::WaitUntil([] { return (host = probe::FindBirdWindow()) != nullptr; },
+                                 30000));
+  }
+  static void TearDownTestSuite() {
+    program::Stop(&bird);
+    if (perch) ::DestroyWindow(perch);
+  }
+
+  // Waits for the bird to sit still inside the screen.
+  static bool RestOnScreen(DWORD timeout_ms, POINT* at) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+    RECT r;
+    while (::GetTickCount64() < deadline) {
+      const DWORD left = static_cast<DWORD>(deadline - ::GetTickCount64());
+      if (!probe::WaitForRest(host, 1500, left, &r)) return false;
+      const POINT p = probe::BirdPoint(r);
+      if (p.x >= 0 && p.x < 1600 && p.y > 0 && p.y <= 900) {
+        *at = p;
+        return true;
+      }
+      probe::Pump(200);
+    }
+    return false;
+  }
+
+  static program::Running bird;
+  static HWND host;
+  static HWND perch;
+  static uint32_t desktop_colour;
+  static measure::Idle paced;
+};
+
+program::Running BirdOnTheDesktop::bird;
+HWND BirdOnTheDesktop::host = nullptr;
+HWND BirdOnTheDesktop::perch = nullptr;
+uint32_t BirdOnTheDesktop::desktop_colour = 0;
+measure::Idle BirdOnTheDesktop::paced;
+
+TEST_F(BirdOnTheDesktop, WindowIsALayeredTopMostToolPopupSizedFromTheScreen) {
+  char text[32] = "";
+  ::GetClassNameA(host, text, sizeof text);
+  EXPECT_STREQ(text, "Windcourier");
+  ::GetWindowTextA(host, text, sizeof text);
+  EXPECT_STREQ(text, "Windcourier");
+  ASSERT_TRUE(probe::WaitUntil([] { return ::IsWindowVisible(host) != FALSE; }, 10000));
+  const LONG_PTR ex = ::GetWindowLongPtrA(host, GWL_EXSTYLE);
+  const LONG_PTR style = ::GetWindowLongPtrA(host, GWL_STYLE);
+  EXPECT_TRUE(ex & WS_EX_LAYERED);
+  EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(probe::WaitUntil([] { return (::GetWindowLongPtrA(host, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 10000));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_TRUE(style & WS_VISIBLE);
+  EXPECT_FALSE(style & WS_CAPTION);
+  const RECT r = probe::WindowRect(host);
+  EXPECT_EQ(r.right - r.left, 461);
+  EXPECT_EQ(r.bottom - r.top, 461);
+  COLORREF key = 1;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(host, &key, &alpha, &flags));
+  EXPECT_EQ(key, RGB(0, 0, 0));
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
+}
+
+TEST_F(BirdOnTheDesktop, StartsBeyondTheTopRightCornerAndFliesIn) {
+  // Until its first frame loop pass the window stands at (0, 0).
+  RECT first{};
+  ASSERT_TRUE(probe::WaitUntil(
+      [&] {
+        first = probe::WindowRect(host);
+        return first.left != 0 || first.top != 0;
+      },
+      30000, 2));
+  const POINT start = probe::BirdPoint(first);
+  EXPECT_GT(start.x, 1600) << "bird starts right of the screen";
+  EXPECT_LT(start.y, 0) << "bird starts above the screen";
+  ASSERT_TRUE(probe::WaitUntil(
+      [] {
+        const POINT p = probe::BirdPoint(probe::WindowRect(host));
+        return p.x < 1600 && p.y > 0;
+      },
+      30000));
+}
+
+TEST_F(BirdOnTheDesktop, ComesToRestOnTheTaskbarsGroundLine) {
+  const int ground = probe::TaskbarTop();
+  ASSERT_GT(ground, 0) << "no taskbar (Shell_TrayWnd) in the virtual desktop";
+  POINT at{};
+  ASSERT_TRUE(RestOnScreen(40000, &at));
+  EXPECT_NEAR(at.y, ground, 1);
+  // While it idles here: its cost with the default pacing (reported, not judged).
+  paced = measure::Watch(host, 3000);
+  measure::Report(measure::Describe("idle on the ground, max_fps 60 (default)", paced));
+  EXPECT_GT(paced.frames_per_second, 0.0);
+}
+
+TEST_F(BirdOnTheDesktop, PerchesOnTheForegroundWindowAndFollowsIt) {
+  perch = probe::CreatePerchWindow(350, 250, 900, 480, kPerchFill);
+  ASSERT_NE(perch, nullptr);
+  auto on_a_perch_point = [](POINT p) {
+    const RECT c = probe::ClientOnScreen(perch);
+    const RECT r = probe::WindowRect(perch);
+    const float width = static_cast<float>(r.right - r.left);
+    const int xs[2] = {static_cast<int>(c.left + 0.1f * width),
+                       static_cast<int>(c.left + 0.9f * width - 10.0f)};
+    const int ys[2] = {c.top, c.top + (r.bottom - r.top) - 40};
+    for (int x : xs)
+      for (int y : ys)
+        if (probe::Near(p, {x, y}, 2)) return true;
+    return false;
+  };
+  POINT at{};
+  ASSERT_TRUE(probe::WaitUntil([&] { return RestOnScreen(60000, &at) && on_a_perch_point(at); },
+                               90000, 50))
+      << "bird at " << at.x << "," << at.y << "; foreground " << ForegroundName();
+  ::SetWindowPos(perch, nullptr, 250, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_TRUE(probe::WaitUntil(
+      [&] { return RestOnScreen(60000, &at) && on_a_perch_point(at); }, 90000, 50));
+}
+
+TEST_F(BirdOnTheDesktop, ScreenshotShowsTheBirdAndWhatLiesBehindTheBlack) {
+  POINT at{};
+  ASSERT_TRUE(RestOnScreen(30000, &at));
+  const probe::Screenshot shot = probe::CaptureScreen();
+  ASSERT_FALSE(shot.pixels.empty());
+  probe::SaveBmp(shot, driver::out_dir + "\\perched.bmp");
+  const RECT host_rect = probe::WindowRect(host);
+  const RECT perch_client = probe::ClientOnScreen(perch);
+  const RECT perch_rect = probe::WindowRect(perch);
+  int bird = 0, over_perch = 0, perch_shows = 0, over_desktop = 0, desktop_shows = 0;
+  for (int y = std::max<int>(host_rect.top, 0); y < std::min<int>(host_rect.bottom, 860); ++y) {
+    for (int x = std::max<int>(host_rect.left, 0); x < std::min<int>(host_rect.right, 1600); ++x) {
+      const uint32_t px = shot.At(x, y);
+      if (IsBirdPixel(px)) {
+        ++bird;
+        continue;
+      }
+      const POINT p{x, y};
+      RECT inner = perch_client;
+      ::InflateRect(&inner, -2, -2);
+      if (::PtInRect(&inner, p)) {
+        ++over_perch;
+        perch_shows += px == (GetRValue(kPerchFill) << 16 | GetGValue(kPerchFill) << 8 | GetBValue(kPerchFill));
+      } else if (!::PtInRect(&perch_rect, p)) {
+        ++over_desktop;
+        desktop_shows += px == desktop_colour;
+      }
+    }
+  }
+  bool above = false;  // the system's z-order: the bird's window lies above the perch window
+  for (HWND w = ::GetWindow(perch, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV)) above |= w == host;
+  EXPECT_TRUE(above) << "the bird's window stays top-most over the foreground window";
+  std::printf("screenshot: %d bird pixels; perch colour through %d of %d, desktop through %d of %d\n",
+              bird, perch_shows, over_perch, desktop_shows, over_desktop);
+  EXPECT_GT(bird, 2000) << "the bird's pixels show in its window";
+  EXPECT_GT(over_perch, 1000);
+  EXPECT_GE(perch_shows, over_perch * 95 / 100) << "black is see-through over the perch window";
+  if (over_desktop > 1000) {
+    EXPECT_GE(desktop_shows, over_desktop * 95 / 100) << "black is see-through over the desktop";
+  }
+}
+
+TEST_F(BirdOnTheDesktop, PointerOverTheBirdSendsItElsewhere) {
+  POINT at{};
+  ASSERT_TRUE(RestOnScreen(30000, &at));
+  const probe::Screenshot shot = probe::CaptureScreen();
+  const RECT r = probe::WindowRect(host);
+  long sx = 0, sy = 0, n = 0;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 900); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 1600); ++x)
+      if (IsBirdPixel(shot.At(x, y))) sx += x, sy += y, ++n;
+  ASSERT_GT(n, 0);
+  POINT target{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+  // Nearest bird pixel to the centroid, so the pointer lands on a drawn pixel.
+  long best = -1;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 900); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 1600); ++x)
+      if (IsBirdPixel(shot.At(x, y))) {
+        const long d = (x - target.x) * (x - target.x) + (y - target.y) * (y - target.y);
+        if (best < 0 || d < best) best = d, target = {x, y};
+      }
+  INPUT moves[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    moves[i].type = INPUT_MOUSE;
+    moves[i].mi.dx = (target.x + i) * 65535 / 1599;
+    moves[i].mi.dy = target.y * 65535 / 899;
+    moves[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  }
+  ASSERT_EQ(::SendInput(2, moves, sizeof(INPUT)), 2u);
+  ASSERT_TRUE(probe::WaitUntil(
+      [&] { return !probe::Near(probe::BirdPoint(probe::WindowRect(host)), at, 20); }, 10000));
+}
+
+TEST_F(BirdOnTheDesktop, SecondCopyIsRefusedWithAMessage) {
+  program::Running second;
+  ASSERT_TRUE(program::Start(driver::program_path, driver::out_dir, &second));
+  HWND box = nullptr;
+  const bool shown = probe::WaitUntil(
+      [&] { return (box = program::WindowOfProcess(second, "#32770")) != nullptr; }, 20000);
+  if (shown) {
+    char title[64] = "";
+    ::GetWindowTextA(box, title, sizeof title);
+    EXPECT_STREQ(title, "Windcourier");
+    EXPECT_NE(program::ChildTexts(box).find("Windcourier is already running!"), std::string::npos);
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+  DWORD code = 1;
+  EXPECT_TRUE(program::WaitForExit(second, 15000, &code));
+  EXPECT_EQ(code, 0u);
+  program::Stop(&second);
+  ASSERT_TRUE(shown) << "no message box from the second copy";
+  EXPECT_TRUE(program::IsRunning(bird)) << "the first copy goes on";
+  EXPECT_EQ(probe::FindBirdWindow(), host);
+}
+
+TEST_F(BirdOnTheDesktop, ClosingTheWindowEndsTheProcess) {
+  ASSERT_TRUE(::PostMessageA(host, WM_CLOSE, 0, 0));
+  DWORD code = 1;
+  ASSERT_TRUE(program::WaitForExit(bird, 15000, &code));
+  EXPECT_EQ(code, 0u);
+}
+
+// The same program with the frame limit switched off (max_fps = 0), idling
+// on the ground: its cost next to the paced one measured above. A
+// measurement, reported and not judged, apart from the loop drawing at all.
+TEST_F(BirdOnTheDesktop, UnlimitedLoopIsMeasuredAgainstThePacedOne) {
+  ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path, "publish_frame_count = 1\nmax_fps = 0\n"));
+  if (perch) ::DestroyWindow(perch);
+  perch = nullptr;
+  program::Stop(&bird);
+  ASSERT_TRUE(program::Start(driver::program_path, driver::out_dir, &bird));
+  ASSERT_TRUE(probe::WaitUntil([] { return (host = probe::FindBirdWindow()) != nullptr; }, 30000));
+  POINT at{};
+  ASSERT_TRUE(RestOnScreen(60000, &at));
+  const measure::Idle unlimited = measure::Watch(host, 3000);
+  measure::Report(measure::Describe("idle on the ground, max_fps 0 (unlimited)", unlimited));
+  if (unlimited.cpu_per_second > 0) {
+    char line[120];
+    std::snprintf(line, sizeof line, "paced / unlimited processor time: %.3f",
+                  paced.cpu_per_second / unlimited.cpu_per_second);
+    measure::Report(line);
+  }
+  EXPECT_GT(unlimited.frames_per_second, 0.0);
+  ASSERT_TRUE(::PostMessageA(host, WM_CLOSE, 0, 0));
+  DWORD code = 1;
+  EXPECT_TRUE(program::WaitForExit(bird, 15000, &code));
+}
+
+}  // namespace
