@@ -16,7 +16,7 @@ void UpdateIdleTimer();
 // Step 7: a touch of the pointer makes an idle or landing bird flee to the ground.
 void ReactToPointer();
 // Step 8: the away mode sends the bird to the away point; once it is within
-// 20 px there, the frame sleeps 500 ms.
+// 20 px there, the next frame is held back by 500 ms (and then has no time).
 void ApplyAwayMode();
 // Step 10: lifts goto_location by 0.7 of the horizontal distance to it (capped
 // at 900) and returns that distance, horiz_d, for steps 11 and 12.
