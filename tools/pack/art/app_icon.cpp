@@ -12,7 +12,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 
 void WarningBadge(cairo_t* cr, double size) {
-  const double cx = 0.74 * size, cy = 0.74 * size, r = 0.25 * size;
+  const double cx = 0.75 * size, cy = 0.75 * size, r = 0.25 * size;
   cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_fill(cr);
@@ -37,11 +37,65 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   PutU16(out, v >> 16);
 }
 
+// Tray-sized pictures: the same head simplified, with lines a whole pixel
+// wide and a bigger eye, drawn in units of a sixteenth of the icon.
+void SmallHead(cairo_t* cr, double size, bool failed) {
+  cairo_scale(cr, size / 16, size / 16);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const double outline[3] = {0.29, 0.15, 0.07};
+  const double body[3] = {failed ? 0.89 : 0.96, failed ? 0.20 : 0.55, failed ? 0.16 : 0.14};
+  const double belly[3] = {1.0, failed ? 0.74 : 0.85, failed ? 0.66 : 0.62};
+  auto fill = [&](const double* c) {
+    cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, outline[0], outline[1], outline[2]);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+  };
+  cairo_move_to(cr, 7, 3.5);  // crest
+  cairo_line_to(cr, 7.5, 0.5);
+  cairo_line_to(cr, 9.5, 2.5);
+  cairo_line_to(cr, 11.5, 0.5);
+  cairo_line_to(cr, 11.5, 3.5);
+  cairo_close_path(cr);
+  fill(body);
+  cairo_arc(cr, 9, 9, 6.5, 0, 2 * kPi);  // edges on pixel boundaries
+  fill(body);
+  cairo_save(cr);
+  cairo_arc(cr, 9, 9, 6, 0, 2 * kPi);
+  cairo_clip(cr);
+  cairo_arc(cr, 5.5, 15, 5, 0, 2 * kPi);
+  cairo_set_source_rgb(cr, belly[0], belly[1], belly[2]);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_move_to(cr, 3.5, 7);  // beak, over the outline
+  cairo_line_to(cr, 0, 9);
+  cairo_line_to(cr, 3.5, 11);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 1.0, 0.78, 0.16);
+  cairo_fill(cr);
+  cairo_arc(cr, 6.5, 7.5, 2, 0, 2 * kPi);  // eye: white with a pixel-aligned pupil
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 5, 6.5, 2, 2.5);
+  cairo_set_source_rgb(cr, 0.13, 0.07, 0.04);
+  cairo_fill(cr);
+  cairo_identity_matrix(cr);
+}
+
 }  // namespace
 
 Image DrawAppIcon(int size, bool failed) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
+  if (size <= 32) {
+    SmallHead(cr, size, failed);
+    if (failed) WarningBadge(cr, size);
+    cairo_destroy(cr);
+    Image image = ImageFromSurface(surface);
+    cairo_surface_destroy(surface);
+    return image;
+  }
   // Frame the head, crest and beak inside the square: the head's centre is
   // 9 pixels ahead of the feet and 43 above them.
   const double zoom = size / 46.0;
