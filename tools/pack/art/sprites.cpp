@@ -20,32 +20,45 @@ bool Black(const Image& image, int i) {
 }
 
 // Black regions not connected to the frame's border are holes in the bird:
-// the small ones are gaps between parts and get the outline colour.
+// the small ones are gaps between parts and get the outline colour. Only the
+// box round the bird is searched: everything outside it is open black.
 void ClosePinholes(Image* image) {
+  int x0 = kSide, y0 = kSide, x1 = -1, y1 = -1;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    if (Black(*image, i)) continue;
+    x0 = std::min(x0, i % kSide), x1 = std::max(x1, i % kSide);
+    y0 = std::min(y0, i / kSide), y1 = std::max(y1, i / kSide);
+  }
+  if (x1 < 0) return;
+  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+  x1 = std::min(kSide - 1, x1 + 1), y1 = std::min(kSide - 1, y1 + 1);
   std::vector<char> seen(size_t(kSide) * kSide, 0);
   std::vector<int> stack, members;
-  for (int start = 0; start < kSide * kSide; ++start) {
-    if (seen[size_t(start)] || !Black(*image, start)) continue;
-    members.clear();
-    stack.assign(1, start);
-    seen[size_t(start)] = 1;
-    bool border = false;
-    while (!stack.empty()) {
-      const int at = stack.back();
-      stack.pop_back();
-      members.push_back(at);
-      const int x = at % kSide, y = at / kSide;
-      border = border || x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
-      const int next[4] = {x > 0 ? at - 1 : -1, x < kSide - 1 ? at + 1 : -1, y > 0 ? at - kSide : -1,
-                           y < kSide - 1 ? at + kSide : -1};
-      for (int n : next) {
-        if (n < 0 || seen[size_t(n)] || !Black(*image, n)) continue;
-        seen[size_t(n)] = 1;
-        stack.push_back(n);
+  for (int sy = y0; sy <= y1; ++sy) {
+    for (int sx = x0; sx <= x1; ++sx) {
+      const int start = sy * kSide + sx;
+      if (seen[size_t(start)] || !Black(*image, start)) continue;
+      members.clear();
+      stack.assign(1, start);
+      seen[size_t(start)] = 1;
+      bool open = false;  // reaches the box's edge, and so the desktop
+      while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        members.push_back(at);
+        const int x = at % kSide, y = at / kSide;
+        open = open || x == x0 || y == y0 || x == x1 || y == y1;
+        const int next[4] = {x > x0 ? at - 1 : -1, x < x1 ? at + 1 : -1, y > y0 ? at - kSide : -1,
+                             y < y1 ? at + kSide : -1};
+        for (int n : next) {
+          if (n < 0 || seen[size_t(n)] || !Black(*image, n)) continue;
+          seen[size_t(n)] = 1;
+          stack.push_back(n);
+        }
       }
+      if (open || members.size() > kPinhole) continue;
+      for (int i : members) std::memcpy(&image->px[size_t(i) * 3], kOutline, 3);
     }
-    if (border || members.size() > kPinhole) continue;
-    for (int i : members) std::memcpy(&image->px[size_t(i) * 3], kOutline, 3);
   }
 }
 
