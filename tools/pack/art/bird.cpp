@@ -87,7 +87,7 @@ void Silhouette(cairo_t* cr, const Frames& f) {
   cairo_save(cr);
   cairo_set_matrix(cr, &f.body);
   Ellipse(cr, 0, 0, f.rx, f.ry);
-  Ellipse(cr, -13, 11, 12, 8);  // the neck, filling the notch between head and body
+  Ellipse(cr, -10, 11, 10.5, 8);  // the neck, filling the notch between head and body
   cairo_set_matrix(cr, &f.head);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0, 0, 15, 0, 2 * kPi);
@@ -221,7 +221,8 @@ void Belly(cairo_t* cr, const Frames& f, const Plumage& c) {
   Silhouette(cr, f);
   cairo_clip(cr);
   cairo_set_matrix(cr, &f.body);
-  Ellipse(cr, -8, -6, 16, 15);
+  Ellipse(cr, -10, -4, 17, 17);
+  Ellipse(cr, -15, 9, 9, 9);  // the throat, down into the breast
   cairo_set_matrix(cr, &f.head);
   Ellipse(cr, -5, -8, 9, 8);
   Set(cr, c.belly);
