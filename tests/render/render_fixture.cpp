@@ -12,9 +12,10 @@
 #include "render/surface.h"
 #include "resources/textures_db.h"
 
-// OSMesa keeps per-buffer allocations of its own until the process ends;
+// OSMesa keeps per-buffer allocations of its own until the process ends, and
+// fontconfig (behind cairo's text in the simulator's pictures) its caches;
 // they are not ours to free, so the leak checker of sanitizer builds skips them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\nleak:libfontconfig.so\n"; }
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) {
   return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
@@ -66,6 +67,19 @@ void FixturePack::AddRecord(const std::string& key, const std::vector<uint8_t>& 
   ASSERT_TRUE(db.Write(key.c_str(), static_cast<unsigned>(bytes.size()), bytes.data())) << key;
 }
 
+void FixturePack::AddImages(const std::vector<Image>& images) {
+  Database db(Base().c_str());
+  db.SetAutosync(false);
+  for (const Image& image : images) {
+    const std::vector<uint8_t> info = InfoRecord(image.w, image.h, image.alpha ? 1 : 0);
+    ASSERT_TRUE(db.Write((image.label + "_info").c_str(), 12, info.data())) << image.label;
+    ASSERT_TRUE(db.Write((image.label + "_data").c_str(), static_cast<unsigned>(image.pixels.size()),
+                         image.pixels.data()))
+        << image.label;
+  }
+  ASSERT_TRUE(db.Synchronize());
+}
+
 void FixturePack::Open() { Textures_db = Database(Base().c_str()); }
 
 void SurfaceTest::SetUp() {
@@ -85,3 +99,68 @@ Rgb SurfaceTest::PixelAt(int x, int y) {
   Present();
   return Presented(x, y);
 }
+
+// The left-half colour of each bird picture.
+Rgb IdleColour(int set, int frame) { return {40 + 40 * set, frame + 1, 100}; }
+Rgb FlyColour(int set, int frame) { return {160 + 40 * set, frame + 1, 100}; }
+Rgb LandColour(int frame) { return {240, frame + 1, 100}; }
+Rgb IconColour(int slot) { return {10 + 10 * slot, 250, 250}; }
+Rgb CellColour(int column, int row) { return {column * 16, row * 16, 50}; }
+
+namespace {
+
+std::vector<uint8_t> BirdPicture(Rgb code) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const Rgb c = y == 0 ? Rgb{0, 0, 0} : x < 4 ? code : Rgb{255, 255, 255};
+      out.insert(out.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)});
+    }
+  return out;
+}
+
+std::vector<uint8_t> Solid(int w, int h, Rgb (*at)(int x, int y)) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = at(x, y);
+      out.insert(out.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
+    }
+  return out;
+}
+
+}  // namespace
+
+// All 544 images of the program: 8 x 8 bird pictures, 8 x 8 icons, a 16 x 16
+// font of one texel per cell and a plain glow.
+void WriteCodedPack(FixturePack* pack) {
+  std::vector<FixturePack::Image> images;
+  char key[64];
+  images.push_back({"Data/font.png", 16, 16, true, Solid(16, 16, [](int x, int y) { return CellColour(x, 15 - y); })});
+  images.push_back({"Data/font_glow.png", 16, 16, true, Solid(16, 16, [](int, int) { return Rgb{0, 0, 254}; })});
+  const char* icons[] = {"mail", "user_add", "user_removed", "forum", "portal", "downloads"};
+  for (int slot = 0; slot < 6; ++slot) {
+    std::vector<uint8_t> icon;
+    for (int i = 0; i < 64; ++i) {
+      const Rgb c = IconColour(slot);
+      icon.insert(icon.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
+    }
+    images.push_back({std::string("Data/notify_") + icons[slot] + ".png", 8, 8, true, icon});
+  }
+  for (int set = 0; set < 3; ++set)
+    for (int frame = 0; frame < 162; ++frame) {
+      std::snprintf(key, sizeof key, "Data/Idle/%d/%d.png", set + 1, frame + 1);
+      images.push_back({key, 8, 8, false, BirdPicture(IdleColour(set, frame))});
+    }
+  for (int set = 0; set < 2; ++set)
+    for (int frame = 0; frame < 20; ++frame) {
+      std::snprintf(key, sizeof key, "Data/Fly/%d/%d.png", set + 1, frame + 1);
+      images.push_back({key, 8, 8, false, BirdPicture(FlyColour(set, frame))});
+    }
+  for (int frame = 0; frame < 10; ++frame) {
+    std::snprintf(key, sizeof key, "Data/Land/%d.png", frame + 1);
+    images.push_back({key, 8, 8, false, BirdPicture(LandColour(frame))});
+  }
+  pack->AddImages(images);
+}
+

@@ -32,6 +32,14 @@ class FixturePack {
                 const std::vector<uint8_t>& pixels);
   // Adds one record as given (for damaged packs).
   void AddRecord(const std::string& key, const std::vector<uint8_t>& bytes);
+  // Adds many images at once (one rewrite of the pointers list).
+  struct Image {
+    std::string label;
+    uint32_t w, h;
+    bool alpha;
+    std::vector<uint8_t> pixels;
+  };
+  void AddImages(const std::vector<Image>& images);
   // Opens the pack written so far as the program's Textures_db.
   void Open();
   std::string Base() const { return (dir_ / "textures_pack").string(); }
@@ -41,6 +49,17 @@ class FixturePack {
 };
 
 std::vector<uint8_t> InfoRecord(uint32_t w, uint32_t h, uint8_t alpha_flag);
+
+// A pack of all 544 images the scene loads, each picture in its own colour:
+// bird pictures are 8 x 8, their left half in the frame's colour below and
+// their right half white, over a bottom row of pure black (a hole); icons 8 x 8 in IconColour; a 16 x 16 font with one
+// texel of CellColour per cell; a plain glow.
+Rgb IdleColour(int set, int frame);
+Rgb FlyColour(int set, int frame);
+Rgb LandColour(int frame);
+Rgb IconColour(int slot);
+Rgb CellColour(int column, int row);
+void WriteCodedPack(FixturePack* pack);
 
 // A test with a 512 x 512 surface (one drawing unit per pixel) current.
 class SurfaceTest : public ::testing::Test {

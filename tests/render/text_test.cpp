@@ -11,9 +11,9 @@
 namespace {
 
 // Cell (column c, row r counted from the top of the picture).
-Rgb CellColour(int c, int r) { return {c * 16 + 8, r * 16 + 8, 100}; }
+Rgb FontCell(int c, int r) { return {c * 16 + 8, r * 16 + 8, 100}; }
 
-Rgb FontPixel(int x, int y, int /*w*/, int h) { return CellColour(x / 16, (h - 1 - y) / 16); }
+Rgb FontPixel(int x, int y, int /*w*/, int h) { return FontCell(x / 16, (h - 1 - y) / 16); }
 Rgb GlowPixel(int, int, int, int) { return {0, 0, 254}; }
 
 class TextTest : public SurfaceTest {
@@ -52,8 +52,8 @@ TEST_F(TextTest, EachCharacterUsesItsCell) {
   for (const Case& c : cases) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPrintText(256, 256, 32, false, "%s", c.text);
-    EXPECT_EQ(PixelAt(256, 256), CellColour(c.column, c.row)) << int(c.text[0]);
-    EXPECT_EQ(Presented(226, 284), CellColour(c.column, c.row)) << "the whole cell fills the square";
+    EXPECT_EQ(PixelAt(256, 256), FontCell(c.column, c.row)) << int(c.text[0]);
+    EXPECT_EQ(Presented(226, 284), FontCell(c.column, c.row)) << "the whole cell fills the square";
   }
 }
 
@@ -61,7 +61,7 @@ TEST_F(TextTest, GlyphsAdvanceByOnePointZeroTwoFiveSizeAndOverlap) {
   // "999+" from x = 100: pens at 100 + i * 32.8; each glyph's square reaches
   // 32 units either side, so only its left part stays uncovered.
   glPrintText(100, 256, 32, false, "%d+", 999);
-  const Rgb nine = CellColour(9, 1), plus = CellColour(11, 0);
+  const Rgb nine = FontCell(9, 1), plus = FontCell(11, 0);
   for (int i = 0; i < 4; ++i) {
     const float pen = 100 + i * 32.8f;
     EXPECT_EQ(PixelAt(static_cast<int>(pen) - 10, 256), i < 3 ? nine : plus) << i;
@@ -73,7 +73,7 @@ TEST_F(TextTest, CentringMovesTheStartLeftByHalfTheAdvance) {
   // One glyph, size 32: pen 256 - 16.4 = 239.6, square 207.6 to 271.6, glow
   // square (x 1.2) 201.2 to 278.0.
   glPrintText(256, 256, 32, true, "%d", 7);
-  const Rgb seven = CellColour(7, 1);
+  const Rgb seven = FontCell(7, 1);
   EXPECT_EQ(PixelAt(208, 256), seven);
   EXPECT_EQ(Presented(271, 256), seven);
   EXPECT_TRUE(IsGlow(Presented(206, 256))) << Presented(206, 256);
@@ -86,7 +86,7 @@ TEST_F(TextTest, TextIsCutTo255Characters) {
   // Character 254 (the last kept) is "!"; the 45 after it are dropped.
   const std::string text = std::string(254, ' ') + "!" + std::string(45, '"');
   glPrintText(200 - 254 * 32.8f, 256, 32, false, "%s", text.c_str());
-  EXPECT_EQ(PixelAt(220, 256), CellColour(1, 0));
+  EXPECT_EQ(PixelAt(220, 256), FontCell(1, 0));
   EXPECT_EQ(Presented(245, 256), kBlack);
 }
 

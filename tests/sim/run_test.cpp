@@ -1,0 +1,169 @@
+// Whole short runs of windcourier-sim on the coded pack: the trace's columns
+// and first frames, the sound column, the pictures (the bird composited with
+// black transparent) and the movie.
+#include <cairo.h>
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "render_fixture.h"
+#include "tools/sim/events.h"
+#include "tools/sim/run.h"
+#include "tools/sim/scenario.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, ',')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+class SimRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pack_ = new FixturePack;
+    WriteCodedPack(pack_);
+  }
+  static void TearDownTestSuite() {
+    delete pack_;
+    pack_ = nullptr;
+  }
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("wc-sim-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    options_.pack = pack_->Base();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Run(const std::string& text) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(ParseScenario(text, &s, &error)) << error;
+    ASSERT_TRUE(CheckEvents(s, &error)) << error;
+    ASSERT_EQ(RunSimulation(s, options_), 0);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static FixturePack* pack_;
+  std::filesystem::path dir_;
+  SimOptions options_;
+};
+
+FixturePack* SimRunTest::pack_ = nullptr;
+
+TEST_F(SimRunTest, TraceStartsWithTheFixedColumnsAndTheBirdBeyondTheCorner) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 4\nduration 1000\n");
+  const auto rows = ReadCsv(options_.trace);
+  ASSERT_EQ(rows.size(), 1u + 50u);  // 1000 ms in 20 ms frames
+  const std::vector<std::string> first15(rows[0].begin(), rows[0].begin() + 15);
+  EXPECT_EQ(first15, (std::vector<std::string>{"frame", "t_ms", "global_time", "routine", "fps", "orientation",
+                                               "pos_x", "pos_y", "goto_x", "goto_y", "dir_x", "track_window",
+                                               "ground", "spawn_notify", "texture"}));
+  for (const auto& row : rows) ASSERT_EQ(row.size(), rows[0].size());
+  // global_time is measured at a frame's end: 0 for the first frame (its
+  // reference is the start-up frame at the same tick), then the step. So the
+  // first two frames stand still at (sw + w, sh + h) and the third falls.
+  EXPECT_EQ(rows[1][2], "0.0000");
+  EXPECT_EQ(rows[2][2], "0.0200");
+  for (int i : {1, 2}) {
+    EXPECT_EQ(rows[i][6], "2061.00") << i;
+    EXPECT_EQ(rows[i][7], "1361.00") << i;
+  }
+  EXPECT_LT(std::stof(rows[3][7]), 1361.0f);
+  EXPECT_EQ(rows[1][3], "1");   // flying in
+  EXPECT_EQ(rows[1][11], "0");  // no perch window
+  EXPECT_EQ(rows[1][12], "40.00");
+  EXPECT_EQ(rows[1][14].rfind("Data/Fly/", 0), 0u) << rows[1][14];
+  EXPECT_EQ(rows[50][1], "980");
+}
+
+TEST_F(SimRunTest, PerchWindowIsTracedByItsScenarioIdAndTheSoundOnce) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 4\nduration 14000\n"
+      "window 7 900 300 1400 700\nforeground 7\n"
+      "at 0 notify 0 3 sound\n");
+  const auto rows = ReadCsv(options_.trace);
+  int sounds = 0, on_window = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    sounds += rows[i][19] == "1";
+    on_window += rows[i][11] == "7";
+  }
+  EXPECT_GT(on_window, 0) << "the foreground window is adopted while flying in";
+  EXPECT_EQ(sounds, 1);
+  EXPECT_EQ(rows.back()[3], "0") << "idle on the window at the end";
+  EXPECT_EQ(rows.back()[11], "7");
+}
+
+TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparent) {
+  options_.trace = Path("trace.csv");
+  options_.frames_dir = Path("frames");
+  // Taken in flight, with the whole bird's window on the screen.
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 4\nduration 3100\nat 3000 snapshot flying\n");
+  cairo_surface_t* bird = cairo_image_surface_create_from_png(Path("frames/flying-bird.png").c_str());
+  cairo_surface_t* desk = cairo_image_surface_create_from_png(Path("frames/flying-desktop.png").c_str());
+  ASSERT_EQ(cairo_surface_status(bird), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(desk), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(bird), 461);
+  EXPECT_EQ(cairo_image_surface_get_width(desk), 1600);
+  EXPECT_EQ(cairo_image_surface_get_height(desk), 900);
+  const auto rows = ReadCsv(options_.trace);
+  const auto& row = rows[1 + 150];  // the frame at 3000 ms
+  ASSERT_EQ(row[1], "3000");
+  const int wx = std::stoi(row[15]), wy = std::stoi(row[16]);
+  auto pixel = [](cairo_surface_t* s, int x, int y) {
+    const auto* data = cairo_image_surface_get_data(s);
+    return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFFu;
+  };
+  int bird_pixels = 0, see_through = 0;
+  for (int y = 0; y < 461; y += 3)
+    for (int x = 0; x < 461; x += 3) {
+      const int dx = wx + x, dy = wy + y;
+      if (dx < 0 || dy < 0 || dx >= 1600 || dy >= 900) continue;
+      const uint32_t b = pixel(bird, x, y), d = pixel(desk, dx, dy);
+      if (b != 0) {
+        ++bird_pixels;
+        ASSERT_EQ(d, b) << x << "," << y;
+      } else if (d != 0) {
+        ++see_through;
+      }
+    }
+  EXPECT_GT(bird_pixels, 0);
+  EXPECT_GT(see_through, 0) << "black pixels of the surface show the desktop";
+  cairo_surface_destroy(bird);
+  cairo_surface_destroy(desk);
+}
+
+TEST_F(SimRunTest, MovieHoldsAPictureForEachStepOfSceneTime) {
+  options_.movie = Path("movie.gif");
+  Run("screen 800 450\nseed 4\nduration 2000\n");
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(options_.movie.c_str(), &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->SWidth, 400);
+  EXPECT_EQ(gif->SHeight, 225);
+  EXPECT_EQ(gif->ImageCount, 20);
+  int total_cs = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    GraphicsControlBlock gcb;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &gcb), GIF_OK);
+    total_cs += gcb.DelayTime;
+  }
+  EXPECT_EQ(total_cs, 200);
+  DGifCloseFile(gif, &error);
+}
+
+}  // namespace
