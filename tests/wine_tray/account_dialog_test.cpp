@@ -1,0 +1,93 @@
+// The account dialog on the real program: how it opens, verify against the
+// loopback mail server with the right and a wrong password, OK storing the
+// account with the password sealed, reopening showing the name, and the
+// close box, Enter and Escape storing nothing.
+#include <gtest/gtest.h>
+
+#include "../wine/probe.h"
+#include "account_steps.h"
+#include "tray_args.h"
+#include "tray_probe.h"
+
+namespace {
+
+constexpr const char* kFailedText =
+    "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+
+class AccountDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tray::RemoveDistFile("settings.bin");
+    tray::RemoveDistFile("data.bin");
+    tray::WriteFile(tray::docs_dir + "\\atom", "<feed><fullcount>0</fullcount></feed>\n");
+    bird_ = tray::StartProgram(&running_);
+  }
+  static void TearDownTestSuite() { program::Stop(&running_); }
+  void SetUp() override { ASSERT_NE(bird_, nullptr) << "the program's window did not appear"; }
+
+  static program::Running running_;
+  static HWND bird_;
+};
+
+program::Running AccountDialog::running_;
+HWND AccountDialog::bird_ = nullptr;
+
+TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelAndIgnoresEnterAndEscape) {
+  HWND dialog = tray::OpenAccountDialog(bird_, running_);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), "");
+  EXPECT_EQ(tray::EditText(dialog, tray::kIdPassword), "");
+  const std::string texts = program::ChildTexts(dialog);
+  for (const char* label : {"@gmail.com", "Username:", "Password:", "OK", "verify"}) {
+    EXPECT_NE(texts.find(label), std::string::npos) << label << " in " << texts;
+  }
+  const LONG_PTR ex = ::GetWindowLongPtrA(dialog, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(::GetWindowLongPtrA(::GetDlgItem(dialog, 1009), GWL_STYLE) & BS_DEFPUSHBUTTON);
+  tray::SetEditText(dialog, tray::kIdUsername, "typed");
+  tray::SaveScreen("account-dialog");
+  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+    ::PostMessageA(::GetDlgItem(dialog, tray::kIdUsername), WM_KEYDOWN, key, 1);
+    ::PostMessageA(::GetDlgItem(dialog, tray::kIdUsername), WM_KEYUP, key, 0xC0000001);
+  }
+  probe::Pump(700);
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
+  EXPECT_TRUE(tray::ReadDistFile("data.bin").empty()) << "closing stores nothing";
+}
+
+TEST_F(AccountDialog, VerifyChecksTheTypedCredentialsAgainstTheMailServer) {
+  HWND dialog = tray::OpenAccountDialog(bird_, running_);
+  ASSERT_NE(dialog, nullptr);
+  tray::SetEditText(dialog, tray::kIdUsername, "alice");
+  tray::SetEditText(dialog, tray::kIdPassword, "pw d");
+  EXPECT_EQ(tray::Verify(dialog, running_), "Authentication OK!");
+  tray::SetEditText(dialog, tray::kIdPassword, "wrong");
+  EXPECT_EQ(tray::Verify(dialog, running_), kFailedText);
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
+  EXPECT_TRUE(tray::ReadDistFile("data.bin").empty()) << "verify stores nothing";
+}
+
+TEST_F(AccountDialog, OkStoresTheAccountSealedAndReopeningShowsIt) {
+  ASSERT_TRUE(tray::StoreAccount(bird_, running_, "alice", "pw d"));
+  const std::string stored = tray::ReadDistFile("data.bin");
+  ASSERT_GE(stored.size(), 12u + 5u);
+  EXPECT_EQ(stored.substr(4, 4), std::string("\x05\x00\x00\x00", 4));  // the name's length
+  EXPECT_EQ(stored.find("pw d"), std::string::npos);
+  EXPECT_EQ(stored.find("alice"), std::string::npos);
+
+  HWND dialog = tray::OpenAccountDialog(bird_, running_);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), "alice");
+  // What is typed and then closed away is not stored.
+  tray::SetEditText(dialog, tray::kIdUsername, "mallory");
+  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
+  EXPECT_EQ(tray::ReadDistFile("data.bin"), stored);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The tray driver's actions and observations.
+#include "tray_probe.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "../wine/probe.h"
+#include "tray_args.h"
+
+namespace tray {
+
+namespace {
+
+constexpr UINT kTrayMessage = 1025;
+constexpr WPARAM kTrayIconId = 1012;
+
+struct Search {
+  DWORD pid;
+  const char* title;
+  const char* class_name;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+  Search* s = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != s->pid || !::IsWindowVisible(hwnd)) return TRUE;
+  char text[128] = "", name[64] = "";
+  ::GetWindowTextA(hwnd, text, sizeof text);
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if ((!s->title || lstrcmpA(text, s->title) == 0) && (!s->class_name || lstrcmpA(name, s->class_name) == 0)) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindWindowOf(DWORD pid, const char* title, const char* class_name) {
+  Search s{pid, title, class_name, nullptr};
+  ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+void Key(HWND target, WPARAM vk) {
+  ::PostMessageA(target, WM_KEYDOWN, vk, 1);
+  ::PostMessageA(target, WM_KEYUP, vk, 0xC0000001);
+  probe::Pump(80);
+}
+
+std::string DistPath(const char* name) { return dist_dir + "\\" + name; }
+
+}  // namespace
+
+HWND WaitForBird(const program::Running& running, DWORD timeout_ms) {
+  HWND found = nullptr;
+  probe::WaitUntil([&] { return (found = FindWindowOf(running.id, "Windcourier", "Windcourier")) != nullptr; },
+                   timeout_ms, 50);
+  return found;
+}
+
+HWND StartProgram(program::Running* running) {
+  if (!program::Start(program_path, out_dir, running)) return nullptr;
+  return WaitForBird(*running, 30000);
+}
+
+HWND OpenTrayMenu(HWND bird) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(bird, &pid);
+  ::PostMessageA(bird, kTrayMessage, kTrayIconId, WM_RBUTTONDOWN);
+  HWND menu = nullptr;
+  probe::WaitUntil([&] { return (menu = FindWindowOf(pid, nullptr, "#32768")) != nullptr; }, 10000, 20);
+  return menu;
+}
+
+bool ChooseMenuItem(HWND bird, int position, int sub_position) {
+  HWND menu = OpenTrayMenu(bird);
+  if (!menu) return false;
+  for (int i = 0; i <= position; ++i) Key(menu, VK_DOWN);
+  if (sub_position >= 0) {
+    Key(menu, VK_RIGHT);
+    for (int i = 0; i < sub_position; ++i) Key(menu, VK_DOWN);
+  }
+  Key(menu, VK_RETURN);
+  return WaitForGone(menu, 5000);
+}
+
+HWND WaitForWindow(const program::Running& running, const char* title, const char* class_name, DWORD timeout_ms) {
+  HWND found = nullptr;
+  probe::WaitUntil([&] { return (found = FindWindowOf(running.id, title, class_name)) != nullptr; }, timeout_ms, 50);
+  return found;
+}
+
+bool WaitForGone(HWND window, DWORD timeout_ms) {
+  return probe::WaitUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, timeout_ms, 20);
+}
+
+std::string MessageBoxText(HWND box) {
+  // The message box's text is its static control with id 0xFFFF.
+  HWND text = ::GetDlgItem(box, 0xFFFF);
+  char buffer[512] = "";
+  if (text) ::GetWindowTextA(text, buffer, sizeof buffer);
+  return buffer;
+}
+
+bool PressButton(HWND window, const char* text) {
+  for (HWND child = ::FindWindowExA(window, nullptr, "Button", nullptr); child;
+       child = ::FindWindowExA(window, child, "Button", nullptr)) {
+    char label[64] = "";
+    ::GetWindowTextA(child, label, sizeof label);
+    if (lstrcmpA(label, text) == 0) {
+      ::PostMessageA(child, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ReadDistFile(const char* name) {
+  std::string out;
+  FILE* f = std::fopen(DistPath(name).c_str(), "rb");
+  if (!f) return out;
+  char buf[1024];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+void RemoveDistFile(const char* name) { ::DeleteFileA(DistPath(name).c_str()); }
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  return std::fclose(f) == 0;
+}
+
+bool WaitForDistFile(const char* name, bool (*condition)(const std::string& bytes), DWORD timeout_ms) {
+  return probe::WaitUntil([&] { return condition(ReadDistFile(name)); }, timeout_ms, 50);
+}
+
+void SaveScreen(const char* name) { probe::SaveBmp(probe::CaptureScreen(), out_dir + "\\" + name + ".bmp"); }
+
+}  // namespace tray
