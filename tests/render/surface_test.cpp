@@ -68,6 +68,23 @@ TEST(Surface, ARebuildReplacesTheSizeAndStartsCountingAgain) {
   EXPECT_EQ(sim::LastPresentedFrame().rgb.size(), 16u * 4u * 3u);
 }
 
+TEST(Surface, ReleasingTheContextKeepsTheLastDrawingPresentable) {
+  platform::CreateSurface(4, 4);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  platform::ReleaseSurfaceContext();
+  platform::ReleaseSurfaceContext();  // nothing left to release
+  platform::PresentSurface();
+  EXPECT_EQ(sim::LastPresentedFrame().Pixel(3, 3)[0], 255);
+  platform::CreateSurface(4, 4);  // a later build works again
+  EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
+}
+
+TEST(SurfaceDeathTest, PresentingBeforeTheSurfaceIsBuiltIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(platform::PresentSurface(), "Assertion failed: surface_built");
+}
+
 TEST(SurfaceDeathTest, EmptySizesAreFatalAndNameTheCondition) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(platform::CreateSurface(0, 10), "Assertion failed: cx > 0");

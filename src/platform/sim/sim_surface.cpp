@@ -53,8 +53,11 @@ void CreateSurface(int width, int height) {
 }
 
 void PresentSurface() {
-  WC_SURFACE_ASSERT(context);
-  glFinish();
+  // The buffer outlives a released context, as the bitmap outlives the
+  // rendering context on the desktop.
+  const bool surface_built = !pixels.empty();
+  WC_SURFACE_ASSERT(surface_built);
+  if (context) glFinish();
   const uint8_t* from = pixels.data();
   uint8_t* to = last_frame.rgb.data();
   for (size_t n = last_frame.rgb.size() / 3; n > 0; --n, from += 4, to += 3) {
@@ -63,6 +66,13 @@ void PresentSurface() {
     to[2] = from[2];
   }
   ++last_frame.presented;
+}
+
+void ReleaseSurfaceContext() {
+  if (!context) return;
+  OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  OSMesaDestroyContext(context);
+  context = nullptr;
 }
 
 }  // namespace platform
