@@ -18,6 +18,13 @@ namespace {
 
 constexpr COLORREF kPerchFill = RGB(40, 90, 200);
 
+// The program's build settings for these tests: frame statistics on its
+// window, and a mail feed on a closed loopback port so that the polling
+// thread never leaves the machine.
+constexpr const char* kBuildSettings =
+    "publish_frame_count = 1\n"
+    "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n";
+
 // Bird pixels: the orange and brown of the bird, never the grey, white or
 // blue of Wine's desktop, frames and the perch window.
 bool IsBirdPixel(uint32_t rgb) {
@@ -35,7 +42,7 @@ class BirdOnTheDesktop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     desktop_colour = probe::CaptureScreen().At(800, 20);
-    ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path, "publish_frame_count = 1\n"));
+    ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path, kBuildSettings));
     ASSERT_TRUE(program::Start(driver::program_path, driver::out_dir, &bird));
     ASSERT_TRUE(probe::WaitUntil([] { return (host = probe::FindBirdWindow()) != nullptr; },
                                  30000));
@@ -263,7 +270,8 @@ TEST_F(BirdOnTheDesktop, ClosingTheWindowEndsTheProcess) {
 // on the ground: its cost next to the paced one measured above. A
 // measurement, reported and not judged, apart from the loop drawing at all.
 TEST_F(BirdOnTheDesktop, UnlimitedLoopIsMeasuredAgainstThePacedOne) {
-  ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path, "publish_frame_count = 1\nmax_fps = 0\n"));
+  ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path,
+                                          std::string(kBuildSettings) + "max_fps = 0\n"));
   if (perch) ::DestroyWindow(perch);
   perch = nullptr;
   program::Stop(&bird);

@@ -10,6 +10,7 @@
 #include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "shell/input.h"
+#include "tools/http/scripted_feed.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ void Notify(const Args& a, uint32_t, SimWorld*) {
 }
 
 void Clear(const Args&, uint32_t, SimWorld*) { spawn_notify.store(false, std::memory_order_release); }
+// One cycle of the real poller against a mail feed reporting a[0] unread
+// (negative: the fetch fails), through the stand-in downloader.
+void Mail(const Args& a, uint32_t, SimWorld*) { RunScriptedMailCycle(Int(a[0])); }
 void Away(const Args& a, uint32_t, SimWorld*) { take_off = a[0] == "on"; }
 void Sounds(const Args& a, uint32_t, SimWorld*) { notify_sounds = a[0] == "on"; }
 void Step(const Args& a, uint32_t, SimWorld* world) { world->step_ms = static_cast<uint32_t>(Int(a[0])); }
@@ -90,6 +94,7 @@ const Verb kVerbs[] = {
     {"click", "", 0, Click},
     {"notify", "IIS", 2, Notify},
     {"clear", "", 0, Clear},
+    {"mail", "I", 1, Mail},
     {"away", "O", 1, Away},
     {"sounds", "O", 1, Sounds},
     {"step", "P", 1, Step},

@@ -1,0 +1,48 @@
+// The private folder holds http.dll (a copy of the stand-in script) and
+// feeds/atom; it is made on first use and removed at exit.
+#include "scripted_feed.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "feeds/poller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FeedFolder {
+  fs::path path;
+  FeedFolder() {
+    std::random_device seed;
+    path = fs::temp_directory_path() / ("wc-sim-feed-" + std::to_string(seed()));
+    fs::create_directories(path / "feeds");
+    fs::copy_file(WC_SCRIPTED_HTTP, path / "http.dll", fs::copy_options::overwrite_existing);
+  }
+  ~FeedFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+void RunScriptedMailCycle(int unread) {
+  static FeedFolder folder;
+  const fs::path document = folder.path / "feeds" / "atom";
+  std::error_code ec;
+  if (unread < 0) {
+    fs::remove(document, ec);
+  } else {
+    std::ofstream(document, std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed version=\"0.3\">\n<fullcount>" << unread
+        << "</fullcount>\n</feed>\n";
+  }
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.path);
+  RunCheckMailCycle();
+  fs::current_path(previous);
+}
