@@ -1,6 +1,7 @@
 // WinMain, the host window's message handlers and the paced frame loop.
 #include "shell/host_window.h"
 
+#include "feeds/process.h"
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "scene/scene.h"
@@ -32,7 +33,7 @@ void OnPaint() {
   renderSC();
   platform::PresentSurface();
   // Test hook: lets the Wine tests count frames from outside.
-  static const bool publish_frames = BuildSettingInt("publish_frame_count", 0) != 0;
+  static const bool publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
   static uint32_t frames_drawn = 0;
   ++frames_drawn;
   if (publish_frames) platform::PublishFrameStatistics(main_hwnd, frames_drawn);
@@ -94,5 +95,6 @@ int WinMain(void*, void*, char*, int) {
   }
   platform::SetBlackColourKey(main_hwnd);
   initSC();
+  check_mail_thread.start();  // the polling thread, once the scene has started
   return RunFrameLoop();
 }

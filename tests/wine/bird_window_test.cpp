@@ -22,7 +22,7 @@ constexpr COLORREF kPerchFill = RGB(40, 90, 200);
 // window, and a mail feed on a closed loopback port so that the polling
 // thread never leaves the machine.
 constexpr const char* kBuildSettings =
-    "publish_frame_count = 1\n"
+    "hook_frame_statistics = 1\n"
     "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n";
 
 // Bird pixels: the orange and brown of the bird, never the grey, white or
