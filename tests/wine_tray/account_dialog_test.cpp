@@ -17,6 +17,7 @@ constexpr const char* kFailedText =
 class AccountDialog : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    tray::WriteBuildSettings(tray::port);
     tray::RemoveDistFile("settings.bin");
     tray::RemoveDistFile("data.bin");
     tray::WriteFile(tray::docs_dir + "\\atom", "<feed><fullcount>0</fullcount></feed>\n");
@@ -33,6 +34,8 @@ program::Running AccountDialog::running_;
 HWND AccountDialog::bird_ = nullptr;
 
 TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelAndIgnoresEnterAndEscape) {
+  // Without an account every check fails: the tray shows the red picture.
+  EXPECT_EQ(tray::TrayIconPicture(), tray::TrayPicture::kFailed);
   HWND dialog = tray::OpenAccountDialog(bird_, running_);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), "");

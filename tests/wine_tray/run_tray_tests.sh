@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tray driver against a fresh copy of dist/ inside Wine's virtual
 # 1600x900 desktop on a private virtual X display, with a loopback HTTPS
-# mail server whose certificate comes from a test authority made here.
+# mail server whose certificate comes from a test authority made here, and
+# one whose self-made certificate nobody trusts.
 #   run_tray_tests.sh DRIVER_EXE DIST_DIR RECORDER_EXE SERVER_PY WORK_DIR
 # Uses the caller's WINEPREFIX, or a throw-away one. Every step has a time limit.
 set -euo pipefail
@@ -36,17 +37,21 @@ openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj "/C
 printf 'subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n' > ext.cnf
 openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 \
   -extfile ext.cnf 2>/dev/null
+openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj "/CN=127.0.0.1" \
+  -addext "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1" 2>/dev/null
 openssl x509 -in ca.pem -outform der -out ca.der
+mkdir -p untrusted/docs
 printf '<feed><fullcount>0</fullcount></feed>\n' > server/docs/atom
-(cd server && exec timeout 900 python3 "$server" ../server.pem ../server.key alice "pw d") &
-pids+=($!)
-for _ in $(seq 100); do [ -s server/port ] && break; sleep 0.1; done
-[ -s server/port ] || { echo "test server did not start"; exit 1; }
+cp server/docs/atom untrusted/docs/atom
+start_server() {  # folder cert key
+  (cd "$1" && exec timeout 900 python3 "$server" "../$2" "../$3" alice "pw d") &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$1/port" ] && break; sleep 0.1; done
+  [ -s "$1/port" ] || { echo "test server in $1 did not start"; exit 1; }
+}
+start_server server server.pem server.key
+start_server untrusted other.pem other.key
 port="$(cat server/port)"
-cat > dist/windcourier.ini <<INI
-mail_feed_address = https://127.0.0.1:$port/mail/feed/atom
-mail_inbox_address = https://127.0.0.1:$port/inbox
-INI
 
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
@@ -60,6 +65,7 @@ set +e
 timeout 540 wine explorer "/desktop=wctray$$,1600x900" "$driver" \
   --program="$(win "$work/dist/windcourier.exe")" --out="$(win "$work/out")" --log="$(win "$log")" \
   --docs="$(win "$work/server/docs")" --ca="$(win "$work/ca.der")" --port="$port" \
+  --untrusted-port="$(cat untrusted/port)" \
   --recorder="$(win "$work/recorder.exe")" --opened="$(win "$work/opened.txt")" >/dev/null 2>&1
 status=$?
 set -e

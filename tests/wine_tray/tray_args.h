@@ -12,6 +12,7 @@ extern std::string out_dir;       // screenshots
 extern std::string docs_dir;      // the test server's documents ("atom")
 extern std::string ca_der;        // the test authority to trust
 extern std::string port;          // the trusted test server's port
+extern std::string untrusted_port;  // a server whose authority is not trusted
 extern std::string recorder;      // the program registered for http and https addresses
 extern std::string opened_log;    // where the recorder writes each address it was given
 

@@ -3,7 +3,7 @@
 // store of this throw-away prefix) and registers the recorder as the program
 // that opens http and https addresses.
 //   tray_driver.exe --program=EXE --out=DIR --log=FILE --docs=DIR --ca=DER
-//                   --port=N --recorder=EXE --opened=FILE
+//                   --port=N --untrusted-port=N --recorder=EXE --opened=FILE
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -17,7 +17,7 @@
 
 namespace tray {
 
-std::string program_path, dist_dir, out_dir, docs_dir, ca_der, port, recorder, opened_log;
+std::string program_path, dist_dir, out_dir, docs_dir, ca_der, port, untrusted_port, recorder, opened_log;
 
 }  // namespace tray
 
@@ -76,8 +76,13 @@ int main(int argc, char** argv) {
   const struct {
     const char* flag;
     std::string* value;
-  } flags[] = {{"--program=", &tray::program_path}, {"--out=", &tray::out_dir},     {"--docs=", &tray::docs_dir},
-               {"--ca=", &tray::ca_der},            {"--port=", &tray::port},       {"--recorder=", &tray::recorder},
+  } flags[] = {{"--program=", &tray::program_path},
+               {"--out=", &tray::out_dir},
+               {"--docs=", &tray::docs_dir},
+               {"--ca=", &tray::ca_der},
+               {"--port=", &tray::port},
+               {"--untrusted-port=", &tray::untrusted_port},
+               {"--recorder=", &tray::recorder},
                {"--opened=", &tray::opened_log}};
   for (int i = 1; i < argc; ++i) {
     for (const auto& f : flags) {
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
   }
   tray::dist_dir = tray::program_path.substr(0, tray::program_path.find_last_of("\\/"));
   if (tray::program_path.empty() || tray::port.empty() || tray::recorder.empty()) {
-    std::printf("usage: tray_driver --program=EXE --out=DIR --docs=DIR --ca=DER --port=N --recorder=EXE --opened=FILE\n");
+    std::printf("usage: tray_driver --program=EXE --out=DIR --docs=DIR --ca=DER --port=N --untrusted-port=N --recorder=EXE --opened=FILE\n");
     return 2;
   }
   if (!TrustAuthority(tray::ca_der) || !RegisterRecorder()) {

@@ -36,6 +36,7 @@ bool SettingsByteBecomes(size_t offset, char value) {
 class TrayMenu : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    tray::WriteBuildSettings(tray::port);
     tray::RemoveDistFile("settings.bin");
     bird_ = tray::StartProgram(&running_);
   }

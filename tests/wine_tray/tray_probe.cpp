@@ -1,6 +1,9 @@
 // The tray driver's actions and observations.
 #include "tray_probe.h"
 
+#include <tlhelp32.h>
+#include <winternl.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -138,6 +141,64 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 bool WaitForDistFile(const char* name, bool (*condition)(const std::string& bytes), DWORD timeout_ms) {
   return probe::WaitUntil([&] { return condition(ReadDistFile(name)); }, timeout_ms, 50);
+}
+
+bool WriteBuildSettings(const std::string& port, const char* feed_path) {
+  return WriteFile(DistPath("windcourier.ini"), "mail_feed_address = https://127.0.0.1:" + port + feed_path +
+                                                    "\nmail_inbox_address = https://127.0.0.1:" + tray::port +
+                                                    "/inbox\n");
+}
+
+TrayPicture TrayIconPicture() {
+  HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+  if (!taskbar) return TrayPicture::kUnknown;
+  const RECT r = probe::WindowRect(taskbar);
+  const probe::Screenshot shot = probe::CaptureScreen();
+  int red = 0, orange = 0;
+  for (int y = r.top; y < r.bottom && y < shot.height; ++y) {
+    for (int x = r.right - 48; x < r.right && x < shot.width; ++x) {
+      if (x < 0 || y < 0) continue;
+      const uint32_t p = shot.At(x, y);
+      const int cr = (p >> 16) & 0xFF, cg = (p >> 8) & 0xFF, cb = p & 0xFF;
+      red += cr > 170 && cg < 90 && cb < 90;
+      orange += cr > 200 && cg > 110 && cg < 200 && cb < 100;
+    }
+  }
+  if (red > 20 && red > orange) return TrayPicture::kFailed;
+  if (orange > 20 && orange > red) return TrayPicture::kLogged;
+  return TrayPicture::kUnknown;
+}
+
+std::string CommandLineOf(const char* image_name) {
+  using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<QueryProcess>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (!query || snapshot == INVALID_HANDLE_VALUE) return "";
+  std::string line;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot, &entry); more && line.empty(); more = ::Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, image_name) != 0) continue;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    // The command line, from the process's own parameters block.
+    PROCESS_BASIC_INFORMATION basic{};
+    PEB peb{};
+    RTL_USER_PROCESS_PARAMETERS parameters{};
+    if (query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) == 0 &&
+        ::ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb, nullptr) &&
+        ::ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof parameters, nullptr)) {
+      std::wstring wide(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+      if (::ReadProcessMemory(process, parameters.CommandLine.Buffer, &wide[0], parameters.CommandLine.Length,
+                              nullptr)) {
+        for (wchar_t c : wide) line += c < 128 ? static_cast<char>(c) : '?';
+      }
+    }
+    ::CloseHandle(process);
+  }
+  ::CloseHandle(snapshot);
+  return line;
 }
 
 void SaveScreen(const char* name) { probe::SaveBmp(probe::CaptureScreen(), out_dir + "\\" + name + ".bmp"); }

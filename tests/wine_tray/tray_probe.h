@@ -56,6 +56,20 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 // Waits until the file beside the program satisfies the condition.
 bool WaitForDistFile(const char* name, bool (*condition)(const std::string& bytes), DWORD timeout_ms);
 
+// Writes the program's settings of the build: the mail feed on the test
+// server listening at port (path "/mail/feed/atom" unless given) and the
+// inbox address on the trusted test server.
+bool WriteBuildSettings(const std::string& port, const char* feed_path = "/mail/feed/atom");
+
+// The tray icon's picture in the taskbar: red (icon 102, no contact) or
+// orange (icon 101, logged); kUnknown when neither shows.
+enum class TrayPicture { kUnknown, kFailed, kLogged };
+TrayPicture TrayIconPicture();
+
+// The command line of a running process whose image is named image_name
+// ("" when there is none).
+std::string CommandLineOf(const char* image_name);
+
 // Saves the screen as <out>/<name>.bmp.
 void SaveScreen(const char* name);
 
