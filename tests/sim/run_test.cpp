@@ -144,6 +144,9 @@ TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparen
   EXPECT_GT(see_through, 0) << "black pixels of the surface show the desktop";
   cairo_surface_destroy(bird);
   cairo_surface_destroy(desk);
+  cairo_surface_t* sheet = cairo_image_surface_create_from_png(Path("frames/sheet.png").c_str());
+  EXPECT_EQ(cairo_surface_status(sheet), CAIRO_STATUS_SUCCESS) << "the contact sheet of the snapshots";
+  cairo_surface_destroy(sheet);
 }
 
 TEST_F(SimRunTest, MovieHoldsAPictureForEachStepOfSceneTime) {

@@ -22,6 +22,7 @@
 #include "scene/scene_state.h"
 #include "shell/placement.h"
 #include "shell/startup.h"
+#include "tools/sim/contact_sheet.h"
 #include "tools/sim/desktop_view.h"
 #include "tools/sim/events.h"
 #include "tools/sim/movie.h"
@@ -119,6 +120,7 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
     return 1;
   }
 
+  ContactSheet sheet;
   StartProgram(scenario, options);
   size_t next_event = 0;
   uint32_t next_movie_ms = 0, next_picture_ms = 0;
@@ -137,6 +139,7 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
     const bool sound = TakeRequests();
     trace.Write({frame, t, origin.x, origin.y, sound}, world);
 
+    const bool named_due = !world.snapshots_due.empty();
     const bool every_due = options.frames_every_ms > 0 && t >= next_picture_ms;
     if (every_due) {
       char name[32];
@@ -163,6 +166,15 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
           ok = ok && WritePng(bird.get(), (dir / (name + "-bird.png")).string(), &error) &&
                WritePng(desktop.get(), (dir / (name + "-desktop.png")).string(), &error);
         }
+        if (named_due) {
+          DesktopFrame plain = view;
+          plain.caption = nullptr;
+          ImagePtr small(DesktopImage(plain, 0.25), cairo_surface_destroy);
+          char label[96];
+          std::snprintf(label, sizeof label, "%s   %.2f s, %s", world.snapshots_due.front().c_str(), t / 1000.0,
+                        RoutineName(routine));
+          sheet.Add(small.get(), label);
+        }
       }
       if (movie_due && ok) {
         ImagePtr small(DesktopImage(view, options.movie_zoom), cairo_surface_destroy);
@@ -174,6 +186,8 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
     sim::AdvanceTicks(world.step_ms);
   }
   ok = ok && trace.Close(&error) && movie.Close(&error);
+  if (ok && !sheet.empty())
+    ok = sheet.Write((std::filesystem::path(options.frames_dir) / "sheet.png").string(), &error);
   if (!ok) {
     std::fprintf(stderr, "windcourier-sim: %s\n", error.c_str());
     return 1;
