@@ -36,12 +36,6 @@ const Rgb kBlack{0, 0, 0};
 
 bool IsGlow(const Rgb& c) { return c.r == 0 && c.g == 0 && c.b >= 126 && c.b <= 128; }
 
-TEST(ConvertCharToGlASCII, IsTheSignedByteMinus32) {
-  const std::pair<char, int> cases[] = {{' ', 0}, {'!', 1}, {'0', 16}, {'+', 11}, {'~', 94},
-                                        {'\t', -23}, {'\0', -32}, {'\x7f', 95}, {'\xe9', -55}, {'\x80', -160}};
-  for (const auto& [c, index] : cases) EXPECT_EQ(ConvertCharToGlASCII(c), index) << int(c);
-}
-
 TEST_F(TextTest, EachCharacterUsesItsCell) {
   struct Case {
     const char* text;

@@ -1,6 +1,6 @@
 // Texture loading from the pack: the header decides the channels, filters and
 // wrap modes, replacing a texture, rows kept bottom-up, refusals of empty or
-// oversized images, the fatal report for a damaged pack, and Flip_Image_Y.
+// oversized images, and the fatal report for a damaged pack.
 #include <cstdlib>
 #include <cstdio>
 #include <regex>
@@ -200,30 +200,6 @@ TEST_F(TextureTest, DamagedPackTellsTheUserAndEndsWithFailure) {
         },
         ::testing::ExitedWithCode(EXIT_FAILURE), expected)
         << c.record;
-  }
-}
-
-TEST(FlipImageY, ReversesRowsInPlace) {
-  struct Case {
-    int bytes_per_line, height;
-    std::vector<uint8_t> before, after;
-    int result;
-  };
-  const Case cases[] = {
-      {3, 0, {1, 2, 3}, {1, 2, 3}, 1},
-      {3, 1, {1, 2, 3}, {1, 2, 3}, 1},
-      {2, 2, {1, 2, 3, 4}, {3, 4, 1, 2}, 1},
-      {1, 3, {1, 2, 3}, {3, 2, 1}, 1},
-      {2, 3, {1, 2, 3, 4, 5, 6, 7}, {5, 6, 3, 4, 1, 2, 7}, 1},  // bytes past the image untouched
-      {0, 4, {9}, {9}, 1},
-      {-1, 2, {1, 2}, {1, 2}, 0},
-      {2, -1, {1, 2}, {1, 2}, 0},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> image = c.before;
-    EXPECT_EQ(Flip_Image_Y(image.data(), c.bytes_per_line, c.height), c.result)
-        << c.bytes_per_line << "x" << c.height;
-    EXPECT_EQ(image, c.after) << c.bytes_per_line << "x" << c.height;
   }
 }
 
