@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "alloc_counter.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
@@ -162,6 +163,28 @@ TEST_F(ScenePixelsTest, NoIconWithoutANotificationOrWhileFlying) {
   spawn_notify = true;
   Draw(1, 5, 0, -1);
   EXPECT_EQ(At(204.8f - 40, 345.6f + 40), FlyColour(0, 5));
+}
+
+TEST_F(ScenePixelsTest, AFrameAllocatesNothing) {
+  struct Case {
+    const char* what;
+    int routine;
+    float fps;
+    bool notification;
+  };
+  for (const Case& c : {Case{"idle", 0, 40, false}, Case{"flying", 1, 12.9f, false},
+                        Case{"landing", 2, 3, false}, Case{"notification", 0, 40, true}}) {
+    spawn_notify_sound = true;
+    notify_value = 1234;
+    spawn_notify = c.notification;
+    Draw(c.routine, c.fps, 1, -1);  // the first frame in view records its sound
+    const uint64_t before = NewCount();
+    for (int i = 0; i < 3; ++i) {
+      renderSC();
+      platform::PresentSurface();
+    }
+    EXPECT_EQ(NewCount() - before, 0u) << c.what;
+  }
 }
 
 }  // namespace
