@@ -36,11 +36,7 @@ void CreateSurface(int width, int height) {
   const int cx = width, cy = height;
   WC_SURFACE_ASSERT(cx > 0);
   WC_SURFACE_ASSERT(cy > 0);
-  if (context) {
-    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-    OSMesaDestroyContext(context);
-    context = nullptr;
-  }
+  ReleaseSurfaceContext();
   pixels.assign(static_cast<size_t>(cx) * cy * 4, 0);
   context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
   WC_SURFACE_ASSERT(context);
