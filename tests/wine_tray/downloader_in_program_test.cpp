@@ -21,12 +21,13 @@ class DownloaderInTheProgram : public ::testing::Test {
     tray::WriteBuildSettings(tray::port);
   }
 
-  // Starts the program with the mail feed at port/feed_path and opens the
-  // dialog with the account typed in.
+  // Starts the program with the mail feed at port/feed_path (and one polling
+  // cycle, at once, for the whole test) and opens the dialog with the
+  // account typed in.
   HWND StartAndType(const std::string& port, const char* feed_path) {
     tray::RemoveDistFile("settings.bin");
     tray::RemoveDistFile("data.bin");
-    if (!tray::WriteBuildSettings(port, feed_path)) return nullptr;
+    if (!tray::WriteBuildSettings(port, feed_path, 600000)) return nullptr;
     HWND bird = tray::StartProgram(&running_);
     HWND dialog = bird ? tray::OpenAccountDialog(bird, running_) : nullptr;
     if (!dialog) return nullptr;
@@ -41,19 +42,22 @@ class DownloaderInTheProgram : public ::testing::Test {
 TEST_F(DownloaderInTheProgram, AHangingServerIsCutAndTheCredentialsAreNotOnTheCommandLine) {
   HWND dialog = StartAndType(tray::port, "/hang/atom");
   ASSERT_NE(dialog, nullptr);
+  // The polling thread's first cycle fetches at start; let it end first.
+  ASSERT_TRUE(probe::WaitUntil([] { return tray::FindProcess("http.dll").id == 0; }, 15000, 50));
   ASSERT_TRUE(tray::PressButton(dialog, "verify"));
-  std::string line;
-  ASSERT_TRUE(probe::WaitUntil([&] { return !(line = tray::CommandLineOf("http.dll")).empty(); }, 8000, 20))
+  tray::ProcessSeen fetch;
+  ASSERT_TRUE(probe::WaitUntil([&] { return (fetch = tray::FindProcess("http.dll")).id != 0; }, 8000, 20))
       << "no downloader ran";
-  EXPECT_NE(line.find("http.dll -q https://127.0.0.1:" + tray::port + "/hang/atom"), std::string::npos) << line;
-  EXPECT_EQ(line.find("pw d"), std::string::npos) << line;
-  EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+  EXPECT_NE(fetch.command_line.find("http.dll -q https://127.0.0.1:" + tray::port + "/hang/atom"), std::string::npos)
+      << fetch.command_line;
+  EXPECT_EQ(fetch.command_line.find("pw d"), std::string::npos) << fetch.command_line;
+  EXPECT_EQ(fetch.command_line.find("alice"), std::string::npos) << fetch.command_line;
   // The answer comes once the mail wait (9 s) is over; by then the
   // downloader has been ended.
   HWND box = tray::WaitForWindow(running_, "GMail authentication", "#32770", 20000);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(tray::MessageBoxText(box), kFailedText);
-  EXPECT_EQ(tray::CommandLineOf("http.dll"), "");
+  EXPECT_TRUE(tray::ProcessEnded(fetch.id));
   tray::PressButton(box, "OK");
 }
 

@@ -101,7 +101,7 @@ TEST_F(MailEndToEnd, NewMailIsShownOpenedOnClickAndRaisedAgainWhenTheCountGrows)
   probe::Pump(1500);
   tray::SaveScreen("mail-3-shown");
   const int shown = NotificationPixels(bird_);
-  EXPECT_EQ(tray::TrayIconPicture(), tray::TrayPicture::kLogged);
+  EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kLogged; }, 10000, 100));
 
   ClickBird(bird_);
   ASSERT_TRUE(probe::WaitUntil([] { return Lines(Opened()) >= 1; }, 20000, 100)) << "no page was opened";
@@ -112,14 +112,14 @@ TEST_F(MailEndToEnd, NewMailIsShownOpenedOnClickAndRaisedAgainWhenTheCountGrows)
   EXPECT_GT(shown, acknowledged + 100) << "notification pixels " << shown << " shown, " << acknowledged
                                        << " after the click";
 
-  // A whole polling cycle (20 s pause, fetch) with the count still 3.
-  probe::Pump(30000);
+  // Whole polling cycles (3 s pauses in this test, fetches) with the count still 3.
+  probe::Pump(12000);
   ClickBird(bird_);
   probe::Pump(3000);
   EXPECT_EQ(Lines(Opened()), 1) << "the acknowledged count was raised again";
 
   SetUnread(5);
-  probe::Pump(30000);
+  probe::Pump(12000);
   ASSERT_TRUE(probe::WaitForRest(bird_, 1500, 60000, &at));
   tray::SaveScreen("mail-5-shown");
   ASSERT_TRUE(probe::WaitUntil(

@@ -136,6 +136,8 @@ TEST_F(TrayMenu, SmallRestartsTheProgramAt230By230) {
   EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
   ::CloseHandle(process);
   EXPECT_FALSE(::IsWindow(restarted));
+  EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kUnknown; }, 10000, 100))
+      << "the tray icon stayed";
 }
 
 }  // namespace

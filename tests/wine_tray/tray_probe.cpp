@@ -143,10 +143,11 @@ bool WaitForDistFile(const char* name, bool (*condition)(const std::string& byte
   return probe::WaitUntil([&] { return condition(ReadDistFile(name)); }, timeout_ms, 50);
 }
 
-bool WriteBuildSettings(const std::string& port, const char* feed_path) {
+bool WriteBuildSettings(const std::string& port, const char* feed_path, int poll_ms) {
   return WriteFile(DistPath("windcourier.ini"), "mail_feed_address = https://127.0.0.1:" + port + feed_path +
                                                     "\nmail_inbox_address = https://127.0.0.1:" + tray::port +
-                                                    "/inbox\n");
+                                                    "/inbox\nhook_poll_interval_ms = " + std::to_string(poll_ms) +
+                                                    "\n");
 }
 
 TrayPicture TrayIconPicture() {
@@ -169,16 +170,17 @@ TrayPicture TrayIconPicture() {
   return TrayPicture::kUnknown;
 }
 
-std::string CommandLineOf(const char* image_name) {
+ProcessSeen FindProcess(const char* image_name) {
   using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
   const auto query = reinterpret_cast<QueryProcess>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (!query || snapshot == INVALID_HANDLE_VALUE) return "";
-  std::string line;
+  ProcessSeen seen;
+  if (!query || snapshot == INVALID_HANDLE_VALUE) return seen;
+  std::string& line = seen.command_line;
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = ::Process32First(snapshot, &entry); more && line.empty(); more = ::Process32Next(snapshot, &entry)) {
+  for (BOOL more = ::Process32First(snapshot, &entry); more && !seen.id; more = ::Process32Next(snapshot, &entry)) {
     if (lstrcmpiA(entry.szExeFile, image_name) != 0) continue;
     HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
     if (!process) continue;
@@ -193,12 +195,21 @@ std::string CommandLineOf(const char* image_name) {
       if (::ReadProcessMemory(process, parameters.CommandLine.Buffer, &wide[0], parameters.CommandLine.Length,
                               nullptr)) {
         for (wchar_t c : wide) line += c < 128 ? static_cast<char>(c) : '?';
+        seen.id = entry.th32ProcessID;
       }
     }
     ::CloseHandle(process);
   }
   ::CloseHandle(snapshot);
-  return line;
+  return seen;
+}
+
+bool ProcessEnded(DWORD id) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (!process) return true;
+  const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return ended;
 }
 
 void SaveScreen(const char* name) { probe::SaveBmp(probe::CaptureScreen(), out_dir + "\\" + name + ".bmp"); }

@@ -58,17 +58,23 @@ bool WaitForDistFile(const char* name, bool (*condition)(const std::string& byte
 
 // Writes the program's settings of the build: the mail feed on the test
 // server listening at port (path "/mail/feed/atom" unless given) and the
-// inbox address on the trusted test server.
-bool WriteBuildSettings(const std::string& port, const char* feed_path = "/mail/feed/atom");
+// inbox address on the trusted test server; polling cycles poll_ms apart.
+bool WriteBuildSettings(const std::string& port, const char* feed_path = "/mail/feed/atom", int poll_ms = 3000);
 
 // The tray icon's picture in the taskbar: red (icon 102, no contact) or
 // orange (icon 101, logged); kUnknown when neither shows.
 enum class TrayPicture { kUnknown, kFailed, kLogged };
 TrayPicture TrayIconPicture();
 
-// The command line of a running process whose image is named image_name
-// ("" when there is none).
-std::string CommandLineOf(const char* image_name);
+// A running process whose image is named image_name: its id (0 when there
+// is none) and its command line.
+struct ProcessSeen {
+  DWORD id = 0;
+  std::string command_line;
+};
+ProcessSeen FindProcess(const char* image_name);
+// Whether the process with this id has ended.
+bool ProcessEnded(DWORD id);
 
 // Saves the screen as <out>/<name>.bmp.
 void SaveScreen(const char* name);
