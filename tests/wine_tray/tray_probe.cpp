@@ -79,7 +79,10 @@ HWND OpenTrayMenu(HWND bird) {
 bool ChooseMenuItem(HWND bird, int position, int sub_position) {
   HWND menu = OpenTrayMenu(bird);
   if (!menu) return false;
-  for (int i = 0; i <= position; ++i) Key(menu, VK_DOWN);
+  // Let the menu's own loop start, then select from the first item on.
+  probe::Pump(300);
+  Key(menu, VK_HOME);
+  for (int i = 0; i < position; ++i) Key(menu, VK_DOWN);
   if (sub_position >= 0) {
     Key(menu, VK_RIGHT);
     for (int i = 0; i < sub_position; ++i) Key(menu, VK_DOWN);
