@@ -32,3 +32,31 @@ std::atomic<int> notify_id{0};
 std::atomic<int> notify_value{0};
 float notify_delay = 0.0f;
 std::atomic<bool> notify_sounds{true};
+
+void ResetSceneState() {
+  sw = 1600;
+  sh = 900;
+  w = 461;
+  h = 461;
+  scale = 1.0f;
+  main_hwnd = nullptr;
+  position = goto_location = direction = force = vector3f();
+  routine = 1;
+  orientation = 0;
+  fps = 0.0f;
+  anim_fps = 25.0f;
+  global_time = 0.0f;
+  ground = 0.0f;
+  track_window = nullptr;
+  corner = 0;
+  update_corner = 0.0f;
+  lock_window = true;
+  mouse_on_window = false;
+  take_off = false;
+  spawn_notify = false;
+  spawn_notify_sound = false;
+  notify_id = 0;
+  notify_value = 0;
+  notify_delay = 0.0f;
+  notify_sounds = true;
+}

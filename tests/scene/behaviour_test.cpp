@@ -18,7 +18,7 @@ TEST_F(Behaviour, EndOfIdlePeriodNearPerchStaysOrFliesAway) {
   int stayed = 0, flew_away = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     sim::Reset();
-    ResetSceneGlobals();
+    ResetSceneState();
     ResetSceneFrameState();
     FixSceneSeed(seed);
     SeedSceneRandom();

@@ -12,34 +12,6 @@
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 
-void ResetSceneGlobals() {
-  sw = 1600;
-  sh = 900;
-  w = 461;
-  h = 461;
-  scale = 1.0f;
-  main_hwnd = nullptr;
-  position = goto_location = direction = force = vector3f();
-  routine = 1;
-  orientation = 0;
-  fps = 0.0f;
-  anim_fps = 25.0f;
-  global_time = 0.0f;
-  ground = 0.0f;
-  track_window = nullptr;
-  corner = 0;
-  update_corner = 0.0f;
-  lock_window = true;
-  mouse_on_window = false;
-  take_off = false;
-  spawn_notify = false;
-  spawn_notify_sound = false;
-  notify_id = 0;
-  notify_value = 0;
-  notify_delay = 0.0f;
-  notify_sounds = true;
-}
-
 int AddFramedWindow(int left, int top, int right, int bottom) {
   sim::WindowSpec spec;
   spec.class_name = "Editor";
@@ -50,7 +22,7 @@ int AddFramedWindow(int left, int top, int right, int bottom) {
 
 void SceneTest::SetUp() {
   sim::Reset();
-  ResetSceneGlobals();
+  ResetSceneState();
   ResetSceneFrameState();
   FixSceneSeed(20240601);
   SeedSceneRandom();

@@ -11,10 +11,6 @@
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 
-// Puts every scene global and the notification request back to the values
-// the program starts with (routine 1, lock_window true, 1600 x 900, ...);
-// orientation becomes 0.
-void ResetSceneGlobals();
 
 // A framed window: outer rectangle in screen coordinates with its client
 // area 8 px in and 30 px down (a title bar).

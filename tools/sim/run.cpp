@@ -54,30 +54,10 @@ bool TakeRequests() {
   return sound;
 }
 
-// The scene as a fresh process has it, so that every run in one process (as
-// in the tests) starts alike.
-void ResetScene() {
-  goto_location = direction = force = vector3f();
-  routine = 1;
-  fps = 0.0f;
-  anim_fps = 25.0f;
-  global_time = 0.0f;
-  ground = 0.0f;
-  track_window = nullptr;
-  corner = 0;
-  update_corner = 0.0f;
-  lock_window = true;
-  mouse_on_window = false;
-  spawn_notify = false;
-  spawn_notify_sound = false;
-  notify_id = 0;
-  notify_value = 0;
-  notify_delay = 0.0f;
-  ResetSceneFrameState();
-}
-
 void StartProgram(const Scenario& s, const SimOptions& options) {
-  ResetScene();
+  // The scene as a fresh process has it, so every run in one process starts alike.
+  ResetSceneState();
+  ResetSceneFrameState();
   sim::SetTick(s.start_tick);
   FixSceneSeed(s.seed);
   SeedSceneRandom();
