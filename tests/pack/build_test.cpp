@@ -17,13 +17,13 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 unsigned U16(const std::vector<uint8_t>& b, size_t at) { return unsigned(b[at]) | unsigned(b[at + 1]) << 8; }
 
 TEST(PackBuild, RebuildIsByteIdenticalToTheBuildsOutput) {
-  Scratch scratch;
+  ScratchDir scratch;
   std::string error;
   ASSERT_TRUE(BuildPack(scratch.Path("pack"), scratch.Path("res"), &error)) << error;
-  EXPECT_TRUE(FileBytes(scratch.Path("pack.db")) == FileBytes(BuiltPack() + ".db"));
-  EXPECT_TRUE(FileBytes(scratch.Path("pack.pl")) == FileBytes(BuiltPack() + ".pl"));
+  EXPECT_TRUE(ReadFileBytes(scratch.Path("pack.db")) == ReadFileBytes(BuiltPack() + ".db"));
+  EXPECT_TRUE(ReadFileBytes(scratch.Path("pack.pl")) == ReadFileBytes(BuiltPack() + ".pl"));
   for (const char* file : {"icon101.ico", "icon101.png", "icon102.ico", "icon102.png", "notify.wav"})
-    EXPECT_TRUE(FileBytes(scratch.Path("res/") + file) == FileBytes(BuiltRes() + "/" + file)) << file;
+    EXPECT_TRUE(ReadFileBytes(scratch.Path("res/") + file) == ReadFileBytes(BuiltRes() + "/" + file)) << file;
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("pack.tmp.db")));
 }
 
@@ -35,7 +35,7 @@ TEST(PackBuild, BuiltPackPassesCheckWithEveryRecord) {
 
 TEST(PackBuild, IconFilesHoldSeveral32BitSizes) {
   for (const char* name : {"/icon101.ico", "/icon102.ico"}) {
-    const std::vector<uint8_t> ico = FileBytes(BuiltRes() + name);
+    const std::vector<uint8_t> ico = ReadFileBytes(BuiltRes() + name);
     ASSERT_GE(ico.size(), 6u);
     EXPECT_EQ(U16(ico, 0), 0u);
     EXPECT_EQ(U16(ico, 2), 1u);  // an icon, not a cursor
@@ -61,7 +61,7 @@ TEST(PackBuild, IconFilesHoldSeveral32BitSizes) {
 }
 
 TEST(PackBuild, SoundIsAShortStereoPcmWave) {
-  const std::vector<uint8_t> wav = FileBytes(BuiltRes() + "/notify.wav");
+  const std::vector<uint8_t> wav = ReadFileBytes(BuiltRes() + "/notify.wav");
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(U32(wav, 4), wav.size() - 8);
@@ -86,9 +86,9 @@ TEST(PackTool, UnknownCommandsPrintUsageAndFail) {
     const int status = std::system((tool + args + " 2>/dev/null").c_str());
     EXPECT_NE(status, 0) << args;
   }
-  Scratch scratch;
+  ScratchDir scratch;
   EXPECT_EQ(std::system((tool + " list " + BuiltPack() + " > " + scratch.Path("list.txt")).c_str()), 0);
-  const std::vector<uint8_t> list = FileBytes(scratch.Path("list.txt"));
+  const std::vector<uint8_t> list = ReadFileBytes(scratch.Path("list.txt"));
   const std::string text(list.begin(), list.end());
   EXPECT_EQ(text.compare(0, 26, "Data/font.png_info 0 12\nDa"), 0) << text.substr(0, 80);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1088);

@@ -44,7 +44,7 @@ std::vector<uint8_t> Header(uint32_t w, uint32_t h, bool alpha) {
 }
 
 TEST(PackCheck, SmallCompletePackIsSound) {
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string base = scratch.Path("pack");
   WriteFixture(base, [](const std::string&, Records*) {});
   Database db(base.c_str());
@@ -68,7 +68,7 @@ class PackCheckFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(PackCheckFault, IsReported) {
   const Fault& fault = GetParam();
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string base = scratch.Path("pack");
   WriteFixture(base, [&](const std::string& path, Records* r) {
     if (path == fault.path) fault.spoil(r);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The mipmapped glow may have any size; the other images may not.
 TEST(PackCheck, MipmappedGlowMayHaveAnySize) {
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string base = scratch.Path("pack");
   WriteFixture(base, [](const std::string& path, Records* r) {
     if (path != "Data/font_glow.png") return;
@@ -136,7 +136,7 @@ TEST(PackCheck, MipmappedGlowMayHaveAnySize) {
 
 // A record whose blob runs past the end of the data file cannot be loaded.
 TEST(PackCheck, TruncatedDataFileIsReported) {
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string base = scratch.Path("pack");
   WriteFixture(base, [](const std::string&, Records*) {});
   std::filesystem::resize_file(base + ".db", std::filesystem::file_size(base + ".db") - 10);
@@ -147,7 +147,7 @@ TEST(PackCheck, TruncatedDataFileIsReported) {
 }
 
 TEST(PackCheck, MissingPackIsAnErrorAndCreatesNothing) {
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string base = scratch.Path("nothing");
   testing::internal::CaptureStderr();
   EXPECT_EQ(CheckCommand(base), 1);

@@ -12,14 +12,14 @@
 namespace {
 
 TEST(PackTransfer, ExportThenImportIsByteIdentical) {
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string dir = scratch.Path("skin"), copy = scratch.Path("copy");
   ASSERT_EQ(ExportCommand(BuiltPack(), dir), 0);
   EXPECT_TRUE(std::filesystem::exists(dir + "/Data/Idle/3/162.png"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/Data/font_glow.png"));
   ASSERT_EQ(ImportCommand(dir, copy), 0);
-  EXPECT_TRUE(FileBytes(copy + ".db") == FileBytes(BuiltPack() + ".db"));
-  EXPECT_TRUE(FileBytes(copy + ".pl") == FileBytes(BuiltPack() + ".pl"));
+  EXPECT_TRUE(ReadFileBytes(copy + ".db") == ReadFileBytes(BuiltPack() + ".db"));
+  EXPECT_TRUE(ReadFileBytes(copy + ".pl") == ReadFileBytes(BuiltPack() + ".pl"));
 }
 
 // A skin made in a paint program: sprite frames with transparency become RGB
@@ -49,7 +49,7 @@ class PackImport : public ::testing::TestWithParam<ImportFault> {};
 
 TEST_P(PackImport, NamesTheFileAndTheProblem) {
   const ImportFault& fault = GetParam();
-  Scratch scratch;
+  ScratchDir scratch;
   const std::string dir = scratch.Path("skin"), out = scratch.Path("out");
   ASSERT_EQ(ExportCommand(BuiltPack(), dir), 0);
   const std::string file = dir + "/" + fault.file;

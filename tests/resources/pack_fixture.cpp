@@ -1,10 +1,6 @@
 #include "pack_fixture.h"
 
-#include <atomic>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 namespace {
 
@@ -13,19 +9,6 @@ void Put32(std::vector<unsigned char>* out, uint32_t v) {
 }
 
 }  // namespace
-
-ScratchDir::ScratchDir() {
-  static std::atomic<int> counter{0};
-  dir_ = std::filesystem::temp_directory_path() /
-         ("wc-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
 
 std::vector<unsigned char> PointersList(int32_t count, const std::vector<RawRecord>& records) {
   std::vector<unsigned char> out;
@@ -45,15 +28,10 @@ std::vector<unsigned char> PointersList(int32_t count, const std::vector<RawReco
 }
 
 void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   WriteFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}

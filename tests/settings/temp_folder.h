@@ -4,30 +4,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 class TempFolder {
  public:
-  TempFolder() : previous_(std::filesystem::current_path()) {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("wc-test-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~TempFolder() {
-    std::filesystem::current_path(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(scratch_.path()); }
+  ~TempFolder() { std::filesystem::current_path(previous_); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return scratch_.path(); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path path_;
+  ScratchDir scratch_;  // removed after the old working directory is back
 };
 
 inline void WriteBytes(const std::string& name, const std::string& bytes) {
