@@ -19,8 +19,7 @@ int main(int argn, char** args) {
   // could touch files in whatever folder it was started from.
   if (AnotherInstanceRunning()) std::_Exit(0);
 
-  std::memset(program_abs_path, 0, sizeof program_abs_path);
-  if (argn > 0 && args[0]) std::strncpy(program_abs_path, args[0], sizeof program_abs_path - 1);
+  SetProgramPath(argn > 0 ? args[0] : nullptr);
 
   char program_directory[260];
   std::memset(program_directory, 0, sizeof program_directory);

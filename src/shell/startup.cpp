@@ -3,6 +3,9 @@
 #include "shell/startup.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "math/scalar.h"
 #include "platform/platform.h"
@@ -10,6 +13,15 @@
 char szAppName[12] = "Windcourier";
 char wcWndName[12] = "Windcourier";
 char program_abs_path[260] = "";
+
+void SetProgramPath(const char* arg0) {
+  std::memset(program_abs_path, 0, sizeof program_abs_path);
+  if (!arg0 || !*arg0) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(arg0, error);
+  const std::string path = error ? std::string(arg0) : absolute.string();
+  std::strncpy(program_abs_path, path.c_str(), sizeof program_abs_path - 1);
+}
 
 void GetFileDirectory(const char* file, char* name) {
   const char* last = nullptr;

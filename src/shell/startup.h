@@ -5,7 +5,13 @@
 
 extern char szAppName[12];          // the window class name, "Windcourier"
 extern char wcWndName[12];          // the window title, the same text
-extern char program_abs_path[260];  // the program's path, first item of its command line
+extern char program_abs_path[260];  // the program's absolute path, from the first item of its command line
+
+// Sets program_abs_path from the command line's first item, made absolute
+// against the current working directory (so restarting the program and the
+// start-with-Windows entry still find it after the working directory changes);
+// cut to 259 characters.
+void SetProgramPath(const char* arg0);
 
 // Writes into name everything in file before its last '\' or '/' (at most 259
 // characters and a terminating zero; name must hold 260). When file holds

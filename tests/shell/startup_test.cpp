@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/sim/sim.h"
@@ -27,6 +28,20 @@ TEST(WindowSize, KeepsItsShareOfTheScreenAndTruncatesTwice) {
     EXPECT_EQ(w, c.w) << c.sw << "x" << c.sh << " at " << c.scale;
     EXPECT_EQ(h, c.h) << c.sw << "x" << c.sh << " at " << c.scale;
   }
+}
+
+TEST(ProgramPath, IsMadeAbsoluteSoARestartFromTheProgramsFolderFindsIt) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  SetProgramPath("dist/windcourier.exe");
+  EXPECT_EQ(std::filesystem::path(program_abs_path), here / "dist/windcourier.exe");
+  const std::string absolute = (here / "windcourier.exe").string();
+  SetProgramPath(absolute.c_str());
+  EXPECT_EQ(std::string(program_abs_path), absolute);
+  const std::string long_name = (here / std::string(400, 'x')).string();
+  SetProgramPath(long_name.c_str());
+  EXPECT_EQ(std::strlen(program_abs_path), 259u);
+  SetProgramPath(nullptr);
+  EXPECT_STREQ(program_abs_path, "");
 }
 
 TEST(GetFileDirectory, TakesEverythingBeforeTheLastSeparator) {
