@@ -32,6 +32,26 @@ bool IsBirdPixel(uint32_t rgb) {
   return r >= 90 && r > b + 50 && r >= g;
 }
 
+int CountBirdPixels(const probe::Screenshot& shot, const RECT& r) {
+  int n = 0;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 900); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 1600); ++x) n += IsBirdPixel(shot.At(x, y));
+  return n;
+}
+
+// A screenshot that shows the bird in its window: Wine composes a layered
+// window a moment after it moves, so on a busy machine one capture can
+// catch it half-composed. Up to 20 captures 250 ms apart.
+probe::Screenshot CaptureWithBird(HWND host, int at_least) {
+  probe::Screenshot shot;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    shot = probe::CaptureScreen();
+    if (!shot.pixels.empty() && CountBirdPixels(shot, probe::WindowRect(host)) >= at_least) break;
+    ::Sleep(250);
+  }
+  return shot;
+}
+
 std::string ForegroundName() {
   char name[64] = "none";
   if (HWND fg = ::GetForegroundWindow()) ::GetClassNameA(fg, name, sizeof name);
@@ -167,7 +187,7 @@ TEST_F(BirdOnTheDesktop, PerchesOnTheForegroundWindowAndFollowsIt) {
 TEST_F(BirdOnTheDesktop, ScreenshotShowsTheBirdAndWhatLiesBehindTheBlack) {
   POINT at{};
   ASSERT_TRUE(RestOnScreen(30000, &at));
-  const probe::Screenshot shot = probe::CaptureScreen();
+  const probe::Screenshot shot = CaptureWithBird(host, 2001);
   ASSERT_FALSE(shot.pixels.empty());
   probe::SaveBmp(shot, driver::out_dir + "\\perched.bmp");
   const RECT host_rect = probe::WindowRect(host);
@@ -209,7 +229,7 @@ TEST_F(BirdOnTheDesktop, ScreenshotShowsTheBirdAndWhatLiesBehindTheBlack) {
 TEST_F(BirdOnTheDesktop, PointerOverTheBirdSendsItElsewhere) {
   POINT at{};
   ASSERT_TRUE(RestOnScreen(30000, &at));
-  const probe::Screenshot shot = probe::CaptureScreen();
+  const probe::Screenshot shot = CaptureWithBird(host, 1);
   const RECT r = probe::WindowRect(host);
   long sx = 0, sy = 0, n = 0;
   for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 900); ++y)
