@@ -1,4 +1,5 @@
-// One HTTP(S) GET into a file, with libcurl.
+// One HTTP(S) GET into a file: libcurl on Linux (http_fetch.cpp), WinHTTP on
+// Windows (http_fetch_winhttp.cpp).
 #pragma once
 
 #include <string>

@@ -1,20 +1,18 @@
 // http.dll — the downloader the program runs as a child:
 //   http.dll [-q] ADDRESS
 // fetches ADDRESS into the working directory under the last segment of its
-// path. When standard input is not a terminal it is read to its end first:
+// path. When standard input is a pipe or a file it is read to its end first:
 // empty means no authentication; otherwise it holds the user name, a zero
 // byte, the password and a zero byte, sent with HTTP basic authentication.
 // Exit status 0 on success, 1 on a failed fetch, 2 on bad usage. -q silences
-// the one-line failure report on standard error.
-#include <curl/curl.h>
-#include <unistd.h>
-
-#include <algorithm>
+// the one-line failure report on standard error. The fetch itself is libcurl
+// on Linux and WinHTTP on Windows.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "http_fetch.h"
+#include "http_stdin.h"
 #include "http_target.h"
 
 namespace {
@@ -22,26 +20,22 @@ namespace {
 // Credentials are two 259-byte texts; anything much longer is not ours.
 constexpr size_t kMaxInput = 1024;
 
+// False when standard input holds something other than nothing or one
+// user-NUL-password-NUL frame.
 bool ReadCredentials(Credentials* out) {
-  if (isatty(0)) return true;
   std::string input;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(0, chunk, sizeof chunk)) > 0) {
-    input.append(chunk, static_cast<size_t>(n));
-    if (input.size() > kMaxInput) return false;
+  bool framed = ReadStandardInput(&input, kMaxInput);
+  if (framed && !input.empty()) {
+    const size_t first = input.find('\0');
+    const size_t second = first == std::string::npos ? first : input.find('\0', first + 1);
+    framed = second == input.size() - 1;
+    if (framed) {
+      out->present = true;
+      out->username = input.substr(0, first);
+      out->password = input.substr(first + 1, second - first - 1);
+    }
   }
-  std::memset(chunk, 0, sizeof chunk);
-  if (input.empty()) return true;
-  const size_t first = input.find('\0');
-  const size_t second = first == std::string::npos ? first : input.find('\0', first + 1);
-  const bool framed = second == input.size() - 1;
-  if (framed) {
-    out->present = true;
-    out->username = input.substr(0, first);
-    out->password = input.substr(first + 1, second - first - 1);
-  }
-  std::fill(input.begin(), input.end(), '\0');
+  WipeText(&input);
   return framed;
 }
 
@@ -70,11 +64,9 @@ int main(int argc, char** argv) {
     if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
     return 2;
   }
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   std::string error;
   const bool ok = FetchToFile(address, result, credentials, &error);
-  std::fill(credentials.password.begin(), credentials.password.end(), '\0');
-  curl_global_cleanup();
+  WipeText(&credentials.password);
   if (!ok && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());
   return ok ? 0 : 1;
 }

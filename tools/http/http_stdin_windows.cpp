@@ -1,0 +1,24 @@
+// http.dll's standard input on Windows.
+#include <windows.h>
+
+#include "http_stdin.h"
+
+bool ReadStandardInput(std::string* input, size_t limit) {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return true;
+  const DWORD type = ::GetFileType(in);
+  if (type != FILE_TYPE_PIPE && type != FILE_TYPE_DISK) return true;
+  char chunk[256];
+  DWORD n = 0;
+  bool within = true;
+  while (within && ::ReadFile(in, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+    input->append(chunk, n);
+    within = input->size() <= limit;
+  }
+  ::SecureZeroMemory(chunk, sizeof chunk);
+  return within;
+}
+
+void WipeText(std::string* text) {
+  if (!text->empty()) ::SecureZeroMemory(&(*text)[0], text->size());
+}
