@@ -1,0 +1,75 @@
+# Shared by the scripts that run Windows test programs under Wine (sourced).
+# Every step has a time limit; everything started here is stopped on exit.
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+wine_pids=()
+wine_own_prefix=""
+wine_cleanup() {
+  for pid in "${wine_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$wine_own_prefix" ]; then
+    timeout 30 wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$wine_own_prefix"
+  fi
+}
+trap wine_cleanup EXIT
+
+# Uses the caller's WINEPREFIX (scripts/test makes one per run); without one,
+# makes a throw-away prefix that goes on exit.
+use_wine_prefix() {
+  [ -n "${WINEPREFIX:-}" ] && return 0
+  wine_own_prefix="$(mktemp -d /tmp/wc-wine-test.XXXXXX)"
+  export WINEPREFIX="$wine_own_prefix"
+  timeout 300 wineboot -i >/dev/null 2>&1
+}
+
+# start_virtual_display WORK: a private 1600x900 X display; Xvfb picks a free
+# number and writes it to fd 3. Sets DISPLAY.
+start_virtual_display() {
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+  wine_pids+=($!)
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  [ -s "$1/display" ] || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -n1 "$1/display")"
+}
+
+win() { winepath -w "$1" 2>/dev/null; }
+
+# Test certificates, made in the current folder with openssl.
+# make_authority NAME: NAME.key, NAME.pem, a CA.
+make_authority() {
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.pem" -days 2 -subj "/CN=Windcourier $1 CA" \
+    -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+}
+# make_server_cert CA NAME: NAME.key, NAME.pem for 127.0.0.1, signed by CA.
+make_server_cert() {
+  openssl req -newkey rsa:2048 -nodes -keyout "$2.key" -out "$2.csr" -subj "/CN=127.0.0.1" 2>/dev/null
+  printf 'subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n' > ext.cnf
+  openssl x509 -req -in "$2.csr" -CA "$1.pem" -CAkey "$1.key" -CAcreateserial -out "$2.pem" -days 2 \
+    -extfile ext.cnf 2>/dev/null
+}
+
+# start_https_server SERVER_PY FOLDER CERT KEY: the loopback test server
+# serving FOLDER/docs to user "alice" with password "pw d"; it writes its
+# port to FOLDER/port.
+start_https_server() {
+  (cd "$2" && exec timeout 900 python3 "$1" "../$3" "../$4" alice "pw d") &
+  wine_pids+=($!)
+  for _ in $(seq 100); do [ -s "$2/port" ] && break; sleep 0.1; done
+  [ -s "$2/port" ] || { echo "test server in $2 did not start"; exit 1; }
+}
+
+# finish_driver_report STATUS LOG OUT: waits for the GoogleTest summary the
+# driver writes to LOG (the desktop goes away with its last program), prints
+# it, turns screenshots in OUT into PNG, and succeeds only when every test passed.
+finish_driver_report() {
+  local status="$1" log="$2" out="$3"
+  for _ in $(seq 100); do grep -q '^\[==========\] .* ran\.' "$log" 2>/dev/null && break; sleep 0.1; done
+  cat "$log" 2>/dev/null || echo "no driver report"
+  if command -v convert >/dev/null; then
+    for bmp in "$out"/*.bmp; do [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"; done
+  fi
+  echo "screenshots and measurements: $out"
+  [ "$status" -eq 124 ] && { echo "driver timed out"; return 1; }
+  grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"
+}
