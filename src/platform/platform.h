@@ -66,6 +66,7 @@ struct HostWindowHandlers {
   void (*left_button_down)();
   void (*close)();                         // the window is asked to close or destroyed
   void (*tray_icon)(uint32_t icon_id, uint32_t mouse_message);  // message 1025 from the tray icon
+  void (*shell_restarted)();  // the taskbar was made anew (the shell restarted): its icons are gone
 };
 
 // Registers the host window class (icons 101, arrow cursor) whose messages go

@@ -80,6 +80,7 @@ int WinMain(void*, void*, char*, int) {
   handlers.close = OnClose;
   handlers.created = CreateTrayMenus;
   handlers.tray_icon = OnTrayIcon;
+  handlers.shell_restarted = RestoreNotifyIcon;
   if (!platform::RegisterHostWindowClass(szAppName, handlers)) {
     platform::ShowMessageBox(nullptr, "RegisterClassEx - failed", "Windcourier [Error]",
                              platform::MessageIcon::kError);

@@ -14,7 +14,17 @@ struct TrayState {
   std::mutex mutex;
   bool instanced = false;  // an icon has been added and not removed
   bool retired = false;    // the program is quitting
+  bool status = false;     // what the last update showed
 };
+
+// Adds the icon for status; the caller holds the lock.
+void AddIcon(TrayState& tray, bool status) {
+  char tip[260] = {};
+  std::strncpy(tip, status ? kTipLogged : kTipFailed, sizeof tip - 1);
+  platform::AddTrayIcon(main_hwnd, status ? kTrayIconConnected : kTrayIconFailed, tip);
+  tray.instanced = true;
+  tray.status = status;
+}
 
 // Never destroyed: the polling thread may update the icon during teardown.
 TrayState& Tray() {
@@ -25,14 +35,18 @@ TrayState& Tray() {
 }  // namespace
 
 void UpdateNotifyIconData(bool status) {
-  char tip[260] = {};
-  std::strncpy(tip, status ? kTipLogged : kTipFailed, sizeof tip - 1);
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired) return;
   if (tray.instanced) platform::DeleteTrayIcon(main_hwnd);
-  platform::AddTrayIcon(main_hwnd, status ? kTrayIconConnected : kTrayIconFailed, tip);
-  tray.instanced = true;
+  AddIcon(tray, status);
+}
+
+void RestoreNotifyIcon() {
+  TrayState& tray = Tray();
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  if (tray.retired || !tray.instanced) return;
+  AddIcon(tray, tray.status);
 }
 
 void RemoveNotifyIcon() {

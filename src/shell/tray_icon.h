@@ -11,6 +11,9 @@ constexpr const char* kTipFailed = "Windcourier [unable to contact gmail server]
 // Shows the icon for status: removes the current one, if any, and adds it
 // again with the matching picture and tip.
 void UpdateNotifyIconData(bool status);
+// Adds the icon again, as the last update showed it, after the shell
+// restarted and lost its icons; nothing before the first update or after quitting.
+void RestoreNotifyIcon();
 // Removes the icon for good when the program quits; later updates (a polling
 // cycle ending after the quit) add nothing.
 void RemoveNotifyIcon();

@@ -229,4 +229,17 @@ TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
   EXPECT_TRUE(sim::Requests().empty());
 }
 
+TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
+  UpdateNotifyIconData(false);
+  UpdateNotifyIconData(true);
+  sim::ClearRequests();
+  RestoreNotifyIcon();  // the new taskbar has no icons: add, nothing to delete
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=101 tip=Windcourier [logged]"}));
+
+  RemoveNotifyIcon();
+  sim::ClearRequests();
+  RestoreNotifyIcon();  // after quitting: nothing comes back
+  EXPECT_TRUE(sim::Requests().empty());
+}
+
 }  // namespace

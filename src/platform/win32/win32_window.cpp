@@ -13,7 +13,7 @@ HWND host_hwnd = nullptr;
 namespace {
 
 platform::HostWindowHandlers handlers{};
-UINT WM_TASKBAR = 0;  // the shell's "TaskbarCreated" message; registered, not acted on
+UINT WM_TASKBAR = 0;  // the shell's "TaskbarCreated" message, sent when its taskbar is made anew
 
 void Call(void (*handler)()) {
   if (handler) handler();
@@ -56,6 +56,10 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (handlers.tray_icon) handlers.tray_icon(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
       return 0;
     default:
+      if (WM_TASKBAR != 0 && msg == WM_TASKBAR) {
+        Call(handlers.shell_restarted);
+        return 0;
+      }
       return ::DefWindowProcA(hWnd, msg, wParam, lParam);
   }
 }
