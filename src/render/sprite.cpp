@@ -3,17 +3,11 @@
 
 #include <cmath>
 
+#include "render/drawing_space.h"
 #include "render/gl.h"
 
 void RenderOnViewport(vector3f w, float s, vector3f t) {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, 512, 0, 512, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glPushMatrix();
+  PushDrawingSpace();
   glEnable(GL_TEXTURE_2D);
   glTranslatef(t.x + 256.0f, t.y + 256.0f, 0.0f);
   glScalef(s, std::fabs(s), 1.0f);
@@ -28,9 +22,5 @@ void RenderOnViewport(vector3f w, float s, vector3f t) {
   glTexCoord2f(w.x, w.y + 1);
   glVertex3f(-256, 256, 0);
   glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopDrawingSpace();
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/drawing_space.h"
+
 GLuint font = 0;
 GLuint font_glow = 0;
 
@@ -29,14 +31,7 @@ void glPrintText(float raster_x, float raster_y, float size, bool center, const 
     const bool glow = k == 0;
     float pen_x = base_rx;
     glBindTexture(GL_TEXTURE_2D, glow ? font_glow : font);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 512, 0, 512, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushMatrix();
+    PushDrawingSpace();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -74,10 +69,6 @@ void glPrintText(float raster_x, float raster_y, float size, bool center, const 
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopDrawingSpace();
   }
 }
