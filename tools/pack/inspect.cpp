@@ -1,4 +1,5 @@
-// "list" and "check": what a pack holds and whether the program can load it.
+// The list and check commands: the records a pack holds, and whether every
+// image the bird needs can be loaded from it.
 #include <cstdio>
 
 #include "check.h"
