@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -22,21 +23,10 @@ std::string Folder() {
 
 std::string Child() { return Folder() + "\\test_child.exe"; }
 
-std::string ReadAll(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
 // Waits at most timeout_ms for the file to hold text.
 std::string WaitForFile(const std::string& path, DWORD timeout_ms) {
   for (DWORD waited = 0; waited < timeout_ms; waited += 20) {
-    const std::string text = ReadAll(path);
+    const std::string text = ReadFileText(path);
     if (!text.empty()) return text;
     ::Sleep(20);
   }
@@ -75,7 +65,7 @@ TEST_F(ProcessTest, ArgumentsStandardInputAndWorkingFolderReachTheChild) {
   ASSERT_NE(child, nullptr);
   EXPECT_TRUE(platform::WaitProcess(child, 20000));
   platform::EndProcess(child);
-  const std::string report = ReadAll(dir_ + "\\report");
+  const std::string report = ReadFileText(dir_ + "\\report");
   EXPECT_NE(report.find("cmd=http.dll echo "), std::string::npos) << report;
   EXPECT_NE(report.find(" -q \"https://127.0.0.1:8443/mail/feed/atom?a=b c\"\n"), std::string::npos) << report;
   EXPECT_NE(report.find("cwd=" + dir_ + "\n"), std::string::npos) << report;
@@ -94,7 +84,7 @@ TEST_F(ProcessTest, OnlyThePipeIsInherited) {
   EXPECT_TRUE(platform::WaitProcess(child, 20000));
   platform::EndProcess(child);
   ::CloseHandle(event);
-  const std::string report = ReadAll(dir_ + "\\report");
+  const std::string report = ReadFileText(dir_ + "\\report");
   EXPECT_NE(report.find("handle=closed"), std::string::npos) << report;
   EXPECT_NE(report.find("stdin=x"), std::string::npos) << report;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/trust_authority.h"
 
 namespace {
 
@@ -22,32 +23,7 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-std::string ReadAll(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Installs the test authority (DER) into the local machine's "Root" store.
-bool TrustAuthority(const std::string& der_path) {
-  const std::string der = ReadAll(der_path);
-  if (der.empty()) return false;
-  HCERTSTORE root = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
-  if (!root) return false;
-  const BOOL added = ::CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING,
-                                                        reinterpret_cast<const BYTE*>(der.data()),
-                                                        static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
-                                                        nullptr);
-  ::CertCloseStore(root, 0);
-  return added != FALSE;
-}
 
 class DownloaderTest : public ::testing::Test {
  protected:
@@ -93,11 +69,11 @@ const std::string kCredentials("alice\0pw d\0", 11);
 
 TEST_F(DownloaderTest, RightCredentialsFetchTheDocumentUnderItsName) {
   ASSERT_TRUE(Fetch(Trusted("/mail/feed/atom"), kCredentials));
-  EXPECT_EQ(ReadAll(dir_ + "\\atom"), ReadAll(Env("WC_TEST_ATOM")));
+  EXPECT_EQ(ReadFileText(dir_ + "\\atom"), ReadFileText(Env("WC_TEST_ATOM")));
   EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
   // A second fetch replaces the file.
   ASSERT_TRUE(Fetch(Trusted("/mail/feed/atom"), kCredentials));
-  EXPECT_EQ(ReadAll(dir_ + "\\atom"), ReadAll(Env("WC_TEST_ATOM")));
+  EXPECT_EQ(ReadFileText(dir_ + "\\atom"), ReadFileText(Env("WC_TEST_ATOM")));
 }
 
 TEST_F(DownloaderTest, FailuresLeaveNoFile) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/trust_authority.h"
 #include "tray_args.h"
 
 namespace tray {
@@ -22,24 +23,6 @@ std::string program_path, dist_dir, out_dir, docs_dir, ca_der, port, untrusted_p
 }  // namespace tray
 
 namespace {
-
-bool TrustAuthority(const std::string& der_path) {
-  std::string der;
-  if (FILE* f = std::fopen(der_path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) der.append(buf, n);
-    std::fclose(f);
-  }
-  HCERTSTORE root = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
-  if (der.empty() || !root) return false;
-  const BOOL added = ::CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING,
-                                                        reinterpret_cast<const BYTE*>(der.data()),
-                                                        static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
-                                                        nullptr);
-  ::CertCloseStore(root, 0);
-  return added != FALSE;
-}
 
 bool RegisterRecorder() {
   const std::string command = "\"" + tray::recorder + "\" \"" + tray::opened_log + "\" \"%1\"";

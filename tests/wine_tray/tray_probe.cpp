@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../wine/probe.h"
+#include "support/scratch_dir.h"
 #include "tray_args.h"
 
 namespace tray {
@@ -122,16 +123,7 @@ bool PressButton(HWND window, const char* text) {
   return false;
 }
 
-std::string ReadDistFile(const char* name) {
-  std::string out;
-  FILE* f = std::fopen(DistPath(name).c_str(), "rb");
-  if (!f) return out;
-  char buf[1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
+std::string ReadDistFile(const char* name) { return ReadFileText(DistPath(name)); }
 
 void RemoveDistFile(const char* name) { ::DeleteFileA(DistPath(name).c_str()); }
 
