@@ -1,8 +1,19 @@
 // The one door from the portable core to the operating system. Every facility
-// the core needs is a plain free function here; exactly one backend folder
-// (win32/, linux/, sim/) implements them and the build links that one.
+// the core needs is a plain free function here, said in the program's own
+// words; exactly one backend folder (win32/, linux/, sim/) implements them all
+// and the build links that one, so a backend that lacks a function does not
+// link. System numbers, class names and resource ids stay in the backends.
 // Handles cross as opaque values, never as OS types. Coordinates are the
 // system's: pixels of the primary screen, origin top-left, y growing down.
+//
+// Threads. The core calls everything from its main thread (the one that
+// creates the host window and runs the frame loop), except the calls marked
+// "any thread": the polling thread makes those too. A backend whose toolkit
+// must be used from its UI thread hands such a call over to the main thread
+// (queued to the host window's message queue, carried out when the main thread
+// next takes messages) and keeps the calls in the order they were made; a call
+// made on the main thread first carries out the ones handed over before it. A
+// backend whose system allows it (win32) makes the call at once.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +38,12 @@ struct Point {
 
 // The window the user is working in, or null.
 WindowHandle ForegroundWindow();
-// A top-level window with this class name and, when title is non-null, this
-// title; null when there is none (the taskbar is class "Shell_TrayWnd").
-WindowHandle FindTopLevelWindow(const char* class_name, const char* title);
+// The taskbar's outer rectangle in screen coordinates; false when the desktop
+// has no taskbar.
+bool TaskbarRectangle(Rect* out);
+// Whether a host window made by CreateHostWindow with this name and title
+// (by another copy of the program) is on the desktop.
+bool ProgramWindowExists(const char* name, const char* title);
 // Whether the handle names an existing window.
 bool WindowExists(WindowHandle window);
 // Whether the window is shown.
@@ -56,7 +70,16 @@ void ShowMessageBox(WindowHandle owner, const char* text, const char* title, Mes
 
 // ---- The bird's host window and the frame loop ----------------------------
 
-// The core's handlers of the host window's messages; a null entry ignores it.
+// What the pointer did on the program's tray icon.
+enum class TrayClick {
+  kLeftRelease,  // the left button was released over it
+  kRightPress,   // the right button was pressed over it: the menu is wanted
+  kOther,        // anything else: a move, the other buttons, a double click
+};
+
+// The core's handlers of the host window's events; a null entry ignores it.
+// Backends call them on the main thread only, from inside CreateHostWindow,
+// DrainMessages, RepaintHostWindow or a modal loop (menu, dialog, message box).
 struct HostWindowHandlers {
   void (*created)();                       // the window is being created
   void (*resized)(int width, int height);  // the client area's new size
@@ -65,16 +88,27 @@ struct HostWindowHandlers {
   void (*right_button_down)();
   void (*left_button_down)();
   void (*close)();                         // the window is asked to close or destroyed
-  void (*tray_icon)(uint32_t icon_id, uint32_t mouse_message);  // message 1025 from the tray icon
+  void (*tray_icon)(TrayClick click);      // the pointer on the program's tray icon
   void (*shell_restarted)();  // the taskbar was made anew (the shell restarted): its icons are gone
+  // A menu command chosen in a menu that the backend reports later (see
+  // TrackPopupMenuAtPointer); never called for a menu tracked synchronously.
+  void (*menu_command)(int command);
 };
 
-// Registers the host window class (icons 101, arrow cursor) whose messages go
-// to handlers; false when the system refuses it.
-bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& handlers);
-// Creates the visible, frameless, colour-keyed tool window (no taskbar button)
-// at (0, 0); null on failure. The first size message is handled inside the call.
-WindowHandle CreateHostWindow(const char* class_name, const char* title, int width, int height);
+// The program's own pictures.
+enum class AppIcon {
+  kLogged,  // the bird's head: the last check succeeded (also the window's icon)
+  kFailed,  // the bird's head with a warning badge: the last check failed
+};
+
+// Prepares the kind of window the bird lives in, under name (the logged icon,
+// the arrow pointer), whose events go to handlers; false when refused.
+bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& handlers);
+// Creates the visible, frameless, colour-keyed, always-on-top window without a
+// taskbar button at (0, 0), findable by name and title (ProgramWindowExists);
+// null on failure. The created handler and the first resized handler run
+// inside the call.
+WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height);
 // Makes exactly black pixels of the window transparent and click-through; fatal on failure.
 void SetBlackColourKey(WindowHandle window);
 // Moves the window's top-left corner to (x, y), into the top-most band, without resizing.
@@ -94,15 +128,15 @@ void HoldNextFrame(uint32_t ms);
 uint32_t TakeFrameHold();
 // Returns when the monotonic clock reaches due_us or a message is queued, whichever is first.
 void WaitForMessagesUntil(uint64_t due_us);
-// A monotonic clock in microseconds with sub-millisecond resolution.
+// A monotonic clock in microseconds with sub-millisecond resolution. Any thread.
 uint64_t MonotonicMicroseconds();
 // Unbinds and deletes the surface's OpenGL context; nothing when there is none.
 void ReleaseSurfaceContext();
 // Makes path the working directory; false when it is refused (the old one stays).
 bool SetWorkingDirectory(const char* path);
 // Shows the number of frames drawn so far and the processor time the process
-// has used (window properties "WcFrames" and "WcCpuMs") to observers outside
-// the process; a test hook.
+// has used to test observers outside the process (the win32 backend: as
+// properties of the window); a test hook.
 void PublishFrameStatistics(WindowHandle window, uint32_t frames);
 
 // ---- Opening pages ---------------------------------------------------------
@@ -120,7 +154,7 @@ using ProcessHandle = ProcessTag*;
 // command line args (args[0] is its own file name), in working_dir, with no
 // window and nothing inherited but a pipe to its standard input that carries
 // stdin_bytes and is then closed; its output is discarded. Null when it
-// cannot be started.
+// cannot be started. Any thread (as the three below).
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
 // Waits up to timeout_ms for the process to end; true once it has ended.
@@ -129,12 +163,13 @@ bool WaitProcess(ProcessHandle process, uint32_t timeout_ms);
 // and releases the handle, whatever its state; the handle is invalid after.
 void EndProcess(ProcessHandle process);
 // Raises the calling thread to the highest normal priority; failures ignored.
+// Any thread.
 void RaiseThreadPriority();
 
 // ---- Sealing ---------------------------------------------------------------
 
 // Seals plain so that only the current user on this machine can open it;
-// false when sealing fails.
+// false when sealing fails. Any thread (as UnsealForUser).
 bool SealForUser(const std::string& plain, std::string* sealed);
 // Opens a blob made by SealForUser; false, with plain empty, when it was
 // sealed for another user or machine, or is damaged.
@@ -142,11 +177,11 @@ bool UnsealForUser(const std::string& sealed, std::string* plain);
 
 // ---- Tray and menu ---------------------------------------------------------
 
-// Adds the program's notification-area icon (id 1012, callback message 1025
-// to owner) with icon resource icon_id (101 or 102) and the tip text; the
-// shell's result is ignored.
-void AddTrayIcon(WindowHandle owner, int icon_id, const char* tip);
-// Removes the icon added for owner; the shell's result is ignored.
+// Adds the program's one notification-area icon for owner, showing picture
+// and the tip text; the pointer on it reaches owner's tray_icon handler. The
+// system's result is ignored. Any thread.
+void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip);
+// Removes the icon added for owner; the system's result is ignored. Any thread.
 void DeleteTrayIcon(WindowHandle owner);
 
 // ---- The bird's window surface --------------------------------------------
@@ -161,15 +196,11 @@ void PresentSurface();
 
 // ---- Sound -----------------------------------------------------------------
 
-// Starts the program's notification sound (WAVE resource 2011) and returns at
-// once; failures are ignored.
+// Starts the program's notification sound (a short chime shipped with the
+// program) and returns at once; failures are ignored.
 void PlayNotificationSound();
 
 // ---- Popup menu and autorun -----------------------------------------------
-
-// The mouse messages the tray icon's callback carries (the system's numbers).
-constexpr uint32_t kTrayMouseLeftUp = 0x0202;
-constexpr uint32_t kTrayMouseRightDown = 0x0204;
 
 // One position of a popup menu: an item with its command id, label and check
 // mark, a separator, or (main menu only) the entry that opens the submenu.
@@ -188,19 +219,60 @@ void CreatePopupMenus();
 void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<MenuEntry>& submenu);
 // Brings the window to the front (the tray icon's messages do this first).
 void BringToFront(WindowHandle window);
-// Shows the main menu at the pointer for owner and returns the chosen
-// item's id, or 0 when the menu was dismissed.
+
+// TrackPopupMenuAtPointer's result when the backend reports the choice later.
+constexpr int kMenuChoiceLater = -1;
+// Shows the main menu at the pointer for owner. A backend that tracks the
+// menu itself (Windows, XEmbed trays) returns when the user has chosen: the
+// item's id, or 0 when the menu was dismissed. A backend whose tray host
+// shows the menu returns kMenuChoiceLater at once and reports a chosen item
+// later through the menu_command handler (nothing when dismissed); such a
+// host may also show the menu as last filled without being asked.
 int TrackPopupMenuAtPointer(WindowHandle owner);
-// Starts a new copy of the program at path (the shell's "open"); failures ignored.
+// Starts a new copy of the program at path, as the desktop's "open" would;
+// failures ignored.
 void StartProgramCopy(const char* path);
-// Stores command as the value "Windcourier" of the machine-wide Run key
-// (programs started at logon), creating the key; false when refused.
+// Registers command to be started when a user logs on, for every user of the
+// machine (the entry is named after the program); false when refused, e.g.
+// for want of administrator rights.
 bool WriteAutorunValue(const char* command);
-// Removes that value by running the registry command of the command
-// processor, detached from any console; the outcome is not reported.
+// Removes that entry, whether or not it exists; the outcome is not reported.
 void DeleteAutorunValue();
 
 // ---- The account dialog ----------------------------------------------------
+
+// The program's dialogs. A backend may keep a prepared form of each (the
+// win32 backend: a dialog resource of the program); others build the dialog
+// from its DialogLayout.
+enum class ProgramDialog { kAccount };
+
+// One control of a dialog. Positions and sizes are in dialog units: a
+// quarter of the dialog font's average character width horizontally, an
+// eighth of its height vertically.
+struct DialogControl {
+  enum class Kind {
+    kEdit,          // one line of text, the text scrolls horizontally
+    kPasswordEdit,  // the same, its characters shown masked
+    kLabel,         // static text, left-aligned
+    kButton,        // a push button (never the default button)
+  } kind;
+  int id;            // the id commands and texts use; kNoControlId for a label
+  const char* text;  // the initial text
+  int x, y, width, height;
+  bool right_aligned;  // edits: the text keeps to the right edge
+};
+constexpr int kNoControlId = -1;
+
+// A modal dialog: its caption, its size in dialog units, and its controls in
+// tab order. It has a close box, stays above other windows, opens centred
+// over the pointer and has no taskbar button; Enter and Escape do nothing.
+struct DialogLayout {
+  ProgramDialog which;
+  const char* caption;
+  int width, height;
+  const DialogControl* controls;
+  int control_count;
+};
 
 // What a modal dialog tells its procedure.
 enum class DialogMessage { kInit, kClose, kCommand };
@@ -208,9 +280,9 @@ enum class DialogMessage { kInit, kClose, kCommand };
 // control id; its result is ignored.
 using DialogProcedure = bool (*)(WindowHandle dialog, DialogMessage message, int control_id);
 
-// Runs the program's dialog resource as a modal dialog owned by owner until
-// EndDialogBox; messages go to procedure.
-void RunModalDialog(int resource_id, WindowHandle owner, DialogProcedure procedure);
+// Runs the dialog as a modal dialog owned by owner until EndDialogBox;
+// messages go to procedure. Returns when it has ended.
+void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure);
 // Ends the modal dialog.
 void EndDialogBox(WindowHandle dialog, int result);
 // Sets the text of the dialog's control id.
@@ -223,9 +295,9 @@ void SetDialogLabelText(WindowHandle dialog, const char* text);
 
 // ---- Clock and sleep ------------------------------------------------------
 
-// The system's millisecond tick counter; a 32-bit count that wraps.
+// The system's millisecond tick counter; a 32-bit count that wraps. Any thread.
 uint32_t TickCount();
-// Suspends the calling thread for ms milliseconds.
+// Suspends the calling thread for ms milliseconds. Any thread.
 void SleepMs(uint32_t ms);
 
 }  // namespace platform

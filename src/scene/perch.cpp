@@ -49,10 +49,15 @@ bool IsPointInsideWindow(platform::WindowHandle _hWnd, vector3f p) {
 }
 
 float GetGround() {
-  const platform::WindowHandle taskbar = platform::FindTopLevelWindow("Shell_TrayWnd", nullptr);
-  if (!taskbar) return 0.0f;
-  float x, y, W, H;
-  if (!GetWindowPos(taskbar, x, y, W, H)) return 0.0f;
+  platform::Rect bar;
+  if (!platform::TaskbarRectangle(&bar)) return 0.0f;
+  // The taskbar's client area fills it, so its geometry is its rectangle;
+  // a client origin at the screen's (0, 0) reads as a failed mapping, as it
+  // does for every window (MapClientOrigin).
+  if (bar.left == 0 && bar.top == 0) return 0.0f;
+  const float W = static_cast<float>(bar.right - bar.left);
+  const float H = static_cast<float>(bar.top - bar.bottom);
+  const float y = static_cast<float>(sh - bar.top);
   if (W > -H && y > 0.0f) return y;
   return 0.0f;
 }

@@ -1,17 +1,12 @@
-// The mail account dialog ("GMail Account", dialog resource 100): it shows
-// the stored credentials, verifies typed ones against the mail feed and
-// stores them on OK. The platform runs the dialog; these are its rules.
+// The mail account dialog ("GMail Account"): it shows the stored
+// credentials, verifies typed ones against the mail feed and stores them on
+// OK. The platform runs the dialog from its layout; these are its rules.
 #pragma once
 
 #include <string>
 
 #include "platform/platform.h"
-
-constexpr int kAccountDialogId = 100;
-constexpr int kIdUsername = 1007;
-constexpr int kIdPassword = 1008;
-constexpr int kIdOk = 1009;
-constexpr int kIdVerify = 1010;
+#include "shell/account_dialog_layout.h"
 
 constexpr const char* kVerifyTitle = "GMail authentication";
 constexpr const char* kVerifyOkText = "Authentication OK!";

@@ -104,12 +104,18 @@ void UpdatePopupMenu() {
   platform::FillPopupMenus(menu.main_menu, menu.submenu);
 }
 
-void OnTrayIcon(uint32_t icon_id, uint32_t mouse_message) {
-  if (icon_id == kTrayIconId) platform::BringToFront(main_hwnd);
-  if (mouse_message != platform::kTrayMouseRightDown) return;
+void OnTrayIcon(platform::TrayClick click) {
+  platform::BringToFront(main_hwnd);
+  if (click != platform::TrayClick::kRightPress) return;
   UpdatePopupMenu();
   platform::BringToFront(main_hwnd);
-  RunMenuCommand(platform::TrackPopupMenuAtPointer(main_hwnd));
+  const int command = platform::TrackPopupMenuAtPointer(main_hwnd);
+  if (command != platform::kMenuChoiceLater) RunMenuCommand(command);
+}
+
+void OnMenuCommand(int command) {
+  RunMenuCommand(command);
+  UpdatePopupMenu();
 }
 
 void RunMenuCommand(int command) {
@@ -134,7 +140,7 @@ void RunMenuCommand(int command) {
       ChangeSize(0.5f);
       break;
     case kCmdAccount:
-      platform::RunModalDialog(kAccountDialogId, main_hwnd, Options_Dialog_Function);
+      platform::RunModalDialog(AccountDialogLayout(), main_hwnd, Options_Dialog_Function);
       break;
     case kCmdOpenInbox:
       OpenPage(MailInboxAddress());

@@ -8,8 +8,6 @@
 
 #include "platform/platform.h"
 
-constexpr uint32_t kTrayIconId = 1012;
-
 // Command ids of the menu items; 0 is a dismissed menu.
 enum MenuCommand : int {
   kCmdExit = 1013,
@@ -44,12 +42,16 @@ PopupMenuItems BuildPopupMenu();
 void CreateTrayMenus();
 // Refills the menus from the current settings.
 void UpdatePopupMenu();
-// The tray icon's callback: every message of icon 1012 brings the bird's
-// window to the front; a right-button press shows the menu and carries out
-// the chosen command.
-void OnTrayIcon(uint32_t icon_id, uint32_t mouse_message);
+// The tray icon's callback: everything the pointer does on the icon brings
+// the bird's window to the front; a right-button press shows the menu and
+// carries out the chosen command (at once, or when the backend reports it).
+void OnTrayIcon(platform::TrayClick click);
 // Carries out a menu command; unknown ids and 0 do nothing.
 void RunMenuCommand(int command);
+// A command the backend reports after the menu was shown (the menu_command
+// handler): carried out, then the menus are refilled, since the backend's
+// tray host may show them again without asking.
+void OnMenuCommand(int command);
 
 // The Run value that starts the program at logon: its path in quotes, so
 // that a path with spaces cannot be read as a different program.

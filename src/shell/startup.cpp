@@ -41,9 +41,9 @@ void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int*
 }
 
 bool AnotherInstanceRunning() {
-  if (!platform::FindTopLevelWindow(szAppName, wcWndName)) return false;
+  if (!platform::ProgramWindowExists(szAppName, wcWndName)) return false;
   platform::SleepMs(2000);
-  if (!platform::FindTopLevelWindow(szAppName, wcWndName)) return false;
+  if (!platform::ProgramWindowExists(szAppName, wcWndName)) return false;
   platform::ShowMessageBox(nullptr, "Windcourier is already running!", "Windcourier",
                            platform::MessageIcon::kWarning);
   return true;

@@ -21,7 +21,7 @@ struct TrayState {
 void AddIcon(TrayState& tray, bool status) {
   char tip[260] = {};
   std::strncpy(tip, status ? kTipLogged : kTipFailed, sizeof tip - 1);
-  platform::AddTrayIcon(main_hwnd, status ? kTrayIconConnected : kTrayIconFailed, tip);
+  platform::AddTrayIcon(main_hwnd, status ? platform::AppIcon::kLogged : platform::AppIcon::kFailed, tip);
   tray.instanced = true;
   tray.status = status;
 }

@@ -1,10 +1,7 @@
-// The tray icon's state: its picture (icon 101 connected, 102 not) and tip
-// tell whether the polling thread's last check succeeded. Both threads use
-// it; every use holds one lock.
+// The tray icon's state: its picture (the logged icon after a successful
+// check, the failed icon otherwise) and tip tell whether the polling thread's
+// last check succeeded. Both threads use it; every use holds one lock.
 #pragma once
-
-constexpr int kTrayIconConnected = 101;
-constexpr int kTrayIconFailed = 102;
 constexpr const char* kTipLogged = "Windcourier [logged]";
 constexpr const char* kTipFailed = "Windcourier [unable to contact gmail server]";
 

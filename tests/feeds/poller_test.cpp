@@ -175,7 +175,7 @@ TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.atom ? c.atom : "-") + " / " + (c.site ? c.site : "-"));
     Cycle(c.atom, c.site);
-    EXPECT_EQ(LastTrayRequest(), std::string("tray-add owner=0 icon=") + (c.logged ? "101 tip=" : "102 tip=") +
+    EXPECT_EQ(LastTrayRequest(), std::string("tray-add owner=0 icon=") + (c.logged ? "logged tip=" : "failed tip=") +
                                      (c.logged ? kTipLogged : kTipFailed));
   }
   // Every update after the first removes the old icon, then adds the new one.

@@ -25,7 +25,8 @@ TEST_F(SimDesktop, StartsEmptyOn1600By900) {
   EXPECT_EQ(w, 1600);
   EXPECT_EQ(h, 900);
   EXPECT_EQ(platform::ForegroundWindow(), nullptr);
-  EXPECT_EQ(platform::FindTopLevelWindow("Shell_TrayWnd", nullptr), nullptr);
+  platform::Rect bar;
+  EXPECT_FALSE(platform::TaskbarRectangle(&bar));
   EXPECT_EQ(platform::TickCount(), 0u);
 }
 
@@ -65,12 +66,23 @@ TEST_F(SimDesktop, ZeroMappingOffsetCountsAsFailure) {
   EXPECT_EQ(origin.y, 860);
 }
 
-TEST_F(SimDesktop, TaskbarIsFoundByClassAndTitleFiltersWhenGiven) {
+TEST_F(SimDesktop, TaskbarRectangleUntilItClosesAndProgramWindowsByNameAndTitle) {
   const int bar = sim::AddTaskbar({0, 860, 1600, 900});
-  const int app = sim::AddWindow(Framed({0, 0, 10, 10}));
-  EXPECT_EQ(platform::FindTopLevelWindow("Shell_TrayWnd", nullptr), sim::Handle(bar));
-  EXPECT_EQ(platform::FindTopLevelWindow("Notepad", "untitled"), sim::Handle(app));
-  EXPECT_EQ(platform::FindTopLevelWindow("Notepad", "other"), nullptr);
+  platform::Rect r{};
+  ASSERT_TRUE(platform::TaskbarRectangle(&r));
+  EXPECT_EQ(r.top, 860);
+  EXPECT_EQ(r.right, 1600);
+  sim::CloseWindow(bar);
+  EXPECT_FALSE(platform::TaskbarRectangle(&r));
+
+  sim::WindowSpec copy = Framed({0, 0, 10, 10});
+  copy.class_name = "Notepad";
+  copy.title = "untitled";
+  const int app = sim::AddWindow(copy);
+  EXPECT_TRUE(platform::ProgramWindowExists("Notepad", "untitled"));
+  EXPECT_FALSE(platform::ProgramWindowExists("Notepad", "other"));
+  sim::CloseWindow(app);
+  EXPECT_FALSE(platform::ProgramWindowExists("Notepad", "untitled"));
 }
 
 TEST_F(SimDesktop, ClosedWindowsStopExistingAndLoseTheForeground) {

@@ -23,7 +23,7 @@ class Notification : public SceneTest {
     spawn_notify_sound = sound;
     spawn_notify.store(true, std::memory_order_release);
   }
-  int Sounds() const { return Recorded("sound 2011"); }
+  int Sounds() const { return Recorded("sound notification"); }
 };
 
 TEST_F(Notification, IdleBirdTakesThePoseAndPlaysTheSoundOnce) {

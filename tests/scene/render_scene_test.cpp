@@ -200,7 +200,7 @@ TEST_F(RenderNotification, SoundOnceWhileInView) {
     sim::AdvanceTicks(20);
     Render();
   }
-  EXPECT_EQ(Recorded("sound 2011"), 1);
+  EXPECT_EQ(Recorded("sound notification"), 1);
 }
 
 TEST_F(RenderScene, FrameRereadsTheScreenAndMeasuresItsTime) {

@@ -30,7 +30,7 @@ class AccountDialogTest : public ShellFixture {
 
 TEST_F(AccountDialogTest, OkStoresAndReopeningShowsTheStoredAccount) {
   OpenDialog({});
-  EXPECT_TRUE(Recorded("dialog 100 owner=1"));
+  EXPECT_TRUE(Recorded("dialog GMail Account owner=1"));
   auto shown = sim::LastDialogTexts();
   EXPECT_EQ(shown[kIdUsername], "");
   EXPECT_EQ(shown[kIdPassword], "");

@@ -205,13 +205,13 @@ TEST_F(PopupMenuTest, PagesThatAreNotWebAddressesAreNotOpened) {
 
 TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
   sim::ScriptMenuChoices({kCmdTakeOff});
-  OnTrayIcon(kTrayIconId, 0x0200);  // pointer move
-  OnTrayIcon(kTrayIconId, platform::kTrayMouseLeftUp);
+  OnTrayIcon(platform::TrayClick::kOther);  // e.g. the pointer moving over it
+  OnTrayIcon(platform::TrayClick::kLeftRelease);
   EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"front owner=1", "front owner=1"}));
   EXPECT_FALSE(take_off);
 
   sim::ClearRequests();
-  OnTrayIcon(kTrayIconId, platform::kTrayMouseRightDown);
+  OnTrayIcon(platform::TrayClick::kRightPress);
   EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"front owner=1", "menu-fill", "front owner=1",
                                                        "menu-track owner=1"}));
   EXPECT_TRUE(take_off);
@@ -219,14 +219,9 @@ TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
 
   // The menu is dismissed (no scripted choice left): nothing changes.
   sim::ClearRequests();
-  OnTrayIcon(kTrayIconId, platform::kTrayMouseRightDown);
+  OnTrayIcon(platform::TrayClick::kRightPress);
   EXPECT_TRUE(take_off);
   EXPECT_TRUE(sim::MainMenu()[0].checked);
-
-  // Another icon's messages do not raise the window.
-  sim::ClearRequests();
-  OnTrayIcon(7, platform::kTrayMouseLeftUp);
-  EXPECT_TRUE(sim::Requests().empty());
 }
 
 TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
@@ -234,7 +229,7 @@ TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
   UpdateNotifyIconData(true);
   sim::ClearRequests();
   RestoreNotifyIcon();  // the new taskbar has no icons: add, nothing to delete
-  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=101 tip=Windcourier [logged]"}));
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=logged tip=Windcourier [logged]"}));
 
   RemoveNotifyIcon();
   sim::ClearRequests();

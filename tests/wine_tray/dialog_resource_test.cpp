@@ -1,5 +1,6 @@
-// Dialog resource 100 as built into a program, checked in this process with
-// the backend's own dialog runner: caption, size, styles and the seven
+// The account dialog's resource as built into a program, checked in this
+// process with the backend's own dialog runner against the layout the core
+// describes (AccountDialogLayout): caption, size, styles and the seven
 // controls in resource order with their ids, classes, texts, places and
 // styles, all in dialog units.
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/account_dialog_layout.h"
 
 namespace {
 
@@ -22,15 +24,26 @@ struct Control {
   DWORD styles;  // besides WS_CHILD | WS_VISIBLE
 };
 
-const Control kControls[] = {
-    {1007, "Edit", "", 45, 2, 80, 12, WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL},
-    {65535, "Static", "@gmail.com", 126, 4, 38, 12, SS_LEFT},
-    {65535, "Static", "Username:", 10, 4, 35, 8, SS_LEFT},
-    {65535, "Static", "Password:", 11, 18, 34, 8, SS_LEFT},
-    {1008, "Edit", "", 45, 16, 80, 12, WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL},
-    {1009, "Button", "OK", 63, 35, 49, 15, BS_PUSHBUTTON | WS_TABSTOP},
-    {1010, "Button", "verify", 128, 16, 30, 12, BS_PUSHBUTTON | WS_TABSTOP},
-};
+// What each kind of control of a layout is in a dialog resource.
+Control ResourceControl(const platform::DialogControl& c) {
+  using Kind = platform::DialogControl::Kind;
+  Control r{c.id == platform::kNoControlId ? 65535 : c.id, "Static", c.text, c.x, c.y, c.width, c.height, SS_LEFT};
+  switch (c.kind) {
+    case Kind::kEdit:
+    case Kind::kPasswordEdit:
+      r.class_name = "Edit";
+      r.styles = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (c.right_aligned ? ES_RIGHT : 0) |
+                 (c.kind == Kind::kPasswordEdit ? ES_PASSWORD : 0);
+      break;
+    case Kind::kButton:
+      r.class_name = "Button";
+      r.styles = BS_PUSHBUTTON | WS_TABSTOP;
+      break;
+    case Kind::kLabel:
+      break;
+  }
+  return r;
+}
 
 std::vector<std::string> failures;
 
@@ -43,8 +56,9 @@ bool Inspect(platform::WindowHandle handle, platform::DialogMessage message, int
   HWND dialog = reinterpret_cast<HWND>(handle);
   char caption[64] = "";
   ::GetWindowTextA(dialog, caption, sizeof caption);
-  Expect(std::string(caption) == "GMail Account", std::string("caption ") + caption);
-  RECT size{0, 0, 175, 53};
+  const platform::DialogLayout& layout = AccountDialogLayout();
+  Expect(std::string(caption) == layout.caption, std::string("caption ") + caption);
+  RECT size{0, 0, layout.width, layout.height};
   ::MapDialogRect(dialog, &size);
   RECT client;
   ::GetClientRect(dialog, &client);
@@ -60,11 +74,11 @@ bool Inspect(platform::WindowHandle handle, platform::DialogMessage message, int
 
   size_t index = 0;
   for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
-    if (index >= sizeof kControls / sizeof kControls[0]) {
-      Expect(false, "more than seven controls");
+    if (index >= static_cast<size_t>(layout.control_count)) {
+      Expect(false, "more controls than the layout");
       break;
     }
-    const Control& c = kControls[index];
+    const Control c = ResourceControl(layout.controls[index]);
     const std::string at = "control " + std::to_string(index) + " (" + c.text + "): ";
     char name[32] = "", text[64] = "";
     ::GetClassNameA(child, name, sizeof name);
@@ -89,14 +103,14 @@ bool Inspect(platform::WindowHandle handle, platform::DialogMessage message, int
     Expect((s & wanted) == wanted, at + "styles");
     if (std::string(c.class_name) == "Button") Expect(!(s & BS_DEFPUSHBUTTON), at + "is a default button");
   }
-  Expect(index == sizeof kControls / sizeof kControls[0], "fewer than seven controls");
+  Expect(index == static_cast<size_t>(layout.control_count), "fewer controls than the layout");
   platform::EndDialogBox(handle, 0);
   return false;
 }
 
-TEST(DialogResource, MatchesItsTable) {
+TEST(DialogResource, MatchesTheLayoutInCode) {
   failures.clear();
-  platform::RunModalDialog(100, nullptr, Inspect);
+  platform::RunModalDialog(AccountDialogLayout(), nullptr, Inspect);
   EXPECT_TRUE(failures.empty()) << [] {
     std::string all;
     for (const auto& f : failures) all += f + "\n";

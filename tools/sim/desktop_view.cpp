@@ -85,9 +85,8 @@ cairo_surface_t* DesktopImage(const DesktopFrame& frame, double zoom) {
   cairo_paint(cr);
 
   for (int id : DrawingOrder(frame)) DrawWindow(cr, *sim::FindWindow(id), id == frame.foreground);
-  if (platform::WindowHandle bar = platform::FindTopLevelWindow("Shell_TrayWnd", nullptr)) {
-    const sim::WindowSpec* w = sim::FindWindow(sim::IdOf(bar));
-    if (w && w->visible) FillRect(cr, w->rect, 0.12, 0.13, 0.16);
+  if (const sim::WindowSpec* w = sim::FindWindow(sim::TaskbarId())) {
+    if (w->visible) FillRect(cr, w->rect, 0.12, 0.13, 0.16);
   }
 
   // The bird's window: a faint outline where it is, and its non-black pixels.

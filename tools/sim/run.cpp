@@ -47,7 +47,7 @@ const char* RoutineName(int r) {
 bool TakeRequests() {
   bool sound = false;
   for (const std::string& r : sim::Requests()) {
-    if (r == "sound 2011") sound = true;
+    if (r == "sound notification") sound = true;
     if (r.rfind("message-box", 0) == 0) std::fprintf(stderr, "windcourier-sim: %s\n", r.c_str());
   }
   sim::ClearRequests();

@@ -28,8 +28,11 @@ void SetScreenSize(int width, int height);
 
 // Adds a window and returns its id (ids are never reused after Reset).
 int AddWindow(const WindowSpec& spec);
-// A taskbar: class "Shell_TrayWnd" whose client area fills its rectangle.
+// The taskbar: a window whose client area fills its rectangle, reported by
+// platform::TaskbarRectangle while it exists. A second call replaces it.
 int AddTaskbar(const platform::Rect& rect);
+// The taskbar's window id, 0 when there is none.
+int TaskbarId();
 // Moves and/or resizes; false for an unknown or closed id.
 bool MoveWindow(int id, const platform::Rect& rect);
 bool SetVisible(int id, bool visible);

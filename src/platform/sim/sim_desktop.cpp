@@ -15,6 +15,7 @@ struct Desktop {
   int screen_height = 900;
   int next_id = 1;
   int foreground = 0;
+  int taskbar = 0;
   std::map<int, sim::WindowSpec> windows;
 };
 
@@ -50,10 +51,13 @@ int AddWindow(const WindowSpec& spec) {
 
 int AddTaskbar(const platform::Rect& rect) {
   WindowSpec spec;
-  spec.class_name = "Shell_TrayWnd";
+  spec.class_name = "taskbar";
   spec.rect = rect;
-  return AddWindow(spec);
+  desktop.taskbar = AddWindow(spec);
+  return desktop.taskbar;
 }
+
+int TaskbarId() { return FindWindow(desktop.taskbar) ? desktop.taskbar : 0; }
 
 bool MoveWindow(int id, const platform::Rect& rect) {
   WindowSpec* w = FindWindow(id);
@@ -114,13 +118,19 @@ namespace platform {
 
 WindowHandle ForegroundWindow() { return desktop.foreground ? sim::Handle(desktop.foreground) : nullptr; }
 
-WindowHandle FindTopLevelWindow(const char* class_name, const char* title) {
-  for (const auto& [id, w] : desktop.windows) {
-    if (w.parent != 0 || w.class_name != class_name) continue;
-    if (title && w.title != title) continue;
-    return sim::Handle(id);
+bool TaskbarRectangle(Rect* out) {
+  const sim::WindowSpec* bar = sim::FindWindow(desktop.taskbar);
+  if (!bar) return false;
+  *out = bar->rect;
+  return true;
+}
+
+bool ProgramWindowExists(const char* name, const char* title) {
+  for (const auto& entry : desktop.windows) {
+    const sim::WindowSpec& w = entry.second;
+    if (w.parent == 0 && w.class_name == name && w.title == title) return true;
   }
-  return nullptr;
+  return false;
 }
 
 bool WindowExists(WindowHandle window) { return sim::FindWindow(sim::IdOf(window)) != nullptr; }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLabelKey = -1;
+constexpr int kLabelKey = platform::kNoControlId;
 
 struct DialogState {
   std::mutex mutex;
@@ -52,9 +52,10 @@ int LastDialogId() {
 
 namespace platform {
 
-void RunModalDialog(int resource_id, WindowHandle owner, DialogProcedure procedure) {
+void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure) {
   sim::WindowSpec spec;
-  spec.class_name = "#32770";
+  spec.class_name = "dialog";
+  spec.title = layout.caption;
   const int id = sim::AddWindow(spec);
   const WindowHandle dialog = sim::Handle(id);
   std::vector<sim::DialogStep> script;
@@ -66,7 +67,7 @@ void RunModalDialog(int resource_id, WindowHandle owner, DialogProcedure procedu
     State().ended = false;
     script.swap(State().script);
   }
-  sim::Record("dialog " + std::to_string(resource_id) + " owner=" + std::to_string(sim::IdOf(owner)));
+  sim::Record(std::string("dialog ") + layout.caption + " owner=" + std::to_string(sim::IdOf(owner)));
   procedure(dialog, DialogMessage::kInit, 0);
   for (const sim::DialogStep& step : script) {
     if (Ended()) break;

@@ -4,6 +4,6 @@
 
 namespace platform {
 
-void PlayNotificationSound() { sim::Record("sound 2011"); }
+void PlayNotificationSound() { sim::Record("sound notification"); }
 
 }  // namespace platform

@@ -14,9 +14,17 @@ namespace platform {
 
 WindowHandle ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 
-WindowHandle FindTopLevelWindow(const char* class_name, const char* title) {
-  return FromHwnd(::FindWindowA(class_name, title));
+// The shell's taskbar is the top-level window of class "Shell_TrayWnd".
+bool TaskbarRectangle(Rect* out) {
+  const HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+  RECT r;
+  if (!taskbar || !::GetWindowRect(taskbar, &r)) return false;
+  *out = {r.left, r.top, r.right, r.bottom};
+  return true;
 }
+
+// The host window's class is registered under the program's name.
+bool ProgramWindowExists(const char* name, const char* title) { return ::FindWindowA(name, title) != nullptr; }
 
 bool WindowExists(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
 

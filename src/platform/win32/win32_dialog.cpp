@@ -32,7 +32,15 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
 
 namespace platform {
 
-void RunModalDialog(int resource_id, WindowHandle owner, DialogProcedure procedure) {
+// The program's dialogs are resources of its module, made from the same
+// layouts (res/account_dialog.rc); the layout itself is not needed here.
+void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure) {
+  int resource_id = 0;
+  switch (layout.which) {
+    case ProgramDialog::kAccount:
+      resource_id = win32::kAccountDialogResource;
+      break;
+  }
   const DialogProcedure outer = current_procedure;
   current_procedure = procedure;
   ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource_id), win32::ToHwnd(owner), DialogFunction,

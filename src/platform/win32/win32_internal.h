@@ -14,6 +14,19 @@ inline platform::WindowHandle FromHwnd(HWND hwnd) {
   return reinterpret_cast<platform::WindowHandle>(hwnd);
 }
 
+// The program's resources (res/windcourier.rc).
+constexpr int kIconLogged = 101;              // AppIcon::kLogged, also the window class's icon
+constexpr int kIconFailed = 102;              // AppIcon::kFailed
+constexpr int kNotificationWave = 2011;       // the notification sound
+constexpr int kAccountDialogResource = 100;   // ProgramDialog::kAccount
+// The tray icon's id and the message its events arrive as.
+constexpr UINT kTrayIconId = 1012;
+constexpr UINT kTrayMessage = WM_USER + 1;    // 1025
+
+inline int IconResource(platform::AppIcon icon) {
+  return icon == platform::AppIcon::kLogged ? kIconLogged : kIconFailed;
+}
+
 // The window's paint context while a paint message is handled, else null.
 extern HDC hDC;
 // The bird's host window once created (where the surface is copied to).

@@ -1,13 +1,13 @@
-// The notification sound: the program's WAVE resource 2011, played
+// The notification sound: the program's WAVE resource, played
 // asynchronously by Windows Multimedia.
-#include <windows.h>
+#include "platform/win32/win32_internal.h"
 
 #include <mmsystem.h>
 
-#include "platform/platform.h"
-
 namespace platform {
 
-void PlayNotificationSound() { ::PlaySoundA(MAKEINTRESOURCEA(2011), nullptr, SND_RESOURCE | SND_ASYNC); }
+void PlayNotificationSound() {
+  ::PlaySoundA(MAKEINTRESOURCEA(win32::kNotificationWave), nullptr, SND_RESOURCE | SND_ASYNC);
+}
 
 }  // namespace platform

@@ -8,15 +8,12 @@
 
 namespace {
 
-constexpr UINT kTrayIconId = 1012;
-constexpr UINT kTrayMessage = 1025;
-
 NOTIFYICONDATAA Record(platform::WindowHandle owner) {
   NOTIFYICONDATAA nid;
   ZeroMemory(&nid, sizeof nid);
   nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
   nid.hWnd = win32::ToHwnd(owner);
-  nid.uID = kTrayIconId;
+  nid.uID = win32::kTrayIconId;
   return nid;
 }
 
@@ -24,11 +21,12 @@ NOTIFYICONDATAA Record(platform::WindowHandle owner) {
 
 namespace platform {
 
-void AddTrayIcon(WindowHandle owner, int icon_id, const char* tip) {
+// Shell_NotifyIconA may be called from any thread.
+void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) {
   NOTIFYICONDATAA nid = Record(owner);
   nid.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
-  nid.uCallbackMessage = kTrayMessage;
-  nid.hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_id));
+  nid.uCallbackMessage = win32::kTrayMessage;
+  nid.hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(win32::IconResource(picture)));
   std::strncpy(nid.szTip, tip, 63);
   nid.szTip[63] = '\0';
   ::Shell_NotifyIconA(NIM_ADD, &nid);

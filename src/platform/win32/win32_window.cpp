@@ -19,6 +19,17 @@ void Call(void (*handler)()) {
   if (handler) handler();
 }
 
+platform::TrayClick TrayClickOf(LPARAM mouse_message) {
+  switch (static_cast<UINT>(mouse_message)) {
+    case WM_LBUTTONUP:
+      return platform::TrayClick::kLeftRelease;
+    case WM_RBUTTONDOWN:
+      return platform::TrayClick::kRightPress;
+    default:
+      return platform::TrayClick::kOther;
+  }
+}
+
 LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!win32::host_hwnd) win32::host_hwnd = hWnd;
   switch (msg) {
@@ -52,8 +63,8 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       Call(handlers.close);
       return 0;
-    case 1025:  // the tray icon: its id and the mouse message on it
-      if (handlers.tray_icon) handlers.tray_icon(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+    case win32::kTrayMessage:  // the tray icon: its id and the mouse message on it
+      if (wParam == win32::kTrayIconId && handlers.tray_icon) handlers.tray_icon(TrayClickOf(lParam));
       return 0;
     default:
       if (WM_TASKBAR != 0 && msg == WM_TASKBAR) {
@@ -68,7 +79,7 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 namespace platform {
 
-bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& window_handlers) {
+bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& window_handlers) {
   handlers = window_handlers;
   WNDCLASSEXA wcl;
   ZeroMemory(&wcl, sizeof wcl);
@@ -79,16 +90,16 @@ bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& w
   wcl.style = CS_HREDRAW | CS_VREDRAW;
   wcl.lpfnWndProc = WindowFunc;
   wcl.hInstance = instance;
-  wcl.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(101));
-  wcl.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(101));
+  wcl.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(win32::kIconLogged));
+  wcl.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(win32::kIconLogged));
   wcl.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wcl.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
-  wcl.lpszClassName = class_name;
+  wcl.lpszClassName = name;
   return ::RegisterClassExA(&wcl) != 0;
 }
 
-WindowHandle CreateHostWindow(const char* class_name, const char* title, int width, int height) {
-  HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, class_name, title,
+WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height) {
+  HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, name, title,
                                 WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
   if (hwnd) win32::host_hwnd = hwnd;

@@ -1,0 +1,17 @@
+// The mail account dialog as the platform shows it: caption, size and
+// controls in dialog units. Its rules (what the controls do) live with the
+// dialog procedure.
+#pragma once
+
+#include "platform/platform.h"
+
+// The account dialog's control ids (commands and texts).
+constexpr int kIdUsername = 1007;
+constexpr int kIdPassword = 1008;
+constexpr int kIdOk = 1009;
+constexpr int kIdVerify = 1010;
+
+// The dialog's caption, size and controls in dialog units, in tab order: the
+// user name's edit, the domain label, the two field labels, the password's
+// edit, "OK" and "verify".
+const platform::DialogLayout& AccountDialogLayout();
