@@ -60,6 +60,25 @@ TEST(PackBuild, IconFilesHoldSeveral32BitSizes) {
   }
 }
 
+// The desktop's icon themes look icons up by their pixel size: each file
+// must be a PNG of exactly the size its name says.
+TEST(PackBuild, ThemeIconsArePngsOfTheSizeTheirNameSays) {
+  auto u32be = [](const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+  };
+  for (const char* stem : {"/icon101-", "/icon102-"}) {
+    for (int size : kThemeIconSizes) {
+      const std::string name = stem + std::to_string(size) + ".png";
+      const std::vector<uint8_t> png = ReadFileBytes(BuiltRes() + name);
+      ASSERT_GE(png.size(), 24u) << name;
+      EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << name;
+      EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << name;
+      EXPECT_EQ(u32be(png, 16), uint32_t(size)) << name;
+      EXPECT_EQ(u32be(png, 20), uint32_t(size)) << name;
+    }
+  }
+}
+
 TEST(PackBuild, SoundIsAShortStereoPcmWave) {
   const std::vector<uint8_t> wav = ReadFileBytes(BuiltRes() + "/notify.wav");
   ASSERT_GE(wav.size(), 44u);

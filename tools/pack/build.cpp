@@ -33,6 +33,14 @@ bool WriteResources(const std::string& dir, std::string* error) {
       *error = stem + ".png: " + *error;
       return false;
     }
+    // One PNG per size of the desktop's icon themes, for the Linux program.
+    for (int size : kThemeIconSizes) {
+      const std::string png = stem + "-" + std::to_string(size) + ".png";
+      if (!WritePng(png, DrawAppIcon(size, failed), error)) {
+        *error = png + ": " + *error;
+        return false;
+      }
+    }
   }
   return WriteBytes(dir + "/notify.wav", NotifyWave(), error);
 }

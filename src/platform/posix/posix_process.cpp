@@ -1,6 +1,6 @@
-// Child programs for the simulator on Linux: real POSIX processes. A child is
-// spawned in a process group of its own, so terminating it also ends whatever
-// it started; only the standard-input pipe crosses into it.
+// Child programs on POSIX systems (the simulator and the Linux program): real
+// processes. A child is spawned in a process group of its own, so terminating
+// it also ends whatever it started; only the standard-input pipe crosses into it.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "platform/sim/sim.h"
 
 extern char** environ;
 
@@ -105,9 +104,5 @@ void EndProcess(ProcessHandle process) {
   }
   delete process;
 }
-
-// Raising a thread's priority needs privileges on Linux; the request is
-// recorded so tests can see it was made.
-void RaiseThreadPriority() { sim::Record("thread-priority highest"); }
 
 }  // namespace platform

@@ -1,0 +1,197 @@
+// The described dialog: plain widgets at fixed places in a fixed-size
+// window, so that it reads as its Windows twin does. Controls carry their id
+// as a property; the handler is told about init, close and button clicks.
+#include "platform/linux/qt_dialog.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+const char* const kIdProperty = "wc_control_id";
+
+class DescribedDialog : public QDialog {
+ public:
+  explicit DescribedDialog(qt_dialog::Handler handler) : handler_(handler) {}
+  bool ended = false;
+
+ protected:
+  // No button is the default and nothing cancels: Enter and Escape do nothing.
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Escape:
+        event->accept();
+        return;
+      default:
+        QDialog::keyPressEvent(event);
+    }
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (!ended) handler_(this, qt_dialog::Event::kClose, 0);
+    if (ended) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+
+ private:
+  qt_dialog::Handler handler_;
+};
+
+std::vector<DescribedDialog*>& OpenDialogs() {
+  static auto* open = new std::vector<DescribedDialog*>;
+  return *open;
+}
+
+// Dialog units of the dialog's font, as Windows derives them: the average
+// width of the 52 letters and the font's line height.
+struct Units {
+  int base_x, base_y;
+  int X(int du) const { return (du * base_x + 2) / 4; }
+  int Y(int du) const { return (du * base_y + 4) / 8; }
+};
+
+Units UnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return {std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
+}
+
+QWidget* MakeControl(DescribedDialog* dialog, const qt_dialog::Control& control, qt_dialog::Handler handler) {
+  const QString text = QString::fromUtf8(control.text.c_str());
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case qt_dialog::Control::Kind::kEdit: {
+      auto* edit = new QLineEdit(text, dialog);
+      if (control.right_aligned) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (control.password) edit->setEchoMode(QLineEdit::Password);
+      widget = edit;
+      break;
+    }
+    case qt_dialog::Control::Kind::kLabel: {
+      auto* label = new QLabel(text, dialog);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      widget = label;
+      break;
+    }
+    case qt_dialog::Control::Kind::kButton: {
+      auto* button = new QPushButton(text, dialog);
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      const int id = control.id;
+      QObject::connect(button, &QPushButton::clicked, dialog,
+                       [dialog, handler, id] { handler(dialog, qt_dialog::Event::kCommand, id); });
+      widget = button;
+      break;
+    }
+  }
+  widget->setProperty(kIdProperty, control.id);
+  return widget;
+}
+
+template <typename T>
+T* ControlOf(QDialog* dialog, int control_id) {
+  for (T* widget : dialog->findChildren<T*>(Qt::FindDirectChildrenOnly))
+    if (widget->property(kIdProperty).toInt() == control_id) return widget;
+  return nullptr;
+}
+
+void CentreOnPointer(QDialog* dialog) {
+  const QPoint pointer = QCursor::pos();
+  QScreen* screen = QGuiApplication::screenAt(pointer);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  QRect frame(QPoint(0, 0), dialog->frameSize());
+  frame.moveCenter(pointer);
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+  }
+  dialog->move(frame.topLeft());
+}
+
+}  // namespace
+
+namespace qt_dialog {
+
+void Run(const Description& description, Handler handler) {
+  DescribedDialog dialog(handler);
+  dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+  dialog.setWindowTitle(QString::fromUtf8(description.caption.c_str()));
+  const Units units = UnitsOf(dialog.font());
+  for (const Control& control : description.controls) {
+    QWidget* widget = MakeControl(&dialog, control, handler);
+    widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.width), units.Y(control.height));
+  }
+  dialog.setFixedSize(units.X(description.width), units.Y(description.height));
+  // The dialog itself holds the focus at first: no control has it.
+  dialog.setFocusPolicy(Qt::StrongFocus);
+  dialog.setFocus();
+  OpenDialogs().push_back(&dialog);
+  handler(&dialog, Event::kInit, 0);
+  if (!dialog.ended) {
+    dialog.adjustSize();
+    CentreOnPointer(&dialog);
+    dialog.exec();
+  }
+  // Typed text, the password among it, does not outlive the dialog.
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->clear();
+  OpenDialogs().erase(std::find(OpenDialogs().begin(), OpenDialogs().end(), &dialog));
+}
+
+void End(QDialog* dialog, int result) {
+  auto* described = static_cast<DescribedDialog*>(dialog);
+  described->ended = true;
+  described->done(result);
+}
+
+QDialog* Open() { return OpenDialogs().empty() ? nullptr : OpenDialogs().back(); }
+
+QDialog* OpenMatching(const void* pointer) {
+  for (DescribedDialog* dialog : OpenDialogs())
+    if (static_cast<const void*>(static_cast<QDialog*>(dialog)) == pointer) return dialog;
+  return nullptr;
+}
+
+void SetText(QDialog* dialog, int control_id, const std::string& text) {
+  const QString value = QString::fromUtf8(text.c_str());
+  if (auto* edit = ControlOf<QLineEdit>(dialog, control_id)) {
+    edit->setText(value);
+  } else if (auto* label = ControlOf<QLabel>(dialog, control_id)) {
+    label->setText(value);
+  } else if (auto* button = ControlOf<QPushButton>(dialog, control_id)) {
+    button->setText(value);
+  }
+}
+
+std::string Text(QDialog* dialog, int control_id) {
+  QString value;
+  if (auto* edit = ControlOf<QLineEdit>(dialog, control_id)) {
+    value = edit->text();
+  } else if (auto* label = ControlOf<QLabel>(dialog, control_id)) {
+    value = label->text();
+  } else if (auto* button = ControlOf<QPushButton>(dialog, control_id)) {
+    value = button->text();
+  }
+  return value.toStdString();
+}
+
+void SetFirstLabelText(QDialog* dialog, const std::string& text) {
+  const QList<QLabel*> labels = dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  if (!labels.isEmpty()) labels.front()->setText(QString::fromUtf8(text.c_str()));
+}
+
+}  // namespace qt_dialog
