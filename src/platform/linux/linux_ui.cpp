@@ -51,8 +51,8 @@ bool Start(int* argc, char** argv) {
   s.app = new QApplication(*argc, argv);
   // Closing a message box or the dialog must never end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // No display name: Qt would append it to every window title.
   QApplication::setApplicationName("windcourier");
-  QApplication::setApplicationDisplayName("Windcourier");
   QApplication::setDesktopFileName("windcourier");
   s.due_timer = new QTimer;
   s.due_timer->setSingleShot(true);

@@ -63,10 +63,21 @@ struct Units {
   int Y(int du) const { return (du * base_y + 4) / 8; }
 };
 
-Units UnitsOf(const QFont& font) {
+// The font's own units, widened where a label's or a button's text would
+// not fit its box: the layout was drawn for a narrower font than this
+// desktop may have, and clipped words would be worse than a wider dialog.
+Units UnitsOf(const QFont& font, const std::vector<qt_dialog::Control>& controls) {
   const QFontMetrics metrics(font);
   const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return {std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
+  Units units{std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
+  for (const qt_dialog::Control& control : controls) {
+    if (control.kind == qt_dialog::Control::Kind::kEdit || control.text.empty() || control.width <= 0) continue;
+    // Buttons keep a few pixels of bevel on either side.
+    const int pad = control.kind == qt_dialog::Control::Kind::kButton ? 8 : 0;
+    const int needed = metrics.horizontalAdvance(QString::fromUtf8(control.text.c_str())) + pad;
+    while (units.X(control.width) < needed) ++units.base_x;
+  }
+  return units;
 }
 
 QWidget* MakeControl(DescribedDialog* dialog, const qt_dialog::Control& control, qt_dialog::Handler handler) {
@@ -131,7 +142,7 @@ void Run(const Description& description, Handler handler) {
   dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
   dialog.setWindowTitle(QString::fromUtf8(description.caption.c_str()));
-  const Units units = UnitsOf(dialog.font());
+  const Units units = UnitsOf(dialog.font(), description.controls);
   for (const Control& control : description.controls) {
     QWidget* widget = MakeControl(&dialog, control, handler);
     widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.width), units.Y(control.height));
@@ -143,7 +154,6 @@ void Run(const Description& description, Handler handler) {
   OpenDialogs().push_back(&dialog);
   handler(&dialog, Event::kInit, 0);
   if (!dialog.ended) {
-    dialog.adjustSize();
     CentreOnPointer(&dialog);
     dialog.exec();
   }
@@ -191,7 +201,16 @@ std::string Text(QDialog* dialog, int control_id) {
 
 void SetFirstLabelText(QDialog* dialog, const std::string& text) {
   const QList<QLabel*> labels = dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-  if (!labels.isEmpty()) labels.front()->setText(QString::fromUtf8(text.c_str()));
+  if (labels.isEmpty()) return;
+  QLabel* label = labels.front();
+  label->setText(QString::fromUtf8(text.c_str()));
+  // A longer text than the layout planned for (another mail domain) widens
+  // the label, and the dialog with it, rather than being cut off.
+  const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+  if (needed <= label->width()) return;
+  label->resize(needed, label->height());
+  const int right = label->x() + needed + 4;
+  if (right > dialog->width()) dialog->setFixedWidth(right);
 }
 
 }  // namespace qt_dialog
