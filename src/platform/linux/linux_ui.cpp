@@ -2,11 +2,14 @@
 // together, and the two queues of the UI thread (qt_ui.h).
 #include "platform/linux/linux_ui.h"
 
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -29,6 +32,16 @@ struct UiState {
 UiState& State() {
   static UiState* state = new UiState;
   return *state;
+}
+
+// The toolkit on the process's main thread, for a program that did not
+// start it itself; QApplication keeps a reference to its argument count.
+void StartOnMainThread() {
+  if (State().app || gettid() != getpid()) return;
+  static int argc = 1;
+  static char name[] = "windcourier";
+  static char* argv[] = {name, nullptr};
+  linux_ui::Start(&argc, argv);
 }
 
 bool CoreCallsQueued() {
@@ -104,13 +117,21 @@ void WaitUntil(uint64_t due_us, int x_fd) {
 
 namespace qt_ui {
 
+bool OnUiThread() {
+  StartOnMainThread();
+  UiState& s = State();
+  return s.app && QThread::currentThread() == s.app->thread();
+}
+
 void RunOnUiThread(std::function<void()> task) {
   UiState& s = State();
-  if (!s.app) return;
-  if (QThread::currentThread() == s.app->thread()) {
+  if (OnUiThread()) {
+    // What other threads handed over comes first, keeping the call order.
+    QCoreApplication::sendPostedEvents(s.app, QEvent::MetaCall);
     task();
     return;
   }
+  if (!s.app) return;
   QMetaObject::invokeMethod(s.app, std::move(task), Qt::QueuedConnection);
 }
 

@@ -1,4 +1,4 @@
-// The described dialog: plain widgets at fixed places in a fixed-size
+// The dialog from its layout: plain widgets at fixed places in a fixed-size
 // window, so that it reads as its Windows twin does. Controls carry their id
 // as a property; the handler is told about init, close and button clicks.
 #include "platform/linux/qt_dialog.h"
@@ -16,6 +16,9 @@
 #include <algorithm>
 
 namespace {
+
+using Control = platform::DialogControl;
+using Kind = platform::DialogControl::Kind;
 
 const char* const kIdProperty = "wc_control_id";
 
@@ -66,38 +69,41 @@ struct Units {
 // The font's own units, widened where a label's or a button's text would
 // not fit its box: the layout was drawn for a narrower font than this
 // desktop may have, and clipped words would be worse than a wider dialog.
-Units UnitsOf(const QFont& font, const std::vector<qt_dialog::Control>& controls) {
+Units UnitsOf(const QFont& font, const platform::DialogLayout& layout) {
   const QFontMetrics metrics(font);
   const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   Units units{std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
-  for (const qt_dialog::Control& control : controls) {
-    if (control.kind == qt_dialog::Control::Kind::kEdit || control.text.empty() || control.width <= 0) continue;
+  for (int i = 0; i < layout.control_count; ++i) {
+    const Control& control = layout.controls[i];
+    const bool has_text = control.text && control.text[0];
+    if (!has_text || control.width <= 0 || (control.kind != Kind::kLabel && control.kind != Kind::kButton)) continue;
     // Buttons keep a few pixels of bevel on either side.
-    const int pad = control.kind == qt_dialog::Control::Kind::kButton ? 8 : 0;
-    const int needed = metrics.horizontalAdvance(QString::fromUtf8(control.text.c_str())) + pad;
+    const int pad = control.kind == Kind::kButton ? 8 : 0;
+    const int needed = metrics.horizontalAdvance(QString::fromUtf8(control.text)) + pad;
     while (units.X(control.width) < needed) ++units.base_x;
   }
   return units;
 }
 
-QWidget* MakeControl(DescribedDialog* dialog, const qt_dialog::Control& control, qt_dialog::Handler handler) {
-  const QString text = QString::fromUtf8(control.text.c_str());
+QWidget* MakeControl(DescribedDialog* dialog, const Control& control, qt_dialog::Handler handler) {
+  const QString text = QString::fromUtf8(control.text ? control.text : "");
   QWidget* widget = nullptr;
   switch (control.kind) {
-    case qt_dialog::Control::Kind::kEdit: {
+    case Kind::kEdit:
+    case Kind::kPasswordEdit: {
       auto* edit = new QLineEdit(text, dialog);
       if (control.right_aligned) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (control.password) edit->setEchoMode(QLineEdit::Password);
+      if (control.kind == Kind::kPasswordEdit) edit->setEchoMode(QLineEdit::Password);
       widget = edit;
       break;
     }
-    case qt_dialog::Control::Kind::kLabel: {
+    case Kind::kLabel: {
       auto* label = new QLabel(text, dialog);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       widget = label;
       break;
     }
-    case qt_dialog::Control::Kind::kButton: {
+    case Kind::kButton: {
       auto* button = new QPushButton(text, dialog);
       button->setAutoDefault(false);
       button->setDefault(false);
@@ -137,17 +143,19 @@ void CentreOnPointer(QDialog* dialog) {
 
 namespace qt_dialog {
 
-void Run(const Description& description, Handler handler) {
+void Run(const platform::DialogLayout& layout, Handler handler) {
   DescribedDialog dialog(handler);
-  dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  // A tool window: no taskbar button.
+  dialog.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
-  dialog.setWindowTitle(QString::fromUtf8(description.caption.c_str()));
-  const Units units = UnitsOf(dialog.font(), description.controls);
-  for (const Control& control : description.controls) {
+  dialog.setWindowTitle(QString::fromUtf8(layout.caption));
+  const Units units = UnitsOf(dialog.font(), layout);
+  for (int i = 0; i < layout.control_count; ++i) {
+    const Control& control = layout.controls[i];
     QWidget* widget = MakeControl(&dialog, control, handler);
     widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.width), units.Y(control.height));
   }
-  dialog.setFixedSize(units.X(description.width), units.Y(description.height));
+  dialog.setFixedSize(units.X(layout.width), units.Y(layout.height));
   // The dialog itself holds the focus at first: no control has it.
   dialog.setFocusPolicy(Qt::StrongFocus);
   dialog.setFocus();
@@ -167,8 +175,6 @@ void End(QDialog* dialog, int result) {
   described->ended = true;
   described->done(result);
 }
-
-QDialog* Open() { return OpenDialogs().empty() ? nullptr : OpenDialogs().back(); }
 
 QDialog* OpenMatching(const void* pointer) {
   for (DescribedDialog* dialog : OpenDialogs())

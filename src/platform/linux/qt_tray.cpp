@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
+#include "platform/linux/qt_menu.h"
 #include "platform/linux/qt_ui.h"
 #include "platform/linux/x_tray_selection.h"
 
@@ -103,6 +104,8 @@ void Show(Picture picture, const std::string& tip, void (*on_click)(Click)) {
     QObject::connect(s.icon, &QSystemTrayIcon::activated, [](QSystemTrayIcon::ActivationReason reason) {
       if (State().on_click) State().on_click(ClickOf(reason));
     });
+    // A host that draws menus shows this one whenever the user asks for it.
+    if (HostDrawsMenu()) s.icon->setContextMenu(qt_menu::Menu());
   }
   s.icon->setIcon(PictureIcon(picture));
   s.icon->setToolTip(QString::fromUtf8(tip.c_str()));

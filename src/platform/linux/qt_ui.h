@@ -9,8 +9,14 @@
 
 namespace qt_ui {
 
-// Runs task on the UI thread: at once when called there, else queued to it
-// in call order. Dropped when the toolkit was never started.
+// Whether the caller is on the UI thread with the toolkit running. Called on
+// the process's main thread before anyone started the toolkit, it starts it
+// there (a message box may be the first thing the program shows).
+bool OnUiThread();
+
+// Runs task on the UI thread: at once when called there (after whatever was
+// handed over before it), else queued to it in call order. Dropped when the
+// toolkit is not running and cannot be started from this thread.
 void RunOnUiThread(std::function<void()> task);
 
 // Queues a call of the core for the next DispatchPending, from any thread.

@@ -1,0 +1,65 @@
+// The account dialog's calls of the contract on Linux: the dialog is built
+// from the core's layout with Qt, and its handle is the QDialog itself.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/linux/qt_dialog.h"
+#include "platform/linux/qt_ui.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The core's procedure of the dialog now open (dialogs are modal and run on
+// the UI thread).
+platform::DialogProcedure current_procedure = nullptr;
+
+platform::WindowHandle HandleOf(QDialog* dialog) { return reinterpret_cast<platform::WindowHandle>(dialog); }
+
+void Forward(QDialog* dialog, qt_dialog::Event event, int control_id) {
+  if (!current_procedure) return;
+  const platform::DialogMessage message = event == qt_dialog::Event::kInit    ? platform::DialogMessage::kInit
+                                          : event == qt_dialog::Event::kClose ? platform::DialogMessage::kClose
+                                                                              : platform::DialogMessage::kCommand;
+  current_procedure(HandleOf(dialog), message, control_id);
+}
+
+}  // namespace
+
+namespace platform {
+
+void RunModalDialog(const DialogLayout& layout, WindowHandle, DialogProcedure procedure) {
+  if (!qt_ui::OnUiThread()) return;
+  const DialogProcedure outer = current_procedure;
+  current_procedure = procedure;
+  qt_dialog::Run(layout, Forward);
+  current_procedure = outer;
+}
+
+void EndDialogBox(WindowHandle dialog, int result) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::End(open, result);
+}
+
+void SetDialogItemText(WindowHandle dialog, int control_id, const char* text) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::SetText(open, control_id, text ? text : "");
+}
+
+void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size) {
+  buffer[0] = '\0';
+  QDialog* open = qt_dialog::OpenMatching(dialog);
+  if (!open || size <= 0) return;
+  std::string text = qt_dialog::Text(open, control_id);
+  size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+  // Never end inside a character: back up to the start of a UTF-8 sequence.
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  std::fill(text.begin(), text.end(), '\0');
+}
+
+void SetDialogLabelText(WindowHandle dialog, const char* text) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::SetFirstLabelText(open, text ? text : "");
+}
+
+}  // namespace platform
