@@ -1,14 +1,11 @@
-// The QApplication, the wait that serves the X connection and the toolkit
-// together, and the two queues of the UI thread (qt_ui.h).
+// The QApplication and the two queues of the UI thread (qt_ui.h).
 #include "platform/linux/linux_ui.h"
 
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdlib>
 #include <deque>
@@ -25,8 +22,6 @@ struct UiState {
   platform::HostWindowHandlers handlers{};
   std::mutex mutex;
   std::deque<std::function<void()>> for_core;  // guarded by mutex
-  QSocketNotifier* x_notifier = nullptr;
-  QTimer* due_timer = nullptr;
 };
 
 UiState& State() {
@@ -44,12 +39,6 @@ void StartOnMainThread() {
   linux_ui::Start(&argc, argv);
 }
 
-bool CoreCallsQueued() {
-  UiState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return !s.for_core.empty();
-}
-
 }  // namespace
 
 namespace linux_ui {
@@ -57,6 +46,12 @@ namespace linux_ui {
 bool Start(int* argc, char** argv) {
   UiState& s = State();
   if (s.app) return true;
+  // A QApplication made before (a test's) is adopted as it is.
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    s.app = existing;
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+  }
   // A Wayland session runs the program through XWayland: the bird's window
   // is an X11 window, so the toolkit speaks X11 too.
   setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -67,9 +62,6 @@ bool Start(int* argc, char** argv) {
   // No display name: Qt would append it to every window title.
   QApplication::setApplicationName("windcourier");
   QApplication::setDesktopFileName("windcourier");
-  s.due_timer = new QTimer;
-  s.due_timer->setSingleShot(true);
-  s.due_timer->setTimerType(Qt::PreciseTimer);
   qt_tray::WatchHosts();
   return true;
 }
@@ -91,26 +83,6 @@ void DispatchPending() {
     calls.swap(s.for_core);
   }
   for (auto& call : calls) call();
-}
-
-void WaitUntil(uint64_t due_us, int x_fd) {
-  UiState& s = State();
-  const uint64_t now = platform::MonotonicMicroseconds();
-  if (now >= due_us || !s.app || CoreCallsQueued()) return;
-  if (!s.x_notifier || s.x_notifier->socket() != x_fd) {
-    delete s.x_notifier;
-    s.x_notifier = x_fd >= 0 ? new QSocketNotifier(x_fd, QSocketNotifier::Read) : nullptr;
-  }
-  // The notifier is live only inside this wait: a nested loop (the menu, a
-  // dialog) would otherwise spin on an X connection nobody reads meanwhile.
-  if (s.x_notifier) s.x_notifier->setEnabled(true);
-  const uint64_t ms = (due_us - now + 999) / 1000;
-  s.due_timer->start(static_cast<int>(ms > 60000 ? 60000 : ms));
-  // One batch: returns once the socket, the timer, a posted event or a
-  // window-system event has been handled.
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  s.due_timer->stop();
-  if (s.x_notifier) s.x_notifier->setEnabled(false);
 }
 
 }  // namespace linux_ui
@@ -143,6 +115,12 @@ void QueueForCore(std::function<void()> call) {
   }
   // Wakes a WaitUntil blocked in the event dispatcher.
   if (s.app) QAbstractEventDispatcher::instance(s.app->thread())->wakeUp();
+}
+
+bool CoreCallsQueued() {
+  UiState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return !s.for_core.empty();
 }
 
 const platform::HostWindowHandlers& Handlers() { return State().handlers; }

@@ -22,6 +22,9 @@ void RunOnUiThread(std::function<void()> task);
 // Queues a call of the core for the next DispatchPending, from any thread.
 void QueueForCore(std::function<void()> call);
 
+// Whether calls wait for the core's next DispatchPending.
+bool CoreCallsQueued();
+
 // The core's handlers as last set (all null before).
 const platform::HostWindowHandlers& Handlers();
 

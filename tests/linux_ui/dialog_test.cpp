@@ -1,0 +1,168 @@
+// The account dialog as Qt builds it from the core's layout, driven
+// in-process on Qt's offscreen platform: the keys that must do nothing, the
+// close box that only asks, the text read back, and a layout that clips no
+// word in this desktop's font.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/linux_ui.h"
+#include "platform/platform.h"
+#include "settings/account_dialog.h"
+#include "shell/account_dialog_layout.h"
+
+namespace {
+
+using platform::DialogMessage;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "linux_ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    auto* made = new QApplication(argc, argv);
+    linux_ui::Start(&argc, argv);  // adopts it
+    return made;
+  }();
+  return *app;
+}
+
+// A procedure that records what it hears and runs the test's steps once the
+// dialog is shown; it ends the dialog on the second close.
+struct Script {
+  std::vector<std::string> heard;
+  std::function<void(QDialog*)> steps;
+  int closes_before_end = 1;
+};
+Script* script = nullptr;
+
+// What the core's 260-byte buffers get of a control's text.
+std::string ItemText(platform::WindowHandle dialog, int control_id) {
+  char buffer[260];
+  platform::GetDialogItemText(dialog, control_id, buffer, sizeof buffer);
+  return buffer;
+}
+
+bool Procedure(platform::WindowHandle dialog, DialogMessage message, int control_id) {
+  switch (message) {
+    case DialogMessage::kInit:
+      script->heard.push_back("init");
+      QTimer::singleShot(0, [dialog] { script->steps(reinterpret_cast<QDialog*>(dialog)); });
+      break;
+    case DialogMessage::kClose:
+      script->heard.push_back("close");
+      if (script->closes_before_end-- == 0) platform::EndDialogBox(dialog, 0);
+      break;
+    case DialogMessage::kCommand:
+      script->heard.push_back("command " + std::to_string(control_id));
+      break;
+  }
+  return false;
+}
+
+std::vector<std::string> RunDialog(Script& s) {
+  App();
+  script = &s;
+  platform::RunModalDialog(AccountDialogLayout(), nullptr, Procedure);
+  script = nullptr;
+  return s.heard;
+}
+
+template <typename T>
+T* Control(QDialog* dialog, const QString& text) {
+  for (T* widget : dialog->findChildren<T*>())
+    if (widget->text() == text) return widget;
+  return nullptr;
+}
+
+TEST(LinuxAccountDialog, EnterAndEscapeDoNothingAndTheCloseBoxOnlyAsks) {
+  Script s;
+  bool visible_after_keys = false, visible_after_first_close = false;
+  s.steps = [&](QDialog* dialog) {
+    QLineEdit* user = dialog->findChildren<QLineEdit*>().value(0);
+    user->setFocus();
+    QTest::keyClick(user, Qt::Key_Return);
+    QTest::keyClick(user, Qt::Key_Escape);
+    QTest::keyClick(dialog, Qt::Key_Enter);
+    visible_after_keys = dialog->isVisible();
+    dialog->close();  // the procedure does not end it: it stays
+    visible_after_first_close = dialog->isVisible();
+    dialog->close();
+  };
+  EXPECT_EQ(RunDialog(s), (std::vector<std::string>{"init", "close", "close"}));
+  EXPECT_TRUE(visible_after_keys);
+  EXPECT_TRUE(visible_after_first_close);
+}
+
+TEST(LinuxAccountDialog, ButtonsReportTheirIdsAndTypedTextReadsBackWithinTheBuffer) {
+  Script s;
+  s.closes_before_end = 0;
+  std::string short_name, long_name, accented;
+  s.steps = [&](QDialog* dialog) {
+    const auto handle = reinterpret_cast<platform::WindowHandle>(dialog);
+    QLineEdit* user = dialog->findChildren<QLineEdit*>().value(0);
+    QLineEdit* password = dialog->findChildren<QLineEdit*>().value(1);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(user, "alice");
+    short_name = ItemText(handle, kIdUsername);
+    // 300 characters typed: only the first 259 bytes come back.
+    user->setText(QString(300, 'x'));
+    long_name = ItemText(handle, kIdUsername);
+    // Two bytes per character: the cut falls before a split character.
+    password->setText(QString(300, QChar(0xE9)));
+    accented = ItemText(handle, kIdPassword);
+    QTest::mouseClick(Control<QPushButton>(dialog, "verify"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "OK"), Qt::LeftButton);
+    dialog->close();
+  };
+  EXPECT_EQ(RunDialog(s), (std::vector<std::string>{"init", "command 1010", "command 1009", "close"}));
+  EXPECT_EQ(short_name, "alice");
+  EXPECT_EQ(long_name, std::string(259, 'x'));
+  EXPECT_EQ(accented.size(), 258u);
+  EXPECT_EQ(QString::fromUtf8(accented.c_str()), QString(129, QChar(0xE9)));
+}
+
+TEST(LinuxAccountDialog, NoWordIsClippedAndALongerDomainWidensTheDialog) {
+  Script s;
+  s.closes_before_end = 0;
+  bool fits = true;
+  std::string report;
+  int width_before = 0, width_after = 0;
+  bool domain_fits = false;
+  s.steps = [&](QDialog* dialog) {
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->fontMetrics().horizontalAdvance(label->text()) > label->width()) {
+        fits = false;
+        report += label->text().toStdString() + " ";
+      }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->fontMetrics().horizontalAdvance(button->text()) > button->width()) {
+        fits = false;
+        report += button->text().toStdString() + " ";
+      }
+    width_before = dialog->width();
+    platform::SetDialogLabelText(reinterpret_cast<platform::WindowHandle>(dialog), "@mail.a-much-longer-domain.example");
+    QLabel* domain = Control<QLabel>(dialog, "@mail.a-much-longer-domain.example");
+    domain_fits = domain && domain->fontMetrics().horizontalAdvance(domain->text()) <= domain->width() &&
+                  domain->geometry().right() < dialog->width();
+    width_after = dialog->width();
+    dialog->close();
+  };
+  RunDialog(s);
+  EXPECT_TRUE(fits) << "clipped: " << report;
+  EXPECT_TRUE(domain_fits);
+  EXPECT_GT(width_after, width_before);
+}
+
+}  // namespace
