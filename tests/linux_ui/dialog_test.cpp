@@ -21,6 +21,9 @@
 #include "settings/account_dialog.h"
 #include "shell/account_dialog_layout.h"
 
+// fontconfig keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using platform::DialogMessage;
