@@ -3,7 +3,6 @@
 // it also ends whatever it started; only the standard-input pipe crosses into it.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +11,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-
-extern char** environ;
+#include "platform/posix/posix_spawn.h"
 
 namespace platform {
 
@@ -36,29 +34,6 @@ void FillPipe(int fd, const std::string& bytes) {
   }
 }
 
-bool Spawn(pid_t* pid, const char* program, char* const* argv, const char* working_dir, int stdin_fd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawn_file_actions_addchdir_np(&actions, working_dir);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attr, &signals);
-  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&signals, s);
-  posix_spawnattr_setsigdefault(&attr, &signals);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int rc = posix_spawn(pid, program, &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return rc == 0;
-}
-
 }  // namespace
 
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
@@ -68,11 +43,11 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
   FillPipe(fds[1], stdin_bytes);
   close(fds[1]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   pid_t pid = 0;
-  const bool started = Spawn(&pid, program, argv.data(), working_dir, fds[0]);
+  posix_child::SpawnOptions options;
+  options.stdin_fd = fds[0];
+  options.working_dir = working_dir;
+  const bool started = posix_child::Spawn(program, args, options, &pid);
   close(fds[0]);
   if (!started) return nullptr;
   return new ProcessTag{pid, false};
