@@ -61,7 +61,8 @@ start_https_server() {
 
 # finish_driver_report STATUS LOG OUT: waits for the GoogleTest summary the
 # driver writes to LOG (the desktop goes away with its last program), prints
-# it, turns screenshots in OUT into PNG, and succeeds only when every test passed.
+# it, turns screenshots in OUT into PNG, and succeeds only when every test passed
+# (a skipped test, or a suite whose set-up failed, fails the run).
 finish_driver_report() {
   local status="$1" log="$2" out="$3"
   for _ in $(seq 100); do grep -q '^\[==========\] .* ran\.' "$log" 2>/dev/null && break; sleep 0.1; done
@@ -71,5 +72,5 @@ finish_driver_report() {
   fi
   echo "screenshots and measurements: $out"
   [ "$status" -eq 124 ] && { echo "driver timed out"; return 1; }
-  grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"
+  grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" && ! grep -q '^\[  SKIPPED \]' "$log"
 }

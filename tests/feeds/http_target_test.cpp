@@ -1,12 +1,13 @@
 // Where the downloader writes: only a plain last path segment is ever a
-// result file name, so no address can steer the write elsewhere.
+// result file name, on Windows as elsewhere, so no address can steer the
+// write into another folder, an alternate stream or a device.
 #include "tools/http/http_target.h"
 
 #include <gtest/gtest.h>
 
 TEST(ResultFileNameTest, Cases) {
   struct Case {
-    const char* address;
+    std::string address;
     const char* name;
   } cases[] = {
       {"https://mail.google.com/mail/feed/atom", "atom"},
@@ -19,9 +20,45 @@ TEST(ResultFileNameTest, Cases) {
       {"https://host?x=/atom", ""},
       {"atom", ""},
       {"", ""},
+      {"https://host/a/..\\..\\evil", ""},
+      {"https://host/a/..\\evil.txt", ""},
+      {"https://host/feed/atom:ads", ""},
+      {"https://host/feed/C:atom", ""},
+      {"https://host/feed/at*om", ""},
+      {"https://host/feed/a<b>", ""},
+      {"https://host/feed/a|b", ""},
+      {"https://host/feed/a\"b", ""},
+      {"https://host/feed/a\tb", ""},
+      {"https://host/feed/atom.", ""},
+      {"https://host/feed/atom ", ""},
+      {"https://host/feed/CON", ""},
+      {"https://host/feed/nul", ""},
+      {"https://host/feed/Aux.xml", ""},
+      {"https://host/feed/prn .txt", ""},
+      {"https://host/feed/COM1", ""},
+      {"https://host/feed/lpt9.log", ""},
+      {"https://host/feed/COM\xC2\xB9", ""},
+      {"https://host/feed/CONOUT$", ""},
+      {"https://host/feed/" + std::string(256, 'a'), ""},
+      // Near misses that are plain names.
+      {"https://host/feed/console", "console"},
+      {"https://host/feed/COM10", "COM10"},
+      {"https://host/feed/nul_atom", "nul_atom"},
+      {"https://host/feed/.atom", ".atom"},
+      {"https://host/feed/site.v2.php", "site.v2.php"},
+      {"https://host/feed/%2e%2e", "%2e%2e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(ResultFileName(c.address), c.name);
   }
+}
+
+// The downloader gives up by itself before the program would end it: the
+// program waits 9 s for the mail feed (fetched with credentials) and 19 s for
+// the portal's (fetched without).
+TEST(FetchBudgetTest, EndsBeforeTheProgramsWait) {
+  EXPECT_LT(FetchBudgetMs(true), 9000);
+  EXPECT_LT(FetchBudgetMs(false), 19000);
+  EXPECT_GT(FetchBudgetMs(false), FetchBudgetMs(true));
 }

@@ -9,14 +9,46 @@ working directory, and serves:
   /chat/rss/site.php     "docs/site.php"
   /hang/...              never answers
   /big/atom              a document of 5 MiB
+  /hostile/CASE/...      a response made by hand, one of HOSTILE below
   anything else          404
 """
 import base64
 import http.server
 import os
+import socket
 import ssl
 import sys
 import time
+
+# A whole document: every cut below looks complete to a reader of the XML.
+DOC = b"<feed><fullcount>1</fullcount></feed>\n"
+COUNT5 = b"<feed><fullcount>5</fullcount></feed>\n"
+
+# Hand-made responses: (status line and headers, body, how the connection
+# ends). "notify" closes TLS with close_notify, so only the HTTP framing can
+# tell a cut; "abrupt" drops the connection without it.
+HOSTILE = {
+    # Framing that lies: each must be refused.
+    "short-length": (b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n" % (len(DOC) + 40), DOC, "notify"),
+    "cut-in-chunk": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n",
+                     b"%x\r\n" % (len(DOC) + 40) + DOC, "notify"),
+    "no-last-chunk": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n", b"%x\r\n" % len(DOC) + DOC + b"\r\n",
+                      "notify"),
+    "close-without-notify": (b"HTTP/1.0 200 OK\r\n", DOC, "abrupt"),
+    # Statuses other than 200, with a body that would parse.
+    "status-203": (b"HTTP/1.1 203 Non-Authoritative Information\r\nContent-Length: %d\r\n" % len(COUNT5), COUNT5,
+                   "notify"),
+    "status-204": (b"HTTP/1.1 204 No Content\r\n", b"", "notify"),
+    "status-206": (b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-%d/100\r\nContent-Length: %d\r\n"
+                   % (len(COUNT5) - 1, len(COUNT5)), COUNT5, "notify"),
+    "status-302": (b"HTTP/1.1 302 Found\r\nLocation: /mail/feed/atom\r\nContent-Length: %d\r\n" % len(COUNT5),
+                   COUNT5, "notify"),
+    "status-304": (b"HTTP/1.1 304 Not Modified\r\n", b"", "notify"),
+    # Sound framing, each accepted.
+    "chunked": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n",
+                b"%x\r\n" % 10 + DOC[:10] + b"\r\n%x\r\n" % (len(DOC) - 10) + DOC[10:] + b"\r\n0\r\n\r\n", "notify"),
+    "close-with-notify": (b"HTTP/1.0 200 OK\r\n", DOC, "notify"),
+}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -30,7 +62,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_hostile(self, case):
+        head, body, ending = HOSTILE[case]
+        self.close_connection = True
+        self.wfile.write(head + b"Content-Type: application/xml\r\nConnection: close\r\n\r\n" + body)
+        self.wfile.flush()
+        if ending == "abrupt":
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        self.connection.settimeout(5)
+        try:
+            self.connection.unwrap()
+        except (OSError, ValueError):
+            pass
+
     def do_GET(self):
+        parts = self.path.split("/")
+        if len(parts) >= 4 and parts[1] == "hostile" and parts[2] in HOSTILE:
+            self.send_hostile(parts[2])
+            return
         if self.path.startswith("/hang/"):
             time.sleep(3600)
             return

@@ -25,6 +25,7 @@ struct Server {
   fs::path dir;
   int port = 0;
   platform::ProcessHandle process = nullptr;
+  std::string failure;  // why the server is not there; empty once it runs
 };
 Server* server = nullptr;
 
@@ -47,22 +48,27 @@ bool MakeCertificates(const fs::path& dir) {
 
 class HttpsDownloaderTest : public ::testing::Test {
  protected:
+  // Starts the server once for the suite. A failure here is only recorded:
+  // GoogleTest would report a failed suite set-up as skipped tests, which
+  // CTest counts as passed, so each test's SetUp fails on it instead.
   static void SetUpTestSuite() {
     server = new Server;
     server->dir = fs::temp_directory_path() / ("wc-https-" + std::to_string(::getpid()));
     fs::create_directories(server->dir / "docs");
-    ASSERT_TRUE(MakeCertificates(server->dir));
+    if (!MakeCertificates(server->dir)) {
+      server->failure = "the test certificates could not be made (openssl)";
+      return;
+    }
     server->process = platform::StartProcess(
         "/usr/bin/python3",
         {"python3", WC_HTTPS_SERVER, (server->dir / "server.crt").string(), (server->dir / "server.key").string(),
          kUser, kPassword},
         server->dir.c_str(), "");
-    ASSERT_NE(server->process, nullptr);
-    for (int i = 0; i < 1000 && server->port == 0; ++i) {
+    for (int i = 0; server->process && i < 1000 && server->port == 0; ++i) {
       std::ifstream in(server->dir / "port");
       if (!(in >> server->port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_NE(server->port, 0) << "the test server did not start";
+    if (server->port == 0) server->failure = "the test server (python3 https_server.py) did not start";
   }
 
   static void TearDownTestSuite() {
@@ -74,6 +80,7 @@ class HttpsDownloaderTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    ASSERT_TRUE(server->failure.empty()) << server->failure;
     setenv("CURL_CA_BUNDLE", (server->dir / "test-ca.crt").c_str(), 1);
     // The stand-in records its pid, then becomes the real downloader.
     WriteBytes("http.dll", std::string("#!/bin/sh\necho \"$$\" > pid_atom\nexec ") + WC_HTTP_DLL + " \"$@\"\n");
@@ -151,6 +158,52 @@ TEST_F(HttpsDownloaderTest, SilentServerIsCutAtTheWaitingTimeAndCredentialsStayP
   check.join();
   EXPECT_EQ(result, -1);
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
+}
+
+// The downloader run alone, the way the program runs it (credentials on its
+// standard input), in the test folder; false when it had not ended after
+// bound_ms (it is then ended).
+bool RunDownloader(const std::string& address, uint32_t bound_ms = 30000) {
+  const std::string folder = fs::current_path().string();
+  platform::ProcessHandle child = platform::StartProcess(WC_HTTP_DLL, {"http.dll", "-q", address}, folder.c_str(),
+                                                         std::string("alice\0Tr0ub4dor-3\0", 18));
+  if (!child) return false;
+  const bool ended = platform::WaitProcess(child, bound_ms);
+  platform::EndProcess(child);
+  return ended;
+}
+
+// Answers made by hand (https_server.py): every one whose end the transport
+// cannot vouch for, or whose status is not 200, leaves no file, though each
+// body reads as a good feed; sound framings arrive whole.
+TEST_F(HttpsDownloaderTest, OnlyAWholeOkAnswerIsWritten) {
+  const struct Case {
+    const char* answer;
+    bool written;
+  } cases[] = {
+      {"short-length", false},          {"cut-in-chunk", false}, {"no-last-chunk", false},
+      {"close-without-notify", false},  {"status-203", false},   {"status-204", false},
+      {"status-206", false},            {"status-302", false},   {"status-304", false},
+      {"chunked", true},                {"close-with-notify", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(RunDownloader("https://127.0.0.1:" + std::to_string(server->port) + "/hostile/" + c.answer + "/atom"));
+    EXPECT_EQ(fs::exists("atom"), c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadBytes("atom"), "<feed><fullcount>1</fullcount></feed>\n");
+    }
+    EXPECT_FALSE(fs::exists("atom.part"));
+    fs::remove("atom");
+  }
+}
+
+// The downloader ends by itself, leaving nothing, before the program's
+// 9-second wait for the mail feed would end it.
+TEST_F(HttpsDownloaderTest, GivesUpBeforeTheProgramsMailWait) {
+  EXPECT_TRUE(RunDownloader("https://127.0.0.1:" + std::to_string(server->port) + "/hang/atom", 9000));
+  EXPECT_FALSE(fs::exists("atom"));
+  EXPECT_FALSE(fs::exists("atom.part"));
 }
 
 TEST(DownloaderTest, RefusesToSendCredentialsWithoutTls) {

@@ -57,7 +57,7 @@ class DownloaderTest : public ::testing::Test {
     return ended;
   }
 
-  static std::string Trusted(const char* path) { return "https://127.0.0.1:" + Env("WC_TEST_PORT") + path; }
+  static std::string Trusted(const std::string& path) { return "https://127.0.0.1:" + Env("WC_TEST_PORT") + path; }
 
   static bool trusted_;
   std::string dist_, dir_;
@@ -99,9 +99,77 @@ TEST_F(DownloaderTest, FailuresLeaveNoFile) {
   }
 }
 
-TEST_F(DownloaderTest, AServerThatHangsIsCutAtTheMailWait) {
-  EXPECT_FALSE(Fetch(Trusted("/hang/atom"), kCredentials, 9000));
+// Answers made by hand (https_server.py): a body shorter than its
+// Content-Length, or any status but 200, leaves no file, though each body
+// reads as a good feed; sound framings arrive whole. WinHTTP does not tell a
+// chunked body that lacks its last chunk, or a close without TLS
+// close_notify, from a whole one (under Wine it ends the body there without
+// an error), so those answers are not in this table; the mail parser refuses
+// a document cut before its closing tags.
+TEST_F(DownloaderTest, OnlyAWholeOkAnswerIsWritten) {
+  const struct Case {
+    const char* answer;
+    bool written;
+  } cases[] = {
+      {"short-length", false}, {"status-203", false}, {"status-204", false},
+      {"status-206", false},   {"status-302", false}, {"status-304", false},
+      {"chunked", true},       {"close-with-notify", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(Fetch(Trusted((std::string("/hostile/") + c.answer + "/atom").c_str()), kCredentials));
+    EXPECT_EQ(Exists(dir_ + "\\atom"), c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadFileText(dir_ + "\\atom"), "<feed><fullcount>1</fullcount></feed>\n");
+    }
+    EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
+    ::DeleteFileA((dir_ + "\\atom").c_str());
+  }
+}
+
+// The names of files in folder (without "." and "..").
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// The server answers each of these with a whole document; a last segment
+// that is not a plain file name still writes nothing, here or elsewhere.
+TEST_F(DownloaderTest, OnlyAPlainFileNameIsWritten) {
+  const std::string inner = dir_ + "\\a\\b";
+  ::CreateDirectoryA((dir_ + "\\a").c_str(), nullptr);
+  ::CreateDirectoryA(inner.c_str(), nullptr);
+  const char* names[] = {"..\\..\\evil", "..\\evil", "atom:ads", "CON", "nul.txt", "COM1", "atom.", "atom "};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    platform::ProcessHandle child = platform::StartProcess(
+        (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", Trusted("/hostile/chunked/") + name}, inner.c_str(),
+        kCredentials);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(platform::WaitProcess(child, 20000));
+    platform::EndProcess(child);
+    EXPECT_TRUE(FilesIn(inner).empty());
+    EXPECT_EQ(FilesIn(dir_ + "\\a"), std::vector<std::string>{"b"});
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a"});
+  }
+  ::RemoveDirectoryA(inner.c_str());
+  ::RemoveDirectoryA((dir_ + "\\a").c_str());
+}
+
+// The downloader ends by itself, leaving nothing, before the program's
+// 9-second wait for the mail feed would end it.
+TEST_F(DownloaderTest, AServerThatHangsIsGivenUpBeforeTheMailWait) {
+  EXPECT_TRUE(Fetch(Trusted("/hang/atom"), kCredentials, 9000));
   EXPECT_FALSE(Exists(dir_ + "\\atom"));
+  EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
 }
 
 }  // namespace

@@ -1,24 +1,68 @@
-// libcurl easy transfer into "<result>.part", then rename over result.
-#include "http_fetch.h"
-
+// FetchDocument with a libcurl easy transfer.
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
-#include <cstdio>
+#include <strings.h>
+
 #include <cstdlib>
+#include <cstring>
+
+#include "http_fetch.h"
 
 namespace {
 
 struct Sink {
-  FILE* file;
-  long written;
+  CURL* curl;
+  std::string* body;
+  bool delimited = false;  // the response has a Content-Length or comes in chunks
 };
+
+// Set when the server's TLS close_notify alert arrives; one transfer per process.
+bool close_notify_seen = false;
+
+void WatchAlerts(const SSL*, int where, int value) {
+  if ((where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT && (value & 0xff) == SSL_AD_CLOSE_NOTIFY) close_notify_seen = true;
+}
+
+// A body that ends with the connection (no length, not chunked) is whole
+// over HTTPS only when the server said so with close_notify before closing;
+// curl takes a bare close as the end, so the alert is watched here. A body
+// with a length or in chunks ends before the close, and curl checks that
+// end itself, so servers that omit close_notify after such a body still work.
+CURLcode WatchTls(CURL*, void* ssl_ctx, void*) {
+  SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(ssl_ctx), WatchAlerts);
+  return CURLE_OK;
+}
+
+bool StartsWithNoCase(const char* text, size_t size, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  return size >= n && strncasecmp(text, prefix, n) == 0;
+}
+
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+  Sink* sink = static_cast<Sink*>(user);
+  const size_t bytes = size * count;
+  if (StartsWithNoCase(data, bytes, "HTTP/")) sink->delimited = false;  // a new response begins
+  if (StartsWithNoCase(data, bytes, "content-length:")) sink->delimited = true;
+  if (StartsWithNoCase(data, bytes, "transfer-encoding:")) sink->delimited = true;
+  return bytes;
+}
+
+long Status(CURL* curl) {
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
 
 size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
   Sink* sink = static_cast<Sink*>(user);
   const size_t bytes = size * count;
-  if (sink->written + static_cast<long>(bytes) > kMaxDocumentBytes) return 0;  // aborts the transfer
-  if (std::fwrite(data, 1, bytes, sink->file) != bytes) return 0;
-  sink->written += static_cast<long>(bytes);
+  // Returning short aborts the transfer: only a 200 response is the
+  // document (the body of a redirect or a partial answer never is), and
+  // nothing past the cap is kept.
+  if (Status(sink->curl) != 200) return 0;
+  if (sink->body->size() + bytes > static_cast<size_t>(kMaxDocumentBytes)) return 0;
+  sink->body->append(data, bytes);
   return bytes;
 }
 
@@ -26,51 +70,52 @@ bool IsHttps(const std::string& address) { return address.compare(0, 8, "https:/
 
 }  // namespace
 
-bool FetchToFile(const std::string& address, const std::string& result, const Credentials& credentials,
-                 std::string* error) {
+bool FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
+                   std::string* error) {
+  body->clear();
   if (credentials.present && !IsHttps(address)) {
     *error = "credentials are sent over HTTPS only";
     return false;
   }
-  const std::string partial = result + ".part";
-  Sink sink{std::fopen(partial.c_str(), "wb"), 0};
-  if (!sink.file) {
-    *error = "cannot write " + partial;
-    return false;
-  }
   CURL* curl = curl_easy_init();
-  CURLcode code = CURLE_FAILED_INIT;
-  if (curl) {
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, kMaxDocumentBytes);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteChunk);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
-    if (credentials.present) {
-      curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-      curl_easy_setopt(curl, CURLOPT_USERNAME, credentials.username.c_str());
-      curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
-    }
-    code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-  }
-  const bool closed = std::fclose(sink.file) == 0;
-  if (code != CURLE_OK || !closed) {
-    *error = code != CURLE_OK ? curl_easy_strerror(code) : "cannot write " + partial;
-    std::remove(partial.c_str());
+  if (!curl) {
+    *error = curl_easy_strerror(CURLE_FAILED_INIT);
     return false;
   }
-  if (std::rename(partial.c_str(), result.c_str()) != 0) {
-    *error = "cannot rename " + partial;
-    std::remove(partial.c_str());
-    return false;
+  Sink sink{curl, body};
+  close_notify_seen = false;
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, WatchTls);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, kMaxDocumentBytes);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteChunk);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+  if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
+  if (credentials.present) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, credentials.username.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
   }
-  return true;
+  const CURLcode code = curl_easy_perform(curl);
+  const long status = Status(curl);
+  curl_easy_cleanup(curl);
+  // A 204 or 304 has no body, so only this check refuses it.
+  if (status != 200 && (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_HTTP_RETURNED_ERROR)) {
+    *error = "HTTP status " + std::to_string(status);
+  } else if (code != CURLE_OK) {
+    *error = curl_easy_strerror(code);
+  } else if (IsHttps(address) && !sink.delimited && !close_notify_seen) {
+    *error = "the connection closed without TLS close_notify before a body without length";
+  } else {
+    return true;
+  }
+  body->clear();
+  return false;
 }

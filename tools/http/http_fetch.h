@@ -1,5 +1,6 @@
-// One HTTP(S) GET into a file: libcurl on Linux (http_fetch.cpp), WinHTTP on
-// Windows (http_fetch_winhttp.cpp).
+// One HTTP(S) GET into memory: libcurl on Linux (http_fetch.cpp), WinHTTP on
+// Windows (http_fetch_winhttp.cpp). The document is written by
+// WriteResultFile (result_file.h) once it has arrived whole.
 #pragma once
 
 #include <string>
@@ -12,11 +13,14 @@ struct Credentials {
   std::string password;
 };
 
-// Fetches address into result (a file name in the working directory) by way
-// of "<result>.part", renamed once the whole document has arrived. TLS
-// certificates are verified (against $CURL_CA_BUNDLE when set). A failure
-// (no connection, TLS, HTTP status 400 or above, a document over
-// kMaxDocumentBytes, credentials with a non-HTTPS address) leaves no result
-// file and writes a one-line reason to error, never the credentials.
-bool FetchToFile(const std::string& address, const std::string& result, const Credentials& credentials,
-                 std::string* error);
+// Fetches address into body and succeeds only for a whole document: status
+// 200, at most kMaxDocumentBytes, and an end the transport vouches for (its
+// Content-Length reached, the last chunk read, or a connection closed after
+// TLS close_notify). TLS certificates are verified (on Linux against
+// $CURL_CA_BUNDLE when set). Gives up after timeout_ms in all. A failure
+// (no connection, TLS, any status but 200, a cut or oversized body,
+// credentials with a non-HTTPS address, the time up) writes a one-line
+// reason to error, never the credentials.
+bool FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
+                   std::string* error);
+

@@ -1,19 +1,17 @@
-// FetchToFile on Windows with WinHTTP: the system's trust store verifies the
-// server's certificate (no check is ever relaxed), basic authentication goes
-// in the first request, and the document is written into "<result>.part" and
-// moved over result once it has arrived whole.
+// FetchDocument on Windows with WinHTTP: the system's trust store verifies
+// the server's certificate (no check is ever relaxed), basic authentication
+// goes in the first request, and the transfer runs on a thread of its own so
+// that the whole of it, however slowly the server drips, ends at the time given.
 #include <windows.h>
 #include <winhttp.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "http_fetch.h"
 
 namespace {
-
-constexpr int kTimeoutMs = 20000;
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return std::wstring();
@@ -64,8 +62,35 @@ struct Session {
 
 std::string Failure(const char* step) { return std::string(step) + " failed (error " + std::to_string(::GetLastError()) + ")"; }
 
-// Runs the GET and streams the body into file; false with a reason in error.
-bool Transfer(const std::string& address, const Credentials& credentials, FILE* file, std::string* error) {
+// A response header as text; empty when absent.
+std::wstring Header(HINTERNET request, DWORD which) {
+  DWORD size = 0;
+  ::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::wstring();
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, &text[0], &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::wstring();
+  }
+  text.resize(size / sizeof(wchar_t));
+  return text;
+}
+
+// The Content-Length as a number: -1 when absent, -2 when it is no number.
+int64_t ContentLength(HINTERNET request) {
+  const std::wstring text = Header(request, WINHTTP_QUERY_CONTENT_LENGTH);
+  if (text.empty()) return -1;
+  int64_t value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9' || value > (INT64_MAX - 9) / 10) return -2;
+    value = value * 10 + (c - L'0');
+  }
+  return value;
+}
+
+// Runs the GET and collects the body; false with a reason in error.
+bool Transfer(const std::string& address, const Credentials& credentials, int timeout_ms, std::string* body,
+              std::string* error) {
   const std::wstring url = Widen(address);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -96,7 +121,7 @@ bool Transfer(const std::string& address, const Credentials& credentials, FILE* 
   s.session = ::WinHttpOpen(L"Windcourier-http/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                             WINHTTP_NO_PROXY_BYPASS, 0);
   if (!s.session) return *error = Failure("WinHttpOpen"), false;
-  ::WinHttpSetTimeouts(s.session, kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+  ::WinHttpSetTimeouts(s.session, timeout_ms, timeout_ms, timeout_ms, timeout_ms);
   s.connection = ::WinHttpConnect(s.session, host.c_str(), parts.nPort, 0);
   if (!s.connection) return *error = Failure("WinHttpConnect"), false;
   s.request = ::WinHttpOpenRequest(s.connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
@@ -123,51 +148,76 @@ bool Transfer(const std::string& address, const Credentials& credentials, FILE* 
   DWORD status = 0, size = sizeof status;
   if (!::WinHttpQueryHeaders(s.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                              &status, &size, WINHTTP_NO_HEADER_INDEX) ||
-      status >= 300) {
+      status != 200) {
     *error = "HTTP status " + std::to_string(status);
     return false;
   }
-  long written = 0;
+  // WinHTTP ends the body at its Content-Length, but a connection that
+  // closes sooner ends it too, without an error: the count tells.
+  const int64_t length = ContentLength(s.request);
+  if (length == -2 || length > kMaxDocumentBytes) {
+    *error = "unusable Content-Length";
+    return false;
+  }
   std::vector<char> chunk(64 * 1024);
   for (;;) {
     DWORD read = 0;
     if (!::WinHttpReadData(s.request, chunk.data(), static_cast<DWORD>(chunk.size()), &read)) {
       return *error = Failure("reading the document"), false;
     }
-    if (read == 0) return true;
-    if (written + static_cast<long>(read) > kMaxDocumentBytes) {
+    if (read == 0) break;
+    if (body->size() + read > static_cast<size_t>(kMaxDocumentBytes)) {
       *error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
       return false;
     }
-    if (std::fwrite(chunk.data(), 1, read, file) != read) {
-      *error = "cannot write the document";
-      return false;
-    }
-    written += static_cast<long>(read);
+    body->append(chunk.data(), read);
   }
+  if (length >= 0 && static_cast<int64_t>(body->size()) != length) {
+    *error = "the connection closed after " + std::to_string(body->size()) + " of " + std::to_string(length) +
+             " bytes";
+    return false;
+  }
+  return true;
+}
+
+// One fetch handed to the transfer thread; the thread owns it once started.
+struct Job {
+  std::string address;
+  Credentials credentials;
+  int timeout_ms = 0;
+  std::string body, error;
+  bool ok = false;
+};
+
+DWORD WINAPI RunJob(void* data) {
+  Job* job = static_cast<Job*>(data);
+  job->ok = Transfer(job->address, job->credentials, job->timeout_ms, &job->body, &job->error);
+  return 0;
 }
 
 }  // namespace
 
-bool FetchToFile(const std::string& address, const std::string& result, const Credentials& credentials,
-                 std::string* error) {
-  const std::string partial = result + ".part";
-  FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + partial;
+bool FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
+                   std::string* error) {
+  body->clear();
+  // Never freed when the time is up: the thread may still use it while the
+  // process ends.
+  Job* job = new Job{address, credentials, static_cast<int>(timeout_ms), {}, {}, false};
+  const HANDLE thread = ::CreateThread(nullptr, 0, RunJob, job, 0, nullptr);
+  if (!thread) {
+    delete job;
+    return *error = Failure("starting the transfer"), false;
+  }
+  const bool ended = ::WaitForSingleObject(thread, static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
+  ::CloseHandle(thread);
+  if (!ended) {
+    *error = "no whole answer within " + std::to_string(timeout_ms) + " ms";
     return false;
   }
-  const bool fetched = Transfer(address, credentials, file, error);
-  const bool closed = std::fclose(file) == 0;
-  if (!fetched || !closed) {
-    if (fetched) *error = "cannot write " + partial;
-    std::remove(partial.c_str());
-    return false;
-  }
-  if (!::MoveFileExA(partial.c_str(), result.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    *error = "cannot rename " + partial;
-    std::remove(partial.c_str());
-    return false;
-  }
-  return true;
+  const bool ok = job->ok;
+  if (ok) body->swap(job->body);
+  *error = job->error;
+  Wipe(&job->credentials.password);
+  delete job;
+  return ok;
 }

@@ -1,7 +1,10 @@
 // http.dll — the downloader the program runs as a child:
 //   http.dll [-q] ADDRESS
 // fetches ADDRESS into the working directory under the last segment of its
-// path. When standard input is a pipe or a file it is read to its end first:
+// path when that is a plain file name (http_target.h). Only a whole 200
+// answer is written, and only once it has arrived; a failed or cut fetch
+// writes nothing. It gives up by itself shortly before the program would end
+// it. When standard input is a pipe or a file it is read to its end first:
 // empty means no authentication; otherwise it holds the user name, a zero
 // byte, the password and a zero byte, sent with HTTP basic authentication.
 // Exit status 0 on success, 1 on a failed fetch, 2 on bad usage. -q silences
@@ -14,6 +17,7 @@
 #include "http_fetch.h"
 #include "http_stdin.h"
 #include "http_target.h"
+#include "result_file.h"
 
 namespace {
 
@@ -56,7 +60,7 @@ int main(int argc, char** argv) {
   }
   const std::string result = address ? ResultFileName(address) : "";
   if (result.empty()) {
-    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a file name)\n");
+    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a plain file name)\n");
     return 2;
   }
   Credentials credentials;
@@ -64,9 +68,10 @@ int main(int argc, char** argv) {
     if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
     return 2;
   }
-  std::string error;
-  const bool ok = FetchToFile(address, result, credentials, &error);
+  std::string error, body;
+  bool ok = FetchDocument(address, credentials, FetchBudgetMs(credentials.present), &body, &error);
   WipeText(&credentials.password);
+  ok = ok && WriteResultFile(result, body, &error);
   if (!ok && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());
   return ok ? 0 : 1;
 }

@@ -1,5 +1,38 @@
-// ResultFileName: scheme://host[:port]/path[?query][#fragment] -> last path segment.
+// ResultFileName: scheme://host[:port]/path[?query][#fragment] -> last path
+// segment, when that is a plain file name; and the fetch's time budget.
 #include "http_target.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool IsDeviceName(const std::string& name) {
+  // Windows opens a device for its name with any extension and trailing
+  // spaces before the dot.
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (stem == device) return true;
+  }
+  if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) return false;
+  const std::string digit = stem.substr(3);
+  // The digits, and the superscripts one, two and three in UTF-8.
+  return (digit.size() == 1 && std::isdigit(static_cast<unsigned char>(digit[0]))) || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c)) return false;
+  }
+  if (name.back() == '.' || name.back() == ' ') return false;
+  return !IsDeviceName(name);
+}
+
+}  // namespace
 
 std::string ResultFileName(const std::string& address) {
   const size_t scheme_end = address.find("://");
@@ -10,6 +43,7 @@ std::string ResultFileName(const std::string& address) {
   const size_t path_end = address.find_first_of("?#", path_start);
   const std::string path = address.substr(path_start, path_end == std::string::npos ? std::string::npos : path_end - path_start);
   const std::string name = path.substr(path.rfind('/') + 1);
-  if (name.empty() || name == "." || name == "..") return "";
-  return name;
+  return IsPlainFileName(name) ? name : "";
 }
+
+long FetchBudgetMs(bool with_credentials) { return with_credentials ? 8000 : 18000; }

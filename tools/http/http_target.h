@@ -1,9 +1,19 @@
-// Where http.dll puts a document: the last segment of the address's path.
+// Where http.dll puts a document, and how long it may take.
 #pragma once
 
 #include <string>
 
 // The result file name for address: the part of its path after the last '/',
-// without query or fragment. Empty when there is no usable name ("", ".",
-// "..", or an address without a path).
+// without query or fragment. It must be a plain file name on every system
+// the downloader runs on: empty when there is no name, when it is "." or
+// "..", holds a character Windows does not allow in a name (\ / : * ? " < >
+// | or a control character), ends in a dot or a space (Windows would drop
+// them), or names a device (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,
+// CONOUT$, with or without an extension, in any case).
 std::string ResultFileName(const std::string& address);
+
+// How long the downloader works on one fetch before it gives up by itself:
+// a second less than the program waits for it (9 s for the mail feed, the
+// fetch that carries credentials; 19 s for the portal's, which does not),
+// so that it ends and cleans up before it is ended.
+long FetchBudgetMs(bool with_credentials);
