@@ -4,7 +4,6 @@
 // word in this desktop's font.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,30 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/linux_ui.h"
+#include "offscreen_app.h"
 #include "platform/platform.h"
 #include "settings/account_dialog.h"
 #include "shell/account_dialog_layout.h"
 
-// fontconfig keeps its caches to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 using platform::DialogMessage;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "linux_ui_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto* made = new QApplication(argc, argv);
-    linux_ui::Start(&argc, argv);  // adopts it
-    return made;
-  }();
-  return *app;
-}
 
 // A procedure that records what it hears and runs the test's steps once the
 // dialog is shown; it ends the dialog on the second close.
@@ -75,7 +58,7 @@ bool Procedure(platform::WindowHandle dialog, DialogMessage message, int control
 }
 
 std::vector<std::string> RunDialog(Script& s) {
-  App();
+  StartOffscreenApp();
   script = &s;
   platform::RunModalDialog(AccountDialogLayout(), nullptr, Procedure);
   script = nullptr;

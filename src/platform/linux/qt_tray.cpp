@@ -122,6 +122,8 @@ void Hide() {
 
 bool Shown() { return State().icon != nullptr; }
 
+std::string Tip() { return State().tip; }
+
 bool HostDrawsMenu() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService)) return false;

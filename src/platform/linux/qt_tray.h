@@ -16,8 +16,9 @@ enum class Click { kLeft, kRight, kOther };
 void Show(Picture picture, const std::string& tip, void (*on_click)(Click));
 // Removes the icon; nothing when none is shown.
 void Hide();
-// Whether an icon is shown now.
+// Whether an icon is shown now, and the tip it was last given.
 bool Shown();
+std::string Tip();
 // Whether the tray host draws the icon's menu itself (a StatusNotifierItem
 // host): the menu is then handed to the host instead of being run here.
 bool HostDrawsMenu();
