@@ -4,6 +4,7 @@
 #include "feeds/process.h"
 #include "platform/platform.h"
 #include "render/surface.h"
+#include "scene/behaviour.h"
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
@@ -16,14 +17,17 @@
 
 namespace {
 
+bool surface_built = false;   // the first size message has built the surface
+bool publish_frames = false;  // test hook: lets the Wine tests count frames from outside
+uint32_t frames_drawn = 0;
+
 // The first size message builds the surface and draws one frame into it;
 // later ones only record the size (the window is never resized).
 void OnResized(int width, int height) {
   w = width;
   h = height;
-  static bool context = false;
-  if (context) return;
-  context = true;
+  if (surface_built) return;
+  surface_built = true;
   platform::CreateSurface(w, h);
   resizeSC(w, h);
   renderSC();
@@ -32,9 +36,6 @@ void OnResized(int width, int height) {
 void OnPaint() {
   renderSC();
   platform::PresentSurface();
-  // Test hook: lets the Wine tests count frames from outside.
-  static const bool publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
-  static uint32_t frames_drawn = 0;
   ++frames_drawn;
   if (publish_frames) platform::PublishFrameStatistics(main_hwnd, frames_drawn);
 }
@@ -50,17 +51,21 @@ void PlaceAroundBird() {
   platform::PlaceHostWindow(main_hwnd, origin.x, origin.y, w, h);
 }
 
+}  // namespace
+
 // One pass: placement, the queue, one frame; then, when paced, wait for the
-// next frame's due time while still dispatching whatever arrives.
+// next frame's due time while still dispatching whatever arrives. Without a
+// frame-rate limit a held frame is held from its own start.
 int RunFrameLoop() {
   uint64_t due = platform::MonotonicMicroseconds();
   for (;;) {
+    const uint64_t frame_start = platform::MonotonicMicroseconds();
     PlaceAroundBird();
     if (!platform::DrainMessages()) return 0;
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(platform::TakeFrameHold()) * 1000u;
     if (max_fps == 0 && hold_us == 0) continue;
-    due = NextFrameDue(due, platform::MonotonicMicroseconds(), max_fps, hold_us);
+    due = NextFrameDue(max_fps > 0 ? due : frame_start, platform::MonotonicMicroseconds(), max_fps, hold_us);
     while (platform::MonotonicMicroseconds() < due) {
       platform::WaitForMessagesUntil(due);
       if (!platform::DrainMessages()) return 0;
@@ -68,9 +73,10 @@ int RunFrameLoop() {
   }
 }
 
-}  // namespace
-
 int WinMain(void*, void*, char*, int) {
+  surface_built = false;
+  publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
+  frames_drawn = 0;
   platform::HostWindowHandlers handlers{};
   handlers.resized = OnResized;
   handlers.paint = OnPaint;
@@ -87,9 +93,13 @@ int WinMain(void*, void*, char*, int) {
                              platform::MessageIcon::kError);
     return 0;
   }
+  // The bird starts beyond the screen's top-right corner and flies in. It is
+  // put there before the window exists, as the frame drawn while the window
+  // is being created already runs the scene: from the origin, the bird would
+  // "arrive" at once, land there out of sight and idle a whole period.
+  position = AwayPoint();
   main_hwnd = platform::CreateHostWindow(szAppName, wcWndName, w, h);
   UpdateNotifyIconData(false);
-  position = vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f);
   if (!main_hwnd) {
     platform::ShowMessageBox(nullptr, "CreateWindowEx - failed", "Windcourier [Error]",
                              platform::MessageIcon::kError);
@@ -97,6 +107,8 @@ int WinMain(void*, void*, char*, int) {
   }
   platform::SetBlackColourKey(main_hwnd);
   initSC();
-  check_mail_thread.start();  // the polling thread, once the scene has started
+  // The polling thread, once the scene has started. Test hook: the simulator
+  // starts none; its mail events run the polling cycle at their times.
+  if (BuildSettingInt("hook_polling", 1) != 0) check_mail_thread.start();
   return RunFrameLoop();
 }

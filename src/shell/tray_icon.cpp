@@ -49,6 +49,14 @@ void RestoreNotifyIcon() {
   AddIcon(tray, tray.status);
 }
 
+void ResetNotifyIcon() {
+  TrayState& tray = Tray();
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  tray.instanced = false;
+  tray.retired = false;
+  tray.status = false;
+}
+
 void RemoveNotifyIcon() {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);

@@ -14,3 +14,6 @@ void RestoreNotifyIcon();
 // Removes the icon for good when the program quits; later updates (a polling
 // cycle ending after the quit) add nothing.
 void RemoveNotifyIcon();
+// Forgets the icon (none added, not quitting), so that a simulated run or a
+// test in the same process starts as a fresh process does.
+void ResetNotifyIcon();

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_window.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
-#include "shell/input.h"
 #include "tools/http/scripted_feed.h"
 
 namespace {
@@ -49,9 +49,10 @@ void Hide(const Args& a, uint32_t, SimWorld* world) { sim::SetVisible(SimId(*wor
 void Show(const Args& a, uint32_t, SimWorld* world) { sim::SetVisible(SimId(*world, a[0]), true); }
 void Close(const Args& a, uint32_t, SimWorld* world) { sim::CloseWindow(SimId(*world, a[0])); }
 
-void Touch(const Args&, uint32_t, SimWorld*) { OnPointerMove(); }
-void RightClick(const Args&, uint32_t, SimWorld*) { OnRightButtonDown(); }
-void Click(const Args&, uint32_t, SimWorld*) { OnLeftButtonDown(); }
+// The pointer and the buttons reach the program as the host window's messages.
+void Touch(const Args&, uint32_t, SimWorld*) { sim::PostPointerMove(); }
+void RightClick(const Args&, uint32_t, SimWorld*) { sim::PostButtonDown(false); }
+void Click(const Args&, uint32_t, SimWorld*) { sim::PostButtonDown(true); }
 
 // Publishes a request the way the polling thread does: the fields first,
 // spawn_notify last.
@@ -69,7 +70,10 @@ void Clear(const Args&, uint32_t, SimWorld*) { spawn_notify.store(false, std::me
 void Mail(const Args& a, uint32_t, SimWorld*) { RunScriptedMailCycle(Int(a[0])); }
 void Away(const Args& a, uint32_t, SimWorld*) { take_off = a[0] == "on"; }
 void Sounds(const Args& a, uint32_t, SimWorld*) { notify_sounds = a[0] == "on"; }
-void Step(const Args& a, uint32_t, SimWorld* world) { world->step_ms = static_cast<uint32_t>(Int(a[0])); }
+void Step(const Args& a, uint32_t, SimWorld* world) {
+  world->step_ms = static_cast<uint32_t>(Int(a[0]));
+  sim::SetFrameTime(world->step_ms);
+}
 void Snapshot(const Args& a, uint32_t, SimWorld* world) { world->snapshots_due.push_back(a[0]); }
 
 // Argument patterns: W a scenario window id, F a window id or 0, I an

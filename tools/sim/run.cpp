@@ -1,27 +1,34 @@
-// The simulator's frame loop, in the program's order: start-up (window size,
-// surface and its first frame, the bird beyond the top-right corner, initSC),
-// then per frame the due events, the window's placement around the bird, one
-// scene frame and its presentation, and the outputs.
+// One run of the real program on the simulated desktop: the scenario's
+// desktop and settings become a fresh program folder and a fresh process
+// state, its events become timed messages of the host window's queue, and the
+// program's own start-up and frame loop run until the scenario's end closes
+// the window. Around every repaint the dragged windows move and the frame's
+// trace row, pictures and movie frame are written.
 #include "tools/sim/run.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <system_error>
 
+#include "feeds/feed_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_surface.h"
-#include "render/surface.h"
-#include "resources/textures_db.h"
+#include "platform/sim/sim_window.h"
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
-#include "scene/perch.h"
 #include "scene/random.h"
-#include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
-#include "shell/placement.h"
-#include "shell/startup.h"
+#include "settings/build_settings.h"
+#include "settings/quarro_settings.h"
+#include "settings/settings_files.h"
+#include "shell/program.h"
+#include "shell/tray_icon.h"
 #include "tools/sim/contact_sheet.h"
 #include "tools/sim/desktop_view.h"
 #include "tools/sim/events.h"
@@ -30,6 +37,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using ImagePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 const char* RoutineName(int r) {
@@ -42,8 +50,65 @@ const char* RoutineName(int r) {
   return "?";
 }
 
-// What the platform was asked during the frame: sounds are noted for the
-// trace, message boxes are shown on stderr. The record is emptied each frame.
+// The folder the program runs from, as a user would unpack it: the pack
+// (linked to the one given), the build settings of a simulated run and the
+// scenario's stored settings. Removed with everything the run wrote there.
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    std::random_device seed;
+    path_ = fs::temp_directory_path() / ("wc-sim-run-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+  }
+  ~ProgramFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  bool Make(const std::string& pack, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path_ / "Data", ec);
+    for (const char* suffix : {".db", ".pl"}) {
+      if (!ec) fs::create_symlink(fs::absolute(pack + suffix), path_ / "Data" / (std::string("textures_pack") + suffix), ec);
+    }
+    // Frames follow one another as fast as drawing allows, and drawing one
+    // takes the scenario's step; polls happen only at the scenario's mail events.
+    std::ofstream(path_ / kBuildSettingsFile) << "max_fps = 0\nhook_polling = 0\n";
+    std::ofstream(path_ / kSettingsFile, std::ios::binary) << EncodeSettings();
+    if (ec) *error = "cannot prepare the program folder " + path_.string() + ": " + ec.message();
+    return !ec;
+  }
+  fs::path Program() const { return path_ / "windcourier-sim"; }
+  fs::path Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The program-wide state as a fresh process has it before main, so that
+// every run in one process starts alike, with the scenario's stored settings.
+void StartFreshProcess(const Scenario& s) {
+  ResetSceneState();
+  ResetSceneFrameState();
+  ResetNotifyIcon();
+  sim::ResetShell();
+  portal_data = PortalInfo();
+  _prev_portal_data = PortalInfo();
+  prev_nvalue = 0;
+  quarro_settings = QuarroSettings();
+  startup_autorun = false;
+  sim::SetTick(s.start_tick);
+  FixSceneSeed(s.seed);
+  SeedSceneRandom();
+  orientation = NextRandom() % 3;  // drawn before main
+  scale = s.scale;                 // the stored settings, read back by the start-up
+  take_off = s.away;
+  notify_sounds = s.sounds;
+}
+
+// What the platform was asked since the last frame: sounds are noted for the
+// trace, message boxes are shown on stderr. The record is emptied.
 bool TakeRequests() {
   bool sound = false;
   for (const std::string& r : sim::Requests()) {
@@ -54,68 +119,60 @@ bool TakeRequests() {
   return sound;
 }
 
-void StartProgram(const Scenario& s, const SimOptions& options) {
-  // The scene as a fresh process has it, so every run in one process starts alike.
-  ResetSceneState();
-  ResetSceneFrameState();
-  sim::SetTick(s.start_tick);
-  FixSceneSeed(s.seed);
-  SeedSceneRandom();
-  orientation = NextRandom() % 3;
-  scale = s.scale;
-  take_off = s.away;
-  notify_sounds = s.sounds;
-  GetDesktopResolution(sw, sh);
-  ComputeWindowSize(sw, sh, scale, &w, &h);
-  Textures_db = Database(options.pack.c_str());
-  // The window's first size message: the surface and one frame, before any texture.
-  platform::CreateSurface(w, h);
-  resizeSC(w, h);
-  renderSC();
-  position = vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f);
-  initSC();
-  TakeRequests();
-}
+std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
 
 }  // namespace
 
-int RunSimulation(const Scenario& scenario, const SimOptions& options) {
+int RunSimulation(const Scenario& scenario, const SimOptions& options, bool* refused) {
+  if (refused) *refused = false;
   SimWorld world;
   BuildDesktop(scenario, &world);
   std::vector<int> window_ids;
   for (const auto& entry : world.sim_id) window_ids.push_back(entry.second);
 
+  // The program changes the working directory: every path is fixed first.
+  const std::string trace_path = Absolute(options.trace), frames_dir = Absolute(options.frames_dir),
+                    movie_path = Absolute(options.movie);
   std::string error;
   TraceWriter trace;
   GifMovie movie;
-  if (!options.trace.empty() && !trace.Open(options.trace, &error)) {
+  if (!trace_path.empty() && !trace.Open(trace_path, &error)) {
     std::fprintf(stderr, "windcourier-sim: %s\n", error.c_str());
     return 1;
   }
-  if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
-  if (!options.movie.empty() &&
-      !movie.Open(options.movie, static_cast<int>(scenario.screen_w * options.movie_zoom),
+  if (!frames_dir.empty()) fs::create_directories(frames_dir);
+  if (!movie_path.empty() &&
+      !movie.Open(movie_path, static_cast<int>(scenario.screen_w * options.movie_zoom),
                   static_cast<int>(scenario.screen_h * options.movie_zoom), &error)) {
     std::fprintf(stderr, "windcourier-sim: %s\n", error.c_str());
     return 1;
   }
 
+  StartFreshProcess(scenario);
+  ProgramFolder folder;
+  if (!folder.Make(options.pack, &error)) {
+    std::fprintf(stderr, "windcourier-sim: %s\n", error.c_str());
+    return 1;
+  }
+  LoadBuildSettings((folder.Path() / kBuildSettingsFile).string());
+
+  // The scenario's events are messages of the host window's queue, due at
+  // their scene times; its end closes the window.
+  const uint32_t start = scenario.start_tick;
+  for (const ScenarioEvent& event : scenario.events) {
+    sim::PostAt(start + event.t_ms, [&event, &world, start] { ApplyEvent(event, platform::TickCount() - start, &world); });
+  }
+  sim::PostAt(start + scenario.duration_ms, sim::PostClose);
+  sim::SetFrameTime(scenario.step_ms);
+
   ContactSheet sheet;
-  StartProgram(scenario, options);
-  size_t next_event = 0;
+  uint64_t frame = 0;
   uint32_t next_movie_ms = 0, next_picture_ms = 0;
   bool ok = true;
-  for (uint64_t frame = 0; ok; ++frame) {
-    const uint32_t t = platform::TickCount() - scenario.start_tick;
-    if (t >= scenario.duration_ms) break;
-    while (next_event < scenario.events.size() && scenario.events[next_event].t_ms <= t)
-      ApplyEvent(scenario.events[next_event++], t, &world);
-    AdvanceDrags(t, &world);
-
-    const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
-    renderSC();
-    platform::PresentSurface();
-    platform::TakeFrameHold();  // the simulated clock has already run on by the hold
+  const auto before_paint = [&] { AdvanceDrags(platform::TickCount() - start, &world); };
+  const auto after_paint = [&] {
+    const uint32_t t = platform::TickCount() - start;
+    const sim::Placement origin = sim::LastPlacement();
     const bool sound = TakeRequests();
     trace.Write({frame, t, origin.x, origin.y, sound}, world);
 
@@ -127,9 +184,9 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
       world.snapshots_due.push_back(name);
       while (next_picture_ms <= t) next_picture_ms += options.frames_every_ms;
     }
-    const bool movie_due = !options.movie.empty() && t >= next_movie_ms;
-    const bool pictures_due = !options.frames_dir.empty() && !world.snapshots_due.empty();
-    if (movie_due || pictures_due) {
+    const bool movie_due = !movie_path.empty() && t >= next_movie_ms;
+    const bool pictures_due = !frames_dir.empty() && !world.snapshots_due.empty();
+    if (ok && (movie_due || pictures_due)) {
       char caption[160];
       const int perch = ScenarioWindowId(world, track_window);
       std::snprintf(caption, sizeof caption, "t %6.2f s  frame %llu  %s  %s%s", t / 1000.0,
@@ -139,7 +196,7 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
       const int fg = sim::IdOf(platform::ForegroundWindow());
       const DesktopFrame view{&sim::LastPresentedFrame(), origin.x, origin.y, &window_ids, fg, caption};
       if (pictures_due) {
-        const std::filesystem::path dir(options.frames_dir);
+        const fs::path dir(frames_dir);
         ImagePtr bird(BirdImage(sim::LastPresentedFrame()), cairo_surface_destroy);
         ImagePtr desktop(DesktopImage(view, 1.0), cairo_surface_destroy);
         for (const std::string& name : world.snapshots_due) {
@@ -163,11 +220,26 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options) {
       }
     }
     world.snapshots_due.clear();
-    sim::AdvanceTicks(world.step_ms);
-  }
+    ++frame;
+    // A failed output ends the run as the user's closing the window would.
+    if (!ok) sim::PostClose();
+  };
+  sim::SetPaintHooks(before_paint, after_paint);
+
+  const fs::path caller_directory = fs::current_path();
+  const std::string program = folder.Program().string();
+  std::vector<char> arg0(program.begin(), program.end());
+  arg0.push_back('\0');
+  char* args[] = {arg0.data(), nullptr};
+  const bool ran = RunProgram(1, args);
+  if (!ran) TakeRequests();  // the refusal's message box
+  if (refused) *refused = !ran;
+  sim::SetPaintHooks(nullptr, nullptr);
+  std::error_code ignored;
+  fs::current_path(caller_directory, ignored);
+
   ok = ok && trace.Close(&error) && movie.Close(&error);
-  if (ok && !sheet.empty())
-    ok = sheet.Write((std::filesystem::path(options.frames_dir) / "sheet.png").string(), &error);
+  if (ok && !sheet.empty()) ok = sheet.Write((fs::path(frames_dir) / "sheet.png").string(), &error);
   if (!ok) {
     std::fprintf(stderr, "windcourier-sim: %s\n", error.c_str());
     return 1;

@@ -1,5 +1,5 @@
-// One headless run of the real scene and renderer against a scenario's
-// synthetic desktop, with its trace, pictures and movie.
+// One headless run of the real program (its start-up, window and frame loop)
+// against a scenario's synthetic desktop, with its trace, pictures and movie.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,7 @@ struct SimOptions {
   double movie_zoom = 0.5;          // movie size relative to the screen
 };
 
-// Runs the scenario; the process's exit status (0 when every output was written).
-int RunSimulation(const Scenario& scenario, const SimOptions& options);
+// Runs the scenario; the process's exit status (0 when every output was
+// written). *refused, when given, tells whether the program refused to start
+// because another copy's window is on the scenario's desktop.
+int RunSimulation(const Scenario& scenario, const SimOptions& options, bool* refused = nullptr);

@@ -21,7 +21,8 @@ struct WindowSpec {
 };
 
 // Back to an empty 1600 x 900 desktop: no windows, no foreground, clock at 0,
-// nothing recorded. Window ids restart at 1.
+// no host window and an empty message queue (sim_window.h), nothing
+// recorded. Window ids restart at 1.
 void Reset();
 
 void SetScreenSize(int width, int height);
@@ -47,9 +48,11 @@ WindowSpec* FindWindow(int id);
 platform::WindowHandle Handle(int id);
 int IdOf(platform::WindowHandle window);
 
-// The millisecond clock behind platform::TickCount; it wraps at 2^32.
+// The simulated clock behind platform::TickCount (milliseconds, wrapping at
+// 2^32) and platform::MonotonicMicroseconds. SetTick sets both.
 void SetTick(uint32_t tick);
 void AdvanceTicks(uint32_t ms);
+void AdvanceMicroseconds(uint64_t us);
 
 // What the core asked for, one line per request in the order made, e.g.
 // "sleep 2000" or "message-box owner=0 icon=warning title=T text=X".

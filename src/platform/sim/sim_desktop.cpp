@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_window.h"
 
 namespace {
 
@@ -20,7 +22,9 @@ struct Desktop {
 };
 
 Desktop desktop;
-std::atomic<uint32_t> tick{0};
+// The simulated clock in microseconds; the tick counter is its milliseconds,
+// cut to 32 bits.
+std::atomic<uint64_t> clock_us{0};
 std::mutex requests_mutex;
 std::vector<std::string> requests;
 
@@ -34,7 +38,8 @@ namespace sim {
 
 void Reset() {
   desktop = Desktop{};
-  tick = 0;
+  clock_us = 0;
+  ResetHostWindow();
   ClearRequests();
 }
 
@@ -94,8 +99,9 @@ int IdOf(platform::WindowHandle window) {
   return static_cast<int>(reinterpret_cast<uintptr_t>(window));
 }
 
-void SetTick(uint32_t t) { tick = t; }
-void AdvanceTicks(uint32_t ms) { tick += ms; }
+void SetTick(uint32_t t) { clock_us = uint64_t{t} * 1000u; }
+void AdvanceTicks(uint32_t ms) { clock_us += uint64_t{ms} * 1000u; }
+void AdvanceMicroseconds(uint64_t us) { clock_us += us; }
 
 void Record(const std::string& request) {
   std::lock_guard<std::mutex> lock(requests_mutex);
@@ -173,12 +179,14 @@ void PrimaryScreenSize(int* width, int* height) {
   *height = desktop.screen_height;
 }
 
-uint32_t TickCount() { return tick; }
+uint32_t TickCount() { return static_cast<uint32_t>(clock_us / 1000u); }
+
+uint64_t MonotonicMicroseconds() { return clock_us; }
 
 // Simulated time: sleeping advances the clock instead of blocking.
 void SleepMs(uint32_t ms) {
   sim::Record("sleep " + std::to_string(ms));
-  tick += ms;
+  clock_us += uint64_t{ms} * 1000u;
 }
 
 }  // namespace platform

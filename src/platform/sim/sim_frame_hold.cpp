@@ -1,5 +1,5 @@
-// The simulator's held frame: asking for one records "hold-frame <ms>" and
-// lets the simulated clock run on by that much, as the real loop's wait would.
+// The simulator's held frame: asking for one records "hold-frame <ms>"; the
+// frame loop's wait then lets the simulated clock run on.
 #include <string>
 
 #include "platform/platform.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t frame_hold_ms = 0;
+uint32_t frame_hold_ms = 0;  // main thread only
 
 }  // namespace
 
@@ -15,7 +15,6 @@ namespace platform {
 
 void HoldNextFrame(uint32_t ms) {
   sim::Record("hold-frame " + std::to_string(ms));
-  sim::AdvanceTicks(ms);
   frame_hold_ms = ms;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_window.h"
 
 namespace {
 
@@ -85,11 +86,17 @@ void BringToFront(WindowHandle window) { sim::Record("front " + Owner(window)); 
 
 int TrackPopupMenuAtPointer(WindowHandle owner) {
   sim::Record("menu-track " + Owner(owner));
-  std::lock_guard<std::mutex> lock(State().mutex);
-  if (State().choices.empty()) return 0;
-  const int id = State().choices.front();
-  State().choices.pop_front();
-  return id;
+  int id = 0;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (!State().choices.empty()) {
+      id = State().choices.front();
+      State().choices.pop_front();
+    }
+  }
+  if (!sim::MenuChoiceLater()) return id;
+  if (id != 0) sim::PostMenuCommand(id);
+  return kMenuChoiceLater;
 }
 
 void StartProgramCopy(const char* path) { sim::Record(std::string("start-copy ") + path); }

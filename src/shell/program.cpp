@@ -1,0 +1,37 @@
+// The start-up sequence of main, then WinMain.
+#include "shell/program.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "resources/textures_db.h"
+#include "scene/perch.h"
+#include "scene/scene_state.h"
+#include "settings/build_settings.h"
+#include "settings/settings_files.h"
+#include "shell/frame_pacing.h"
+#include "shell/host_window.h"
+#include "shell/startup.h"
+
+bool RunProgram(int argn, char** args) {
+  if (AnotherInstanceRunning()) return false;
+
+  SetProgramPath(argn > 0 ? args[0] : nullptr);
+
+  char program_directory[260];
+  std::memset(program_directory, 0, sizeof program_directory);
+  GetFileDirectory(program_abs_path, program_directory);
+  platform::SetWorkingDirectory(program_directory);
+
+  Textures_db = Database("Data/textures_pack");
+  ReadPermanent();
+  ReadSettings();
+  max_fps = BuildSettingInt("max_fps", 60);
+  if (max_fps < 0) max_fps = 60;
+
+  GetDesktopResolution(sw, sh);
+  ComputeWindowSize(sw, sh, scale, &w, &h);
+
+  WinMain(nullptr, nullptr, nullptr, 0);
+  return true;
+}

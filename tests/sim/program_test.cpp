@@ -1,0 +1,219 @@
+// The real program (RunProgram: start-up, WinMain, handlers, frame loop) on
+// the simulator's backend, with the coded fixture pack in a program folder of
+// its own: the first frame inside window creation, the bird's start beyond
+// the corner, the single-instance check, the paced loop and its hold, close
+// ending the loop, tray calls handed over between threads and a menu whose
+// choice the backend reports later.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_surface.h"
+#include "platform/sim/sim_window.h"
+#include "render_fixture.h"
+#include "scene/frame_locals.h"
+#include "scene/scene_math.h"
+#include "scene/scene_state.h"
+#include "settings/build_settings.h"
+#include "settings/settings_files.h"
+#include "shell/popup_menu.h"
+#include "shell/program.h"
+#include "shell/tray_icon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kStart = 600000;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pack_ = new FixturePack;
+    WriteCodedPack(pack_);
+  }
+  static void TearDownTestSuite() {
+    delete pack_;
+    pack_ = nullptr;
+  }
+
+  void SetUp() override {
+    paint_times_.clear();
+    caller_ = fs::current_path();
+    folder_ = fs::temp_directory_path() /
+              ("wc-program-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "Data");
+    for (const char* suffix : {".db", ".pl"})
+      fs::create_symlink(fs::absolute(pack_->Base() + suffix), folder_ / "Data" / (std::string("textures_pack") + suffix));
+    Ini("max_fps = 50\nhook_polling = 0\n");
+    sim::Reset();
+    sim::ResetShell();
+    sim::SetTick(kStart);
+    ResetSceneState();
+    ResetSceneFrameState();
+    ResetNotifyIcon();
+    FixSceneSeed(3);
+  }
+  void TearDown() override {
+    fs::current_path(caller_);
+    fs::remove_all(folder_);
+  }
+
+  void Ini(const std::string& text) {
+    std::ofstream(folder_ / kBuildSettingsFile) << text;
+    LoadBuildSettings((folder_ / kBuildSettingsFile).string());
+  }
+
+  // Runs the program until the window is closed at close_ms of scene time.
+  bool Run(uint32_t close_ms) {
+    sim::PostAt(kStart + close_ms, sim::PostClose);
+    sim::SetPaintHooks(
+        [this] { paint_times_.push_back(platform::TickCount() - kStart); },
+        [this] {
+          if (after_) after_(static_cast<int>(paint_times_.size()) - 1);
+        });
+    const std::string program = (folder_ / "windcourier").string();
+    std::vector<char> arg0(program.begin(), program.end());
+    arg0.push_back('\0');
+    char* args[] = {arg0.data(), nullptr};
+    const bool ran = RunProgram(1, args);
+    sim::SetPaintHooks(nullptr, nullptr);
+    return ran;
+  }
+
+  static bool Recorded(const std::string& prefix) {
+    for (const std::string& r : sim::Requests())
+      if (r.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  static FixturePack* pack_;
+  fs::path caller_, folder_;
+  std::vector<uint32_t> paint_times_;        // scene time of each repaint
+  std::function<void(int frame)> after_;     // after each repaint's paint handler
+};
+
+FixturePack* ProgramTest::pack_ = nullptr;
+
+TEST_F(ProgramTest, TheWindowsCreationDrawsTheFirstFrameWithTheBirdAlreadyBeyondTheCorner) {
+  sim::AddTaskbar({0, 860, 1600, 900});
+  bool checked = false;
+  after_ = [&](int frame) {
+    if (frame != 0) return;
+    checked = true;
+    // The surface was built and one scene frame run inside CreateHostWindow.
+    EXPECT_EQ(sim::LastPresentedFrame().width, 461);
+    EXPECT_TRUE(scene_locals.started);
+  };
+  ASSERT_TRUE(Run(100));
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(Recorded("create-window 461x461"));
+  EXPECT_TRUE(Recorded("colour-key black"));
+}
+
+// Without a taskbar the frame drawn during the window's creation used to see
+// the bird at the origin, where its target also was: it "arrived", landed out
+// of sight and idled there for a whole idle period before flying in.
+TEST_F(ProgramTest, WithoutATaskbarTheBirdFliesInAtOnceAndIsOnTheScreenWithinThreeSeconds) {
+  int first_on_screen = -1;
+  std::vector<int> routines;
+  after_ = [&](int frame) {
+    routines.push_back(routine);
+    if (first_on_screen < 0 && position.x >= 0 && position.x < sw && position.y >= 0 && position.y < sh)
+      first_on_screen = frame;
+  };
+  ASSERT_TRUE(Run(4000));
+  ASSERT_FALSE(routines.empty());
+  EXPECT_EQ(routines[0], 1);  // flying, not landing
+  ASSERT_GE(first_on_screen, 0);
+  EXPECT_LE(paint_times_[first_on_screen], 3000u);
+}
+
+TEST_F(ProgramTest, ASecondCopyLooksTwiceThenTellsTheUserAndRunsNothing) {
+  sim::WindowSpec other;
+  other.class_name = "Windcourier";
+  other.title = "Windcourier";
+  other.rect = {0, 0, 461, 461};
+  sim::AddWindow(other);
+  EXPECT_FALSE(Run(100));
+  EXPECT_TRUE(Recorded("sleep 2000"));
+  EXPECT_TRUE(Recorded("message-box owner=0 icon=warning title=Windcourier text=Windcourier is already running!"));
+  EXPECT_FALSE(Recorded("register"));
+  EXPECT_EQ(fs::current_path(), caller_);  // nothing opened from the program's folder
+}
+
+TEST_F(ProgramTest, FramesArePacedAndAHeldFrameIsHeldFromItsStart) {
+  sim::SetFrameTime(5);  // drawing takes 5 ms; the limit of 50 frames a second paces them 20 ms apart
+  after_ = [](int frame) {
+    if (frame == 3) platform::HoldNextFrame(500);
+  };
+  ASSERT_TRUE(Run(700));
+  ASSERT_GE(paint_times_.size(), 6u);
+  const std::vector<uint32_t> first(paint_times_.begin(), paint_times_.begin() + 6);
+  EXPECT_EQ(first, (std::vector<uint32_t>{0, 20, 40, 60, 560, 580}));
+}
+
+TEST_F(ProgramTest, ClosingTheWindowRemovesTheIconAndEndsTheLoopWithoutAnotherFrame) {
+  after_ = [](int frame) {
+    if (frame == 2) sim::PostClose();
+  };
+  ASSERT_TRUE(Run(5000));
+  EXPECT_EQ(paint_times_.size(), 3u);
+  const auto requests = sim::Requests();
+  const auto at = [&](const std::string& r) { return std::find(requests.begin(), requests.end(), r) - requests.begin(); };
+  EXPECT_LT(at("tray-delete owner=" + std::to_string(sim::HostWindowId())), at("quit"));
+}
+
+// The polling thread updates the tray icon; a backend whose toolkit needs its
+// UI thread has the call handed over, and it is carried out there, in order.
+TEST_F(ProgramTest, ATrayUpdateFromAnotherThreadReachesTheBackendOnTheThreadItAsksFor) {
+  struct Case {
+    bool hand_over;
+    int off_ui_thread;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 2}}) {
+    SCOPED_TRACE(c.hand_over ? "handed over" : "called directly");
+    SetUp();
+    sim::SetTrayCallsHandedOver(c.hand_over);
+    sim::ClearTrayCallsOffUiThread();
+    bool recorded_before_drain = true;
+    after_ = [&](int frame) {
+      if (frame != 1) return;
+      sim::ClearRequests();
+      std::thread poller([] { UpdateNotifyIconData(true); });  // delete, then add
+      poller.join();
+      recorded_before_drain = Recorded("tray-add");
+    };
+    ASSERT_TRUE(Run(200));
+    EXPECT_EQ(recorded_before_drain, !c.hand_over);
+    EXPECT_TRUE(Recorded("tray-add owner=" + std::to_string(sim::HostWindowId()) + " icon=logged"));
+    EXPECT_EQ(sim::TrayCallsOffUiThread(), c.off_ui_thread);
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, AMenuChoiceReportedLaterIsCarriedOutAndTheMenuRefilled) {
+  sim::SetMenuChoiceLater(true);
+  sim::ScriptMenuChoices({kCmdTakeOff});
+  after_ = [](int frame) {
+    if (frame == 1) sim::PostTrayClick(platform::TrayClick::kRightPress);
+  };
+  ASSERT_TRUE(Run(200));
+  EXPECT_TRUE(take_off);
+  ASSERT_FALSE(sim::MainMenu().empty());
+  EXPECT_TRUE(sim::MainMenu()[0].checked);  // refilled after the command
+  std::string stored;
+  std::ifstream in(folder_ / kSettingsFile, std::ios::binary);
+  stored.assign(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored[0], 1);
+}
+
+}  // namespace
