@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/diagnostics.h"
 #include "feeds/fetch.h"
 #include "feeds/parsers.h"
 #include "feeds/result_files.h"
@@ -20,9 +21,15 @@ int CheckGMail(const char* username, const char* password) {
   if (outcome == FetchOutcome::kStaleResult) return -1;
   const std::string document = get_file_contents(kMailResultFile);
   std::remove(kMailResultFile);
-  if (document.empty()) return -1;
+  if (document.empty()) {
+    Diagnose("[%s] the downloader left no document", kMailResultFile);
+    return -1;
+  }
   int unread_mails = 0;
-  if (!ParseUnreadCount(document, &unread_mails)) return -1;
+  if (!ParseUnreadCount(document, &unread_mails)) {
+    Diagnose("[%s] no unread count in the document (%zu bytes)", kMailResultFile, document.size());
+    return -1;
+  }
   return unread_mails;
 }
 
@@ -35,14 +42,20 @@ int CheckQuarroPortalInfo(PortalInfo* data_struct) {
   if (outcome == FetchOutcome::kStartFailed) return -2;
   if (outcome == FetchOutcome::kStaleResult) return -3;
   FILE* fp = std::fopen(kPortalResultFile, "r");
-  if (!fp) return -3;
+  if (!fp) {
+    Diagnose("[%s] the downloader left no document", kPortalResultFile);
+    return -3;
+  }
   int site_downloads = 0;
   int site_post = 0;
   const bool found = ReadStreamModuleInt(fp, "<site_downloads>", &site_downloads) &&
                      ReadStreamModuleInt(fp, "<site_post>", &site_post);
   std::fclose(fp);
   std::remove(kPortalResultFile);
-  if (!found) return -4;
+  if (!found) {
+    Diagnose("[%s] no download or insertion counter in the document", kPortalResultFile);
+    return -4;
+  }
   data_struct->downloads = site_downloads;
   data_struct->insertions = site_post;
   return 1;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/diagnostics.h"
 #include "feeds/result_files.h"
 #include "feeds/stop_signal.h"
 #include "platform/platform.h"
@@ -56,21 +57,30 @@ std::string CredentialsFrame(const char* username, const char* password) {
 }
 
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
-  if (!RemoveStaleResult(spec.result_file)) return FetchOutcome::kStaleResult;
+  if (!RemoveStaleResult(spec.result_file)) {
+    Diagnose("[%s] the old result file cannot be removed; nothing fetched", spec.result_file);
+    return FetchOutcome::kStaleResult;
+  }
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   if (ec) return FetchOutcome::kStartFailed;
   const std::string program = (folder / kDownloaderFile).string();
   const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
-  if (!child) return FetchOutcome::kStartFailed;
+  if (!child) {
+    Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file, kDownloaderFile);
+    return FetchOutcome::kStartFailed;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(spec.wait_ms);
+  bool ended = false;
   while (!StopRequested()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     const uint32_t slice = left.count() < kWaitSlice ? static_cast<uint32_t>(left.count()) : kWaitSlice;
-    if (platform::WaitProcess(child, slice)) break;
+    if ((ended = platform::WaitProcess(child, slice))) break;
   }
+  if (!ended && !StopRequested())
+    Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file, spec.wait_ms);
   platform::EndProcess(child);
   return FetchOutcome::kFetched;
 }

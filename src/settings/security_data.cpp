@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/diagnostics.h"
 #include "platform/platform.h"
 #include "scene/random.h"
 #include "settings/byte_order.h"
@@ -74,10 +75,15 @@ bool WriteSecurityData(const char* username, const char* password) {
   std::string sealed;
   const bool sealed_ok = platform::SealForUser(plain, &sealed);
   WipeSecret(&plain);
-  if (!sealed_ok) return false;
+  if (!sealed_ok) {
+    Diagnose("[settings] the password could not be sealed; %s kept as it was", kSecurityFile);
+    return false;
+  }
   const std::string bytes = EncodeSecurityData(NextRandom(), username, sealed);
   std::lock_guard<std::mutex> lock(security_file_mutex);
-  return ReplaceFile(kSecurityFile, bytes);
+  if (ReplaceFile(kSecurityFile, bytes)) return true;
+  Diagnose("[settings] %s could not be saved", kSecurityFile);
+  return false;
 }
 
 void ReadSecurityData(char* username, char* password) {

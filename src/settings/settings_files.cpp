@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/diagnostics.h"
 #include "feeds/feed_state.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
@@ -73,14 +74,18 @@ bool DecodePermanent(const std::string& bytes) {
   return true;
 }
 
-void SaveSettings() { ReplaceFile(kSettingsFile, EncodeSettings()); }
+void SaveSettings() {
+  if (!ReplaceFile(kSettingsFile, EncodeSettings())) Diagnose("[settings] %s could not be saved", kSettingsFile);
+}
 
 void ReadSettings() {
   std::string bytes;
   if (ReadWholeFile(kSettingsFile, &bytes)) DecodeSettings(bytes);
 }
 
-void SavePermanent() { ReplaceFile(kPermanentFile, EncodePermanent()); }
+void SavePermanent() {
+  if (!ReplaceFile(kPermanentFile, EncodePermanent())) Diagnose("[settings] %s could not be saved", kPermanentFile);
+}
 
 void ReadPermanent() {
   std::string bytes;

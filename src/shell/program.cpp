@@ -11,6 +11,7 @@
 #include "settings/settings_files.h"
 #include "shell/frame_pacing.h"
 #include "shell/host_window.h"
+#include "shell/log_file.h"
 #include "shell/startup.h"
 
 bool RunProgram(int argn, char** args) {
@@ -22,6 +23,7 @@ bool RunProgram(int argn, char** args) {
   std::memset(program_directory, 0, sizeof program_directory);
   GetFileDirectory(program_abs_path, program_directory);
   platform::SetWorkingDirectory(program_directory);
+  StartLogFileIfAsked();
 
   Textures_db = Database("Data/textures_pack");
   ReadPermanent();

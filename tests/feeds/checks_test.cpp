@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/diagnostics.h"
 #include "feeds/fetch.h"
 #include "feeds/result_files.h"
 #include "scripted_downloader.h"
@@ -38,6 +39,36 @@ TEST(ChecksTest, MailResultCodes) {
   }
   EXPECT_EQ(CheckGMail(nullptr, "pw"), -1);
   EXPECT_EQ(CheckGMail("alice", nullptr), -1);
+}
+
+std::vector<std::string>* reports = nullptr;
+void Capture(const char* line) { reports->push_back(line); }
+
+// Each failure says why, naming the feed's file, and never what the fetch carried.
+TEST(ChecksTest, FailuresAreReportedWithoutTheCredentials) {
+  std::vector<std::string> seen;
+  reports = &seen;
+  SetDiagnosticSink(Capture);
+  {
+    ScriptedDownloader downloader;
+    downloader.Serve("atom", "<feed><title>Dinner with alice</title></feed>");
+    EXPECT_EQ(CheckGMail("alice", "s3cret"), -1);
+    downloader.Withdraw("atom");
+    EXPECT_EQ(CheckGMail("alice", "s3cret"), -1);
+  }
+  std::filesystem::remove("http.dll");
+  EXPECT_EQ(CheckGMail("alice", "s3cret"), -2);  // no downloader in the folder
+  SetDiagnosticSink(nullptr);
+  reports = nullptr;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[0].find("[atom] no unread count"), std::string::npos) << seen[0];
+  EXPECT_NE(seen[1].find("[atom] the downloader left no document"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[2].find("missing or cannot be started"), std::string::npos) << seen[2];
+  for (const std::string& line : seen) {
+    EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Dinner"), std::string::npos) << line;
+  }
 }
 
 TEST(ChecksTest, PortalResultCodesAndRecordWrites) {

@@ -63,6 +63,7 @@ class BirdOnTheDesktop : public ::testing::Test {
   static void SetUpTestSuite() {
     desktop_colour = probe::CaptureScreen().At(800, 20);
     ASSERT_TRUE(measure::WriteBuildSettings(driver::program_path, kBuildSettings));
+    launched_ms = ::GetTickCount64();
     ASSERT_TRUE(program::Start(driver::program_path, driver::out_dir, &bird));
     ASSERT_TRUE(probe::WaitUntil([] { return (host = probe::FindBirdWindow()) != nullptr; },
                                  30000));
@@ -94,6 +95,7 @@ class BirdOnTheDesktop : public ::testing::Test {
   static HWND perch;
   static uint32_t desktop_colour;
   static measure::Idle paced;
+  static ULONGLONG launched_ms;  // when the program was started
 };
 
 program::Running BirdOnTheDesktop::bird;
@@ -101,6 +103,7 @@ HWND BirdOnTheDesktop::host = nullptr;
 HWND BirdOnTheDesktop::perch = nullptr;
 uint32_t BirdOnTheDesktop::desktop_colour = 0;
 measure::Idle BirdOnTheDesktop::paced;
+ULONGLONG BirdOnTheDesktop::launched_ms = 0;
 
 TEST_F(BirdOnTheDesktop, WindowIsALayeredTopMostToolPopupSizedFromTheScreen) {
   char text[32] = "";
@@ -146,6 +149,11 @@ TEST_F(BirdOnTheDesktop, StartsBeyondTheTopRightCornerAndFliesIn) {
         return p.x < 1600 && p.y > 0;
       },
       30000));
+  // How long a user looks at an empty desktop (reported, not judged).
+  char line[96];
+  std::snprintf(line, sizeof line, "start-up: the bird's point on the screen %.1f s after launch",
+                static_cast<double>(::GetTickCount64() - launched_ms) / 1000.0);
+  measure::Report(line);
 }
 
 TEST_F(BirdOnTheDesktop, ComesToRestOnTheTaskbarsGroundLine) {
