@@ -27,7 +27,8 @@ int CheckGMail(const char* username, const char* password) {
   }
   int unread_mails = 0;
   if (!ParseUnreadCount(document, &unread_mails)) {
-    Diagnose("[%s] no unread count in the document (%zu bytes)", kMailResultFile, document.size());
+    Diagnose("[%s] no unread count in the document (%lu bytes)", kMailResultFile,
+             static_cast<unsigned long>(document.size()));
     return -1;
   }
   return unread_mails;
