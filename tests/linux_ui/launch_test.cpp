@@ -51,7 +51,9 @@ TEST(LinuxLaunch, OnlyWebAddressesReachTheBrowserEachAsOneArgument) {
   platform::OpenWebPage("http://portal.example/");
   const std::string log = WaitForRuns(scratch.Path("log"), 2);
   setenv("PATH", saved.c_str(), 1);
-  EXPECT_EQ(log, "HTTPS://mail.example/inbox?a=1&b=$HOME\n--\nhttp://portal.example/\n--\n");
+  // The two browsers run side by side: either may write first.
+  const std::string mail = "HTTPS://mail.example/inbox?a=1&b=$HOME\n--\n", portal = "http://portal.example/\n--\n";
+  EXPECT_TRUE(log == mail + portal || log == portal + mail) << log;
 }
 
 TEST(LinuxLaunch, TheProgramsCopyStartsFromItsAbsolutePath) {
