@@ -26,6 +26,14 @@ void SetHostHandlers(const platform::HostWindowHandlers& handlers);
 // host. DrainMessages calls it on every pass.
 void DispatchPending();
 
+// Lets the X window code answer its connection while the frame loop is held
+// in a loop of the toolkit's own (the menu, a message box, the dialog): pump
+// runs whenever x_fd has data outside WaitUntil. It must read the
+// connection (else it is called again at once), should repaint what was
+// exposed from the last frame, and leaves every other event queued for
+// DrainMessages.
+void SetModalPump(int x_fd, void (*pump)());
+
 // Runs toolkit events and returns when x_fd (the X window code's own Xlib
 // connection; drain XPending first, as Xlib may already hold events read
 // from it) is readable, when something was queued for the core or handed
