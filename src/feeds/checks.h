@@ -1,10 +1,11 @@
 // The two feed checks. Each fetches its feed through the downloader, parses
 // the result file, deletes it and returns a result code:
 //   CheckGMail: the unread count (>= 0); -1 null argument, no or empty result
-//     file, or no "<fullcount>"; -2 the downloader did not start.
+//     file, or no complete <fullcount> element holding a number; -2 the
+//     downloader did not start.
 //   CheckQuarroPortalInfo: 1 success; -1 null record; -2 the downloader did
-//     not start; -3 no result file; -4 "<site_downloads>" or "<site_post>"
-//     missing. With no portal in this build it returns 1 and fetches nothing.
+//     not start; -3 no result file; -4 no complete <site_downloads> or
+//     <site_post> element holding a number. With no portal in this build it returns 1 and fetches nothing.
 // Both block the calling thread for up to the feed's waiting time.
 #pragma once
 

@@ -8,6 +8,6 @@
 #include "settings/shared_value.h"
 
 struct PortalInfo {
-  SharedValue<int32_t> downloads{0};   // the number after "<site_downloads>"
-  SharedValue<int32_t> insertions{0};  // the number after "<site_post>"
+  SharedValue<int32_t> downloads{0};   // the number in the <site_downloads> element
+  SharedValue<int32_t> insertions{0};  // the number in the <site_post> element
 };

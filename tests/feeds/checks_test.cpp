@@ -23,6 +23,7 @@ TEST(ChecksTest, MailResultCodes) {
       {"<feed><fullcount>7</fullcount></feed>", 7},
       {"<fullcount>\n12</fullcount>", 12},
       {"<fullcount></fullcount>", 0},
+      {"<feed><fullcount>1", -1},
       {"<feed>no count</feed>", -1},
       {"", -1},
       {nullptr, -1},
@@ -80,9 +81,11 @@ TEST(ChecksTest, PortalResultCodesAndRecordWrites) {
   } cases[] = {
       {"<site_downloads>152</site_downloads>\n<site_post>87</site_post>", 1, 152, 87},
       {"<site_post>87</site_post> <site_downloads>152</site_downloads>", 1, 152, 87},
-      {"<site_downloads>152</site_downloads> <site_post> 87 </site_post>", 1, 152, 0},
-      {"<site_downloads>152</site_downloads><site_post>87</site_post>", -4, 5, 6},
+      {"<site_downloads>152</site_downloads> <site_post> 87 </site_post>", 1, 152, 87},
+      {"<site_downloads>152</site_downloads><site_post>87</site_post>", 1, 152, 87},
       {"<site_downloads>152</site_downloads>", -4, 5, 6},
+      {"<site_downloads>152</site_downloads><site_post>8", -4, 5, 6},
+      {"<html><body>Service unavailable</body></html>", -4, 5, 6},
       {nullptr, -3, 5, 6},
   };
   for (const Case& c : cases) {
@@ -125,7 +128,7 @@ TEST(ChecksTest, WithoutAPortalTheCheckSucceedsWithoutFetching) {
 TEST(ChecksTest, StaleResultFromAnEarlierRunIsNeverParsed) {
   ScriptedDownloader downloader;
   WriteBytes("atom", "<fullcount>41</fullcount>");
-  WriteBytes("site.php", "<site_downloads>1 <site_post>2");
+  WriteBytes("site.php", "<site_downloads>1</site_downloads> <site_post>2</site_post>");
   PortalInfo info;
   EXPECT_EQ(CheckGMail("alice", "pw"), -1);
   EXPECT_EQ(CheckQuarroPortalInfo(&info), -3);
@@ -133,7 +136,7 @@ TEST(ChecksTest, StaleResultFromAnEarlierRunIsNeverParsed) {
 
 TEST(ChecksTest, AResultFileThatCannotBeRemovedCountsAsMissing) {
   ScriptedDownloader downloader;
-  downloader.Serve("atom", "<fullcount>3");
+  downloader.Serve("atom", "<fullcount>3</fullcount>");
   std::filesystem::create_directory("atom");
   WriteBytes("atom/held", "x");
   EXPECT_EQ(CheckGMail("alice", "pw"), -1);
@@ -142,12 +145,12 @@ TEST(ChecksTest, AResultFileThatCannotBeRemovedCountsAsMissing) {
 
 TEST(ChecksTest, CredentialsTravelOnStandardInputOnly) {
   ScriptedDownloader downloader;
-  downloader.Serve("atom", "<fullcount>1");
+  downloader.Serve("atom", "<fullcount>1</fullcount>");
   EXPECT_EQ(CheckGMail("alice", "pa ss"), 1);
   EXPECT_EQ(ReadBytes("stdin_atom"), std::string("alice\0pa ss\0", 12));
   EXPECT_EQ(ReadBytes("args_atom"), "-q https://127.0.0.1:9/mail/feed/atom\n");
 
-  downloader.Serve("site.php", "<site_downloads>1 <site_post>2");
+  downloader.Serve("site.php", "<site_downloads>1</site_downloads> <site_post>2</site_post>");
   PortalInfo info;
   EXPECT_EQ(CheckQuarroPortalInfo(&info), 1);
   EXPECT_EQ(ReadBytes("stdin_site.php"), "");
@@ -174,7 +177,7 @@ TEST(ChecksTest, FetchesOfOneFeedNeverOverlap) {
   ScriptedDownloader downloader;
   // Two threads check the mail at once (the poller and the account dialog);
   // their downloaders never run at the same time and both get the count.
-  downloader.Serve("atom", "<fullcount>2");
+  downloader.Serve("atom", "<fullcount>2</fullcount>");
   downloader.Slow("atom");
   int results[2] = {0, 0};
   std::thread other([&] { results[0] = CheckGMail("a", "b"); });

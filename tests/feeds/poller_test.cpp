@@ -38,7 +38,7 @@ class PollerTest : public ::testing::Test {
   void TearDown() override { ResetState(); }
 
   // One cycle with these documents (null: the fetch leaves no file).
-  void Cycle(const char* atom, const char* site = "<site_downloads>0 <site_post>0") {
+  void Cycle(const char* atom, const char* site = "<site_downloads>0</site_downloads> <site_post>0</site_post>") {
     if (atom) {
       downloader.Serve("atom", atom);
     } else {
@@ -166,11 +166,11 @@ TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
     const char* site;
     bool logged;
   } cases[] = {
-      {"<fullcount>0", "<site_downloads>1 <site_post>1", true},
-      {"<fullcount>0", "<site_downloads>1 <site_post>1", true},
-      {nullptr, "<site_downloads>1 <site_post>1", false},
-      {"<fullcount>0", "<site_downloads>1", false},
-      {"<fullcount>0", nullptr, false},
+      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads> <site_post>1</site_post>", true},
+      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads> <site_post>1</site_post>", true},
+      {nullptr, "<site_downloads>1</site_downloads> <site_post>1</site_post>", false},
+      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads>", false},
+      {"<fullcount>0</fullcount>", nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.atom ? c.atom : "-") + " / " + (c.site ? c.site : "-"));
@@ -188,6 +188,32 @@ TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
   for (size_t i = tray.size() - 8; i < tray.size(); i += 2) {
     EXPECT_EQ(tray[i], "tray-delet");
     EXPECT_EQ(tray[i + 1], "tray-add o");
+  }
+}
+
+// A cut document or an error page is a failed check: the acknowledged counts
+// stay, so the next complete feed with the same counts announces nothing.
+TEST_F(PollerTest, CutDocumentsAndErrorPagesLowerNoAcknowledgedCount) {
+  struct Case {
+    const char* atom;
+    const char* site;
+  } cases[] = {
+      {"<feed><fullcount>1", "<site_downloads>500</site_downloads> <site_post>8"},
+      {"<html>502 Bad Gateway</html>", "<html>502 Bad Gateway</html>"},
+      {"<!-- <fullcount>1</fullcount> --><feed>", "<![CDATA[<site_post>3</site_post>]]>"},
+  };
+  quarro_settings.notify_insertions[0] = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.atom) + " / " + c.site);
+    prev_nvalue = 12;
+    portal_data.insertions = 87;
+    _prev_portal_data.insertions = 87;
+    Cycle(c.atom, c.site);
+    ExpectNone();
+    EXPECT_EQ(prev_nvalue, 12);
+    EXPECT_EQ(_prev_portal_data.insertions, 87);
+    Cycle(Mail(12).c_str(), Site(87).c_str());
+    ExpectNone();
   }
 }
 
@@ -220,7 +246,7 @@ TEST(PollerThreadStopTest, StopCutsThePauseAndARunningDownloaderShort) {
 TEST(PollerThreadStopTest, StopDuringThePause) {
   ResetState();
   ScriptedDownloader downloader("hook_poll_interval_ms = 600000\n");
-  downloader.Serve("atom", "<fullcount>6");
+  downloader.Serve("atom", "<fullcount>6</fullcount>");
   {
     Process poller(__check_mail_routine);
     poller.start();

@@ -21,7 +21,7 @@ namespace {
 TEST(PollerThreadTest, PublishedRequestsAreWholeWhenTheFrameSeesThem) {
   ScriptedDownloader downloader("hook_poll_interval_ms = 5\n");
   downloader.Serve("atom", "<fullcount>7</fullcount>");
-  downloader.Serve("site.php", "<site_downloads>1 <site_post>9");
+  downloader.Serve("site.php", "<site_downloads>1</site_downloads> <site_post>9</site_post>");
   quarro_settings.notify_insertions[0] = 1;
   notify_sounds = true;
   sim::ClearRequests();
