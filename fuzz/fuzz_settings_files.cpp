@@ -1,20 +1,31 @@
 // The three settings-file readers on arbitrary bytes; the first byte picks
-// "settings.bin", "permanent.bin" or "data.bin".
+// "settings.bin", "permanent.bin" or "data.bin". What "settings.bin" gave is
+// then used the way start-up uses it: the bird's window size must come out
+// as a real window on small and large screens.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "settings/security_data.h"
+#include "scene/scene_state.h"
 #include "settings/settings_files.h"
+#include "shell/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 3) {
-    case 0:
+    case 0: {
       DecodeSettings(bytes);
+      const int screens[][2] = {{640, 480}, {1600, 900}, {7680, 4320}};
+      for (const auto& screen : screens) {
+        int w = 0, h = 0;
+        ComputeWindowSize(screen[0], screen[1], scale, &w, &h);
+        if (w < 1 || h < 1 || w > screen[0] || h > screen[1]) __builtin_trap();
+      }
       break;
+    }
     case 1:
       DecodePermanent(bytes);
       break;

@@ -3,13 +3,13 @@
 #include "feeds/result_files.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "settings/replace_file.h"
 
 std::string get_file_contents(const char* filename) {
-  std::ifstream in(filename, std::ios::binary);
-  if (!in) return std::string();
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  ReadWholeFile(filename, &bytes);
+  return bytes;
 }
 
 AtExitCleanup::~AtExitCleanup() {

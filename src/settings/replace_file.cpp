@@ -4,6 +4,7 @@
 #include "settings/replace_file.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,8 +12,11 @@
 
 namespace {
 
+// Five tries with pauses of 20, 40, 80 and 160 ms: a file held for a moment by
+// a scanner or an indexer is written, and a folder that cannot be written
+// holds the caller for about a third of a second at most.
 constexpr int kAttempts = 5;
-constexpr std::chrono::milliseconds kRetryPause(20);
+constexpr std::chrono::milliseconds kFirstRetryPause(20);
 
 bool WriteTemporary(const std::string& temporary, const std::string& bytes) {
   std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -27,7 +31,7 @@ bool WriteTemporary(const std::string& temporary, const std::string& bytes) {
 bool ReplaceFile(const std::string& name, const std::string& bytes) {
   const std::string temporary = name + ".tmp";
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kRetryPause);
+    if (attempt > 0) std::this_thread::sleep_for(kFirstRetryPause * (1 << (attempt - 1)));
     std::error_code ec;
     if (!WriteTemporary(temporary, bytes)) {
       std::filesystem::remove(temporary, ec);
@@ -41,8 +45,17 @@ bool ReplaceFile(const std::string& name, const std::string& bytes) {
 }
 
 bool ReadWholeFile(const std::string& name, std::string* bytes) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // On Linux a folder opens for reading and fails on the first read; a read
+  // error of any kind makes the whole file count as unreadable.
+  std::FILE* fp = std::fopen(name.c_str(), "rb");
+  if (!fp) return false;
+  std::string content;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0) content.append(chunk, got);
+  const bool failed = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (failed) return false;
+  bytes->swap(content);
   return true;
 }

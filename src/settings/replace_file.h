@@ -9,5 +9,6 @@
 // when the retries are used up the old file stays and false is returned.
 bool ReplaceFile(const std::string& name, const std::string& bytes);
 
-// The whole content of name as raw bytes; false when it cannot be opened.
+// The whole content of name as raw bytes; false when it cannot be opened or
+// read to its end (a folder of that name, a read error), bytes then untouched.
 bool ReadWholeFile(const std::string& name, std::string* bytes);

@@ -29,14 +29,41 @@ void PutQuarro(std::string* out, const QuarroSettings& q) {
   out->append(reinterpret_cast<const char*>(q.notify_downloads), 2);
 }
 
+// A flag byte other than 0 or 1 reads as the default.
+bool GetFlag(char byte, bool fallback) {
+  if (byte == 0) return false;
+  if (byte == 1) return true;
+  return fallback;
+}
+
+uint8_t GetFlagByte(char byte) { return (byte == 0 || byte == 1) ? static_cast<uint8_t>(byte) : 0; }
+
+void GetFlagPair(const char* p, uint8_t* pair) {
+  pair[0] = GetFlagByte(p[0]);
+  pair[1] = GetFlagByte(p[1]);
+}
+
+// The sizes the tray menu offers; anything else (NaN, 0, negative, huge, a
+// size between them) reads as the default, so a damaged file can never give
+// the window an impossible size.
+float GetScale(const char* p) {
+  const float v = GetF32(p);
+  return (v == 1.0f || v == 0.75f || v == 0.5f) ? v : 1.0f;
+}
+
 void GetQuarro(const char* p, QuarroSettings* q) {
-  std::memcpy(q->username, p, 260);
-  std::memcpy(q->notify_forum_post, p + 260, 2);
-  std::memcpy(q->notify_new_users, p + 262, 2);
-  std::memcpy(q->notify_erased_users, p + 264, 2);
-  q->notify_insertions[0] = static_cast<uint8_t>(p[266]);
-  q->notify_insertions[1] = static_cast<uint8_t>(p[267]);
-  std::memcpy(q->notify_downloads, p + 268, 2);
+  // A name without its terminator within the field reads as no name.
+  if (std::memchr(p, '\0', 260)) {
+    std::memcpy(q->username, p, 260);
+  } else {
+    std::memset(q->username, 0, 260);
+  }
+  GetFlagPair(p + 260, q->notify_forum_post);
+  GetFlagPair(p + 262, q->notify_new_users);
+  GetFlagPair(p + 264, q->notify_erased_users);
+  q->notify_insertions[0] = GetFlagByte(p[266]);
+  q->notify_insertions[1] = GetFlagByte(p[267]);
+  GetFlagPair(p + 268, q->notify_downloads);
 }
 
 }  // namespace
@@ -53,10 +80,10 @@ std::string EncodeSettings() {
 
 void DecodeSettings(const std::string& bytes) {
   const size_t n = bytes.size();
-  if (n >= 1) take_off = bytes[0] != 0;
-  if (n >= 2) notify_sounds = bytes[1] != 0;
-  if (n >= 3) startup_autorun = bytes[2] != 0;
-  if (n >= 7) scale = GetF32(bytes.data() + 3);
+  if (n >= 1) take_off = GetFlag(bytes[0], false);
+  if (n >= 2) notify_sounds = GetFlag(bytes[1], true);
+  if (n >= 3) startup_autorun = GetFlag(bytes[2], false);
+  if (n >= 7) scale = GetScale(bytes.data() + 3);
   if (n >= kQuarroOffset + kQuarroSize) GetQuarro(bytes.data() + kQuarroOffset, &quarro_settings);
 }
 

@@ -196,6 +196,8 @@ TEST(ResultFilesTest, GetFileContentsReadsRawBytesOrNothing) {
   const std::string raw("a\r\n\0b", 5);
   WriteBytes("raw", raw);
   EXPECT_EQ(get_file_contents("raw"), raw);
+  std::filesystem::create_directory("folder");
+  EXPECT_EQ(get_file_contents("folder"), "");
 }
 
 TEST(ResultFilesTest, CleanupRemovesBothResultFiles) {

@@ -148,4 +148,15 @@ TEST_F(SecurityDataTest, MissingFileYieldsEmptyCredentials) {
   EXPECT_STREQ(pass, "");
 }
 
+// The polling thread reads "data.bin" every cycle: a folder of that name is
+// no file, not the end of the program.
+TEST_F(SecurityDataTest, AFolderInPlaceOfTheFileYieldsEmptyCredentials) {
+  std::filesystem::create_directory(kSecurityFile);
+  std::memset(user, 'U', sizeof user);
+  std::memset(pass, 'P', sizeof pass);
+  Read();
+  EXPECT_STREQ(user, "");
+  EXPECT_STREQ(pass, "");
+}
+
 }  // namespace

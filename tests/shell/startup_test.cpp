@@ -110,4 +110,15 @@ TEST_F(SingleInstance, ASecondCopyLooksTwiceThenSaysSo) {
   EXPECT_EQ(sim::Requests(), expected);
 }
 
+// A copy that is restarting itself (the size change) is still closing when
+// the new one looks: its window goes during the wait, and the new copy starts
+// without a word.
+TEST_F(SingleInstance, AnOldCopyThatClosesDuringTheWaitLetsTheNewOneStart) {
+  const int old_copy = sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true});
+  sim::CloseWindowAfter(old_copy, 1500);
+  EXPECT_FALSE(AnotherInstanceRunning());
+  const std::vector<std::string> expected = {"sleep 2000"};
+  EXPECT_EQ(sim::Requests(), expected);
+}
+
 }  // namespace

@@ -40,6 +40,10 @@ bool SetVisible(int id, bool visible);
 // Destroys the window; its handle stops naming a window. Clears the
 // foreground when it was the foreground window.
 bool CloseWindow(int id);
+// Closes the window once the clock has moved on by ms from now (through
+// SetTick, AdvanceTicks or the core's sleeps), as a program that is quitting
+// takes its window away. Main thread only.
+void CloseWindowAfter(int id, uint32_t ms);
 // Makes id the foreground window; 0 means none.
 void SetForeground(int id);
 // The live window with this id, or null.

@@ -19,6 +19,7 @@ struct Desktop {
   int foreground = 0;
   int taskbar = 0;
   std::map<int, sim::WindowSpec> windows;
+  std::map<int, uint64_t> closing;  // window id -> the clock time (us) at which it closes
 };
 
 Desktop desktop;
@@ -27,6 +28,18 @@ Desktop desktop;
 std::atomic<uint64_t> clock_us{0};
 std::mutex requests_mutex;
 std::vector<std::string> requests;
+
+// Closes the windows whose closing time the clock has reached.
+void CloseDueWindows() {
+  for (auto it = desktop.closing.begin(); it != desktop.closing.end();) {
+    if (clock_us.load() >= it->second) {
+      sim::CloseWindow(it->first);
+      it = desktop.closing.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 platform::Point ClientOriginOnScreen(const sim::WindowSpec& w) {
   return {w.rect.left + w.client_offset.x, w.rect.top + w.client_offset.y};
@@ -84,6 +97,8 @@ bool CloseWindow(int id) {
   return true;
 }
 
+void CloseWindowAfter(int id, uint32_t ms) { desktop.closing[id] = clock_us.load() + uint64_t{ms} * 1000u; }
+
 void SetForeground(int id) { desktop.foreground = id; }
 
 WindowSpec* FindWindow(int id) {
@@ -99,9 +114,20 @@ int IdOf(platform::WindowHandle window) {
   return static_cast<int>(reinterpret_cast<uintptr_t>(window));
 }
 
-void SetTick(uint32_t t) { clock_us = uint64_t{t} * 1000u; }
-void AdvanceTicks(uint32_t ms) { clock_us += uint64_t{ms} * 1000u; }
-void AdvanceMicroseconds(uint64_t us) { clock_us += us; }
+void SetTick(uint32_t t) {
+  clock_us = uint64_t{t} * 1000u;
+  CloseDueWindows();
+}
+
+void AdvanceTicks(uint32_t ms) {
+  clock_us += uint64_t{ms} * 1000u;
+  CloseDueWindows();
+}
+
+void AdvanceMicroseconds(uint64_t us) {
+  clock_us += us;
+  CloseDueWindows();
+}
 
 void Record(const std::string& request) {
   std::lock_guard<std::mutex> lock(requests_mutex);
@@ -187,6 +213,7 @@ uint64_t MonotonicMicroseconds() { return clock_us; }
 void SleepMs(uint32_t ms) {
   sim::Record("sleep " + std::to_string(ms));
   clock_us += uint64_t{ms} * 1000u;
+  CloseDueWindows();
 }
 
 }  // namespace platform
