@@ -14,20 +14,26 @@
 int CheckGMail(const char* username, const char* password) {
   if (!username || !password) return -1;
   std::lock_guard<std::mutex> lock(FeedMutex(Feed::kMail));
+  const FeedSpec spec = SpecOf(Feed::kMail);
   std::string frame = CredentialsFrame(username, password);
-  const FetchOutcome outcome = FetchFeed(SpecOf(Feed::kMail), frame);
+  const FetchOutcome outcome = FetchFeed(spec, frame);
   WipeSecret(&frame);
   if (outcome == FetchOutcome::kStartFailed) return -2;
-  if (outcome == FetchOutcome::kStaleResult) return -1;
-  const std::string document = get_file_contents(kMailResultFile);
-  std::remove(kMailResultFile);
+  if (outcome == FetchOutcome::kNoResultFile) {
+    Diagnose("[mail] the feed address names no file the downloader may write");
+    return -1;
+  }
+  if (outcome != FetchOutcome::kFetched) return -1;
+  const char* result = spec.result_file.c_str();
+  const std::string document = get_file_contents(result);
+  std::remove(result);
   if (document.empty()) {
-    Diagnose("[%s] the downloader left no document", kMailResultFile);
+    Diagnose("[%s] the downloader left no document", result);
     return -1;
   }
   int unread_mails = 0;
   if (!ParseUnreadCount(document, &unread_mails)) {
-    Diagnose("[%s] no unread count in the document (%lu bytes)", kMailResultFile,
+    Diagnose("[%s] no unread count in the document (%lu bytes)", result,
              static_cast<unsigned long>(document.size()));
     return -1;
   }
@@ -41,10 +47,15 @@ int CheckQuarroPortalInfo(PortalInfo* data_struct) {
   std::lock_guard<std::mutex> lock(FeedMutex(Feed::kPortal));
   const FetchOutcome outcome = FetchFeed(spec, std::string());
   if (outcome == FetchOutcome::kStartFailed) return -2;
-  if (outcome == FetchOutcome::kStaleResult) return -3;
-  FILE* fp = std::fopen(kPortalResultFile, "r");
+  if (outcome == FetchOutcome::kNoResultFile) {
+    Diagnose("[portal] the feed address names no file the downloader may write");
+    return -3;
+  }
+  if (outcome != FetchOutcome::kFetched) return -3;
+  const char* result = spec.result_file.c_str();
+  FILE* fp = std::fopen(result, "r");
   if (!fp) {
-    Diagnose("[%s] the downloader left no document", kPortalResultFile);
+    Diagnose("[%s] the downloader left no document", result);
     return -3;
   }
   int site_downloads = 0;
@@ -52,9 +63,9 @@ int CheckQuarroPortalInfo(PortalInfo* data_struct) {
   const bool found = ReadStreamModuleInt(fp, "<site_downloads>", &site_downloads) &&
                      ReadStreamModuleInt(fp, "<site_post>", &site_post);
   std::fclose(fp);
-  std::remove(kPortalResultFile);
+  std::remove(result);
   if (!found) {
-    Diagnose("[%s] no download or insertion counter in the document", kPortalResultFile);
+    Diagnose("[%s] no download or insertion counter in the document", result);
     return -4;
   }
   data_struct->downloads = site_downloads;

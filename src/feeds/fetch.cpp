@@ -1,6 +1,7 @@
 // The fetch procedure shared by both feed checks.
 #include "feeds/fetch.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "feeds/stop_signal.h"
 #include "platform/platform.h"
 #include "settings/build_settings.h"
+#include "tools/http/http_target.h"
 
 namespace {
 
@@ -19,7 +21,30 @@ constexpr int kRemoveAttempts = 10;
 constexpr std::chrono::milliseconds kRemovePause(50);
 constexpr uint32_t kWaitSlice = 50;
 
-bool RemoveStaleResult(const char* name) {
+// The files of the program's folder a result file must never be: the fetch
+// removes its result file first and the check deletes it after reading.
+const char* const kProgramFiles[] = {
+    "settings.bin", "permanent.bin", "data.bin", "windcourier.ini", "windcourier.log",
+    kDownloaderFile, "windcourier.exe", "windcourier", "windcourier-sim", "Data",
+};
+
+bool IsProgramFile(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* file : kProgramFiles) {
+    std::string program_file = file;
+    for (char& c : program_file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == program_file || lower == program_file + ".tmp") return true;
+  }
+  return false;
+}
+
+std::string ResultFileOf(const std::string& address) {
+  const std::string name = ResultFileName(address);
+  return IsProgramFile(name) ? std::string() : name;
+}
+
+bool RemoveStaleResult(const std::string& name) {
   for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kRemovePause);
     std::error_code ec;
@@ -37,9 +62,15 @@ uint32_t WaitSetting(const char* key, uint32_t fallback) {
 }  // namespace
 
 FeedSpec SpecOf(Feed feed) {
-  if (feed == Feed::kMail) return {MailFeedAddress(), kMailResultFile, WaitSetting("hook_mail_wait_ms", 9000)};
-  return {PortalFeedAddress(), kPortalResultFile, WaitSetting("hook_portal_wait_ms", 19000)};
+  if (feed == Feed::kMail) {
+    const std::string address = MailFeedAddress();
+    return {address, ResultFileOf(address), WaitSetting("hook_mail_wait_ms", 9000)};
+  }
+  const std::string address = PortalFeedAddress();
+  return {address, ResultFileOf(address), WaitSetting("hook_portal_wait_ms", 19000)};
 }
+
+std::string PartFileOf(const std::string& result_file) { return result_file + ".part"; }
 
 // Never destroyed: a fetch may still run while static objects are torn down.
 std::mutex& FeedMutex(Feed feed) {
@@ -57,8 +88,9 @@ std::string CredentialsFrame(const char* username, const char* password) {
 }
 
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
+  if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
   if (!RemoveStaleResult(spec.result_file)) {
-    Diagnose("[%s] the old result file cannot be removed; nothing fetched", spec.result_file);
+    Diagnose("[%s] the old result file cannot be removed; nothing fetched", spec.result_file.c_str());
     return FetchOutcome::kStaleResult;
   }
   std::error_code ec;
@@ -68,7 +100,7 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
   const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {
-    Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file, kDownloaderFile);
+    Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file.c_str(), kDownloaderFile);
     return FetchOutcome::kStartFailed;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(spec.wait_ms);
@@ -80,7 +112,8 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
     if ((ended = platform::WaitProcess(child, slice))) break;
   }
   if (!ended && !StopRequested())
-    Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file, spec.wait_ms);
+    Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file.c_str(), spec.wait_ms);
   platform::EndProcess(child);
+  RemoveStaleResult(PartFileOf(spec.result_file));
   return FetchOutcome::kFetched;
 }

@@ -14,26 +14,35 @@ enum class Feed { kMail, kPortal };
 
 struct FeedSpec {
   std::string address;      // the feed's full address
-  const char* result_file;  // where the downloader leaves the document
+  std::string result_file;  // where the downloader leaves the document; empty: nowhere usable
   uint32_t wait_ms;         // how long the downloader may run
 };
 
 // The feed's address (a setting of the build), result file and waiting time:
 // 9000 ms for mail and 19000 ms for the portal unless a test hook
-// (hook_mail_wait_ms, hook_portal_wait_ms) shortens them.
+// (hook_mail_wait_ms, hook_portal_wait_ms) shortens them. The result file is
+// named by the address's last path segment, by the same rule the downloader
+// follows ("atom", "site.php" for the shipped addresses); it is empty when
+// the downloader would write no file for the address, or when the name is
+// one of the program's own files, which a fetch would replace and delete.
 FeedSpec SpecOf(Feed feed);
+
+// The downloader's file in progress for a result file: "<name>.part".
+std::string PartFileOf(const std::string& result_file);
 std::mutex& FeedMutex(Feed feed);
 
 enum class FetchOutcome {
   kFetched,      // the downloader ran (whatever it left behind)
   kStartFailed,  // it could not be started
   kStaleResult,  // an old result file could not be removed; nothing was run
+  kNoResultFile, // the address names no usable result file; nothing was run
 };
 
 // Removes a stale result file (bounded retry), then runs
 // "<working dir>/http.dll -q ADDRESS" with stdin_bytes on its standard input,
-// waits at most spec.wait_ms (less if a stop is requested) and terminates and
-// reaps it whatever its state.
+// waits at most spec.wait_ms (less if a stop is requested), terminates and
+// reaps it whatever its state, and removes the "<result>.part" a downloader
+// that was ended mid-fetch leaves behind (it may hold part of the mail feed).
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);
 
 // The downloader's standard input for the mail feed: the user name, a zero

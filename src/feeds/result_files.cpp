@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "feeds/fetch.h"
 #include "settings/replace_file.h"
 
 std::string get_file_contents(const char* filename) {
@@ -13,6 +14,10 @@ std::string get_file_contents(const char* filename) {
 }
 
 AtExitCleanup::~AtExitCleanup() {
-  std::remove(kMailResultFile);
-  std::remove(kPortalResultFile);
+  for (Feed feed : {Feed::kMail, Feed::kPortal}) {
+    const std::string result = SpecOf(feed).result_file;
+    if (result.empty()) continue;
+    std::remove(result.c_str());
+    std::remove(PartFileOf(result).c_str());
+  }
 }

@@ -4,15 +4,13 @@
 
 #include <string>
 
-constexpr const char* kMailResultFile = "atom";
-constexpr const char* kPortalResultFile = "site.php";
-
 // The whole content of filename as raw bytes; empty when it cannot be opened
 // or read (a folder of that name, a read error).
 std::string get_file_contents(const char* filename);
 
-// Static clean-up object: its destructor removes "atom" and then "site.php",
-// ignoring files that do not exist.
+// Static clean-up object: its destructor removes the mail feed's result file
+// ("atom") and then the portal's ("site.php"), each with the "<name>.part" a
+// downloader ended mid-fetch may have left, ignoring files that do not exist.
 struct AtExitCleanup {
   AtExitCleanup() {}
   ~AtExitCleanup();

@@ -6,17 +6,31 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <sstream>
+#include <system_error>
+
+#include "settings/replace_file.h"
 
 namespace {
+
+// Every key the program reads. A key outside this list is reported, since it
+// is most likely a typing error that silently leaves a default in force.
+const char* const kKnownKeys[] = {
+    "mail_inbox_address",  "mail_feed_address",     "mail_domain", "portal_base_address",
+    "hook_mail_wait_ms",   "hook_portal_wait_ms",   "hook_poll_interval_ms",
+    "max_fps",             "hook_frame_statistics",
+};
 
 struct Table {
   std::mutex mutex;
   bool loaded = false;
   std::map<std::string, std::string> values;
+  std::vector<std::string> reports;
 };
 
 Table& TheTable() {
@@ -32,17 +46,111 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-std::map<std::string, std::string> ParseFile(const std::string& path) {
+void AppendUtf8(uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; an unpaired surrogate
+// becomes U+FFFD.
+std::string Utf16ToUtf8(const std::string& bytes, size_t from, bool big_endian) {
+  std::string out;
+  auto unit = [&](size_t at) {
+    const uint32_t a = static_cast<uint8_t>(bytes[at]), b = static_cast<uint8_t>(bytes[at + 1]);
+    return big_endian ? (a << 8) | b : (b << 8) | a;
+  };
+  for (size_t i = from; i + 1 < bytes.size(); i += 2) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(c, &out);
+  }
+  return out;
+}
+
+// The file's text as UTF-8: a UTF-8 byte-order mark is dropped, and a file
+// that starts with a UTF-16 one (what some editors save as "Unicode") is
+// converted.
+std::string DecodeText(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToUtf8(bytes, 2, false);
+  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToUtf8(bytes, 2, true);
+  return bytes;
+}
+
+// A value as written after '=': one pair of surrounding quotes is removed
+// (what they hold is taken as it is); otherwise a '#' after white space
+// starts a comment. A '#' inside a word, as in an address's fragment, stays.
+std::string ValueOf(const std::string& raw) {
+  const std::string value = Trim(raw);
+  if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
+    // The closing quote is the last one that only white space or a comment
+    // follows.
+    for (size_t close = value.rfind(value[0]); close != std::string::npos && close > 0;
+         close = value.rfind(value[0], close - 1)) {
+      const std::string rest = Trim(value.substr(close + 1));
+      if (rest.empty() || rest[0] == '#') return value.substr(1, close - 1);
+    }
+  }
+  for (size_t i = 1; i < raw.size(); ++i) {
+    if (raw[i] == '#' && (raw[i - 1] == ' ' || raw[i - 1] == '\t')) return Trim(raw.substr(0, i));
+  }
+  return value;
+}
+
+bool IsKnownKey(const std::string& key) {
+  for (const char* known : kKnownKeys) {
+    if (key == known) return true;
+  }
+  return false;
+}
+
+std::map<std::string, std::string> ParseFile(const std::string& path, std::vector<std::string>* reports) {
   std::map<std::string, std::string> parsed;
-  std::ifstream in(path);
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) reports->push_back(path + ": cannot be read; the built-in settings apply");
+    return parsed;
+  }
+  std::istringstream in(DecodeText(bytes));
   std::string line;
+  int number = 0;
   while (std::getline(in, line)) {
+    ++number;
     const std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     const size_t eq = trimmed.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = Trim(trimmed.substr(0, eq));
-    if (!key.empty()) parsed[key] = Trim(trimmed.substr(eq + 1));
+    if (key.empty()) continue;
+    if (!IsKnownKey(key)) {
+      reports->push_back(path + " line " + std::to_string(number) + ": unknown key \"" + key + "\", ignored");
+      continue;
+    }
+    parsed[key] = ValueOf(trimmed.substr(eq + 1));
   }
   return parsed;
 }
@@ -50,11 +158,21 @@ std::map<std::string, std::string> ParseFile(const std::string& path) {
 }  // namespace
 
 void LoadBuildSettings(const std::string& path) {
-  std::map<std::string, std::string> parsed = ParseFile(path);
+  std::vector<std::string> reports;
+  std::map<std::string, std::string> parsed = ParseFile(path, &reports);
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   table.values = std::move(parsed);
+  table.reports = std::move(reports);
   table.loaded = true;
+}
+
+std::vector<std::string> TakeBuildSettingsReports() {
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  std::vector<std::string> reports;
+  reports.swap(table.reports);
+  return reports;
 }
 
 std::string BuildSetting(const char* key, const char* fallback) {

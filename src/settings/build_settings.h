@@ -2,13 +2,18 @@
 // feed addresses, the portal's base address, test hooks) that an optional
 // text file beside the program, "windcourier.ini", may override.
 //
-// The file holds one "key = value" per line; blank lines and lines starting
-// with '#' are ignored, spaces around key and value are trimmed, and a later
-// line wins over an earlier one. To add a setting, pick a key and read it with
-// BuildSetting/BuildSettingInt where it is used, giving its default there.
+// The file holds one "key = value" per line, in UTF-8 (a byte-order mark is
+// allowed) or UTF-16 with its byte-order mark; blank lines and lines starting
+// with '#' are ignored, spaces around key and value are trimmed, a '#' after
+// white space starts a comment, one pair of quotes around a value is removed,
+// and a later line wins over an earlier one. To add a setting, pick a key,
+// add it to the known keys in build_settings.cpp (others are reported) and
+// read it with BuildSetting/BuildSettingInt where it is used, giving its
+// default there.
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr const char* kBuildSettingsFile = "windcourier.ini";
 
@@ -16,6 +21,11 @@ constexpr const char* kBuildSettingsFile = "windcourier.ini";
 // file leaves every key at its default. The first lookup reads
 // kBuildSettingsFile from the working directory when nothing was loaded yet.
 void LoadBuildSettings(const std::string& path = kBuildSettingsFile);
+
+// What the last load found wrong, one line each: a file that exists but
+// cannot be read, and every unknown key. Handed out once: the list is empty
+// afterwards until the next load.
+std::vector<std::string> TakeBuildSettingsReports();
 
 // The value of key, or fallback when the file does not set it.
 std::string BuildSetting(const char* key, const char* fallback);

@@ -166,11 +166,52 @@ TEST(ChecksTest, AHangingDownloaderIsTerminatedAtItsWaitingTime) {
   ASSERT_NE(mail_pid, 0);
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(mail_pid));
 
+  EXPECT_FALSE(std::filesystem::exists("atom.part"));  // it held part of the mail feed
+
   PortalInfo info;
   EXPECT_EQ(CheckQuarroPortalInfo(&info), -3);
   const int portal_pid = downloader.WaitForPid("site.php");
   ASSERT_NE(portal_pid, 0);
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(portal_pid));
+  EXPECT_FALSE(std::filesystem::exists("site.php.part"));
+}
+
+// The result file is the configured address's last segment, the name the
+// downloader writes; an address that names no usable file is not fetched,
+// and no fetch may replace or delete one of the program's own files.
+TEST(ChecksTest, TheResultFileIsNamedByTheConfiguredAddress) {
+  struct Case {
+    const char* address;
+    int expected;
+    const char* result;  // the file the downloader was run for; null: not run
+  } cases[] = {
+      {"https://127.0.0.1:9/mail/feed/atom", 7, "atom"},
+      {"https://127.0.0.1:9/feeds/unread.xml", 7, "unread.xml"},
+      {"https://127.0.0.1:9/mail/feed/", -1, nullptr},
+      {"https://127.0.0.1:9", -1, nullptr},
+      {"https://127.0.0.1:9/x/settings.bin", -1, nullptr},
+      {"https://127.0.0.1:9/x/HTTP.DLL", -1, nullptr},
+      {"https://127.0.0.1:9/x/data.bin.tmp", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    ScriptedDownloader downloader(std::string("mail_feed_address = ") + c.address + "\n");
+    for (const char* name : {"atom", "unread.xml", "settings.bin", "HTTP.DLL", "data.bin.tmp"}) {
+      downloader.Serve(name, "<fullcount>7</fullcount>");
+    }
+    WriteBytes("settings.bin", "kept");
+    EXPECT_EQ(CheckGMail("alice", "pw"), c.expected);
+    EXPECT_EQ(ReadBytes("settings.bin"), "kept");
+    std::string runs;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("pid_", 0) == 0) runs += name.substr(4);
+    }
+    EXPECT_EQ(runs, c.result ? c.result : "");
+    if (c.result) {
+      EXPECT_FALSE(std::filesystem::exists(c.result));
+    }
+  }
 }
 
 TEST(ChecksTest, FetchesOfOneFeedNeverOverlap) {
@@ -200,13 +241,13 @@ TEST(ResultFilesTest, GetFileContentsReadsRawBytesOrNothing) {
   EXPECT_EQ(get_file_contents("folder"), "");
 }
 
-TEST(ResultFilesTest, CleanupRemovesBothResultFiles) {
-  TempFolder folder;
-  WriteBytes("atom", "x");
-  WriteBytes("site.php", "y");
+TEST(ResultFilesTest, CleanupRemovesBothResultFilesAndTheirPartFiles) {
+  ScriptedDownloader downloader;
+  for (const char* name : {"atom", "site.php", "atom.part", "site.php.part"}) WriteBytes(name, "x");
   { AtExitCleanup cleanup; }
-  EXPECT_FALSE(std::filesystem::exists("atom"));
-  EXPECT_FALSE(std::filesystem::exists("site.php"));
+  for (const char* name : {"atom", "site.php", "atom.part", "site.php.part"}) {
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  }
   { AtExitCleanup cleanup; }  // nothing left to remove: no harm
 }
 

@@ -1,7 +1,7 @@
 // A test folder made the working directory, with a stand-in "http.dll": a
 // shell script that records its pid and standard input, then copies
-// serve/<result name> to <result name>, or hangs when hang_<name> exists
-// (slow_<name>: pauses first). Two copies running at once for one result
+// serve/<result name> to <result name>, or hangs when hang_<name> exists,
+// with part of a mail feed in <name>.part (slow_<name>: pauses first). Two copies running at once for one result
 // name append "overlap" to the file "overlaps".
 // Its windcourier.ini points both feeds at loopback addresses.
 #pragma once
@@ -29,7 +29,7 @@ class ScriptedDownloader {
                "echo \"$*\" > \"args_$name\"\n"
                "cat > \"stdin_$name\"\n"
                "mkdir \"busy_$name\" 2>/dev/null || echo overlap >> overlaps\n"
-               "[ -f \"hang_$name\" ] && exec sleep 600\n"
+               "[ -f \"hang_$name\" ] && printf '<feed><fullcount>1' > \"$name.part\" && exec sleep 600\n"
                "[ -f \"slow_$name\" ] && sleep 0.3\n"
                "[ -f \"serve/$name\" ] && cp \"serve/$name\" \"$name\"\n"
                "rmdir \"busy_$name\"\n"
