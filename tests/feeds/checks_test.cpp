@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -174,6 +175,33 @@ TEST(ChecksTest, AHangingDownloaderIsTerminatedAtItsWaitingTime) {
   ASSERT_NE(portal_pid, 0);
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(portal_pid));
   EXPECT_FALSE(std::filesystem::exists("site.php.part"));
+}
+
+// With no test hook set, a hanging downloader is cut at the shipped waits:
+// 9 s for the mail feed and 19 s for the portal's, run side by side.
+TEST(ChecksTest, TheShippedWaitsCutAHangingDownloader) {
+  ScriptedDownloader downloader("", ScriptedDownloader::Waits::kShipped);
+  downloader.Hang("atom");
+  downloader.Hang("site.php");
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::duration mail_took{}, portal_took{};
+  int mail = 0, portal = 0;
+  std::thread mail_check([&] {
+    mail = CheckGMail("alice", "pw");
+    mail_took = Clock::now() - start;
+  });
+  PortalInfo info;
+  portal = CheckQuarroPortalInfo(&info);
+  portal_took = Clock::now() - start;
+  mail_check.join();
+  EXPECT_EQ(mail, -1);
+  EXPECT_EQ(portal, -3);
+  using std::chrono::seconds;
+  EXPECT_GE(mail_took, seconds(9));
+  EXPECT_LT(mail_took, seconds(19));  // generous: cut well before the portal's wait
+  EXPECT_GE(portal_took, seconds(19));
+  EXPECT_LT(portal_took, seconds(60));
 }
 
 // The result file is the configured address's last segment, the name the

@@ -3,7 +3,8 @@
 // serve/<result name> to <result name>, or hangs when hang_<name> exists,
 // with part of a mail feed in <name>.part (slow_<name>: pauses first). Two copies running at once for one result
 // name append "overlap" to the file "overlaps".
-// Its windcourier.ini points both feeds at loopback addresses.
+// Its windcourier.ini points both feeds at loopback addresses and shortens
+// the waits to 5 s, unless the shipped waits are asked for.
 #pragma once
 
 #include <signal.h>
@@ -20,7 +21,9 @@
 
 class ScriptedDownloader {
  public:
-  explicit ScriptedDownloader(const std::string& extra_settings = "") {
+  enum class Waits { kShort, kShipped };
+
+  explicit ScriptedDownloader(const std::string& extra_settings = "", Waits waits = Waits::kShort) {
     std::filesystem::create_directory("serve");
     WriteBytes("http.dll",
                "#!/bin/sh\n"
@@ -37,9 +40,8 @@ class ScriptedDownloader {
     chmod("http.dll", 0755);
     WriteBytes(kBuildSettingsFile,
                "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n"
-               "portal_base_address = http://127.0.0.1:9\n"
-               "hook_mail_wait_ms = 5000\n"
-               "hook_portal_wait_ms = 5000\n" +
+               "portal_base_address = http://127.0.0.1:9\n" +
+                   std::string(waits == Waits::kShort ? "hook_mail_wait_ms = 5000\nhook_portal_wait_ms = 5000\n" : "") +
                    extra_settings);
     LoadBuildSettings();
   }
