@@ -116,6 +116,9 @@ TEST_F(BirdOnTheDesktop, WindowIsALayeredTopMostToolPopupSizedFromTheScreen) {
   const LONG_PTR style = ::GetWindowLongPtrA(host, GWL_STYLE);
   EXPECT_TRUE(ex & WS_EX_LAYERED);
   EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(ex & WS_EX_NOACTIVATE);
+  EXPECT_NE(::GetForegroundWindow(), host) << "the bird took the activation at start";
+  EXPECT_NE(::GetActiveWindow(), host);
   EXPECT_TRUE(probe::WaitUntil([] { return (::GetWindowLongPtrA(host, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 10000));
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_TRUE(style & WS_VISIBLE);
@@ -285,6 +288,22 @@ TEST_F(BirdOnTheDesktop, SecondCopyIsRefusedWithAMessage) {
   ASSERT_TRUE(shown) << "no message box from the second copy";
   EXPECT_TRUE(program::IsRunning(bird)) << "the first copy goes on";
   EXPECT_EQ(probe::FindBirdWindow(), host);
+}
+
+// The window the user types in closes: the activation goes anywhere but to
+// the bird, watched for two seconds.
+TEST_F(BirdOnTheDesktop, TheBirdNeverTakesTheActivation) {
+  HWND typing = probe::CreatePerchWindow(500, 300, 600, 400, RGB(200, 200, 200));
+  ASSERT_NE(typing, nullptr);
+  ::SetForegroundWindow(typing);
+  EXPECT_TRUE(probe::WaitUntil([&] { return ::GetForegroundWindow() == typing; }, 5000));
+  ::DestroyWindow(typing);
+  bool bird_active = false;
+  probe::WaitUntil([&] {
+    bird_active |= ::GetForegroundWindow() == host;
+    return bird_active;
+  }, 2000);
+  EXPECT_FALSE(bird_active) << "foreground " << ForegroundName();
 }
 
 TEST_F(BirdOnTheDesktop, ClosingTheWindowEndsTheProcess) {

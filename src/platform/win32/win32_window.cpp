@@ -98,11 +98,18 @@ bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& window_
   return ::RegisterClassExA(&wcl) != 0;
 }
 
+// WS_EX_NOACTIVATE: the bird's window never takes the activation, neither
+// when it appears nor when the window the user worked in closes, so typing
+// always goes where the user expects. It is shown without activating; the
+// tray menu activates it on purpose (BringToFront) for the menu's sake.
 WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height) {
-  HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, name, title,
-                                WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+  HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, name, title,
+                                WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
-  if (hwnd) win32::host_hwnd = hwnd;
+  if (hwnd) {
+    win32::host_hwnd = hwnd;
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  }
   return win32::FromHwnd(hwnd);
 }
 
