@@ -23,7 +23,7 @@ namespace {
 const char* const kKnownKeys[] = {
     "mail_inbox_address",  "mail_feed_address",     "mail_domain", "portal_base_address",
     "hook_mail_wait_ms",   "hook_portal_wait_ms",   "hook_poll_interval_ms",
-    "max_fps",             "hook_frame_statistics",
+    "max_fps",             "hook_frame_statistics", "hook_polling",          "log",
 };
 
 struct Table {

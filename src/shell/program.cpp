@@ -2,6 +2,9 @@
 #include "shell/program.h"
 
 #include <cstring>
+#include <string>
+
+#include "common/diagnostics.h"
 
 #include "platform/platform.h"
 #include "resources/textures_db.h"
@@ -24,6 +27,7 @@ bool RunProgram(int argn, char** args) {
   GetFileDirectory(program_abs_path, program_directory);
   platform::SetWorkingDirectory(program_directory);
   StartLogFileIfAsked();
+  for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
 
   Textures_db = Database("Data/textures_pack");
   ReadPermanent();
