@@ -4,6 +4,7 @@
 #pragma once
 
 #include "render/gl.h"
+#include "render/texture_part.h"
 
 // The "_info" record: width, height and whether the pixels are RGBA (else RGB).
 struct TextureInfo {
@@ -23,11 +24,17 @@ static_assert(sizeof(TextureInfo) == 12, "the pack's _info record is 12 bytes");
 bool LoadTexture(GLuint* texid, const char* szPathName, bool mipmap, bool alpha_channel);
 
 // Creates a texture from the pack's records for label: clamped, nearest
-// filtered, or mipmapped through GLU when mipmap is set. The new texture stays
+// filtered, or mipmapped through GLU when mipmap is set. The pixels go to
+// OpenGL in the layout they are stored in (RGB or RGBA), straight from the
+// pack's held data when Textures_db holds it. The new texture stays
 // bound and GL_TEXTURE_2D enabled. A pack without a readable header or pixel
 // record for label cannot show the bird: the user is told which pack and image
 // are at fault and the process ends with a non-zero status.
 bool LoadTextureFromDB(GLuint* tex_id, const char* label, bool mipmap);
+
+// The part of its picture that a loaded texture holds: whole unless the pack
+// stores the picture cropped (a "_crop" record beside "_info" and "_data").
+const TexturePart& TexturePartOf(GLuint texture);
 
 // Reverses the order of height rows of bytes_per_line bytes in place.
 // 1 on success, 0 when the working copy cannot be made (or the sizes are negative).

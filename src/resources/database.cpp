@@ -76,6 +76,8 @@ Database::Database(const char* base_name) : db_name{}, db_location{}, pl_locatio
   Synchronize();
 }
 
+Database::Database(const Database& other) : Database() { *this = other; }
+
 Database::~Database() {
   if (!force_autosync) Synchronize();
 }
@@ -181,42 +183,55 @@ bool Database::ValidateKey(const char* key, unsigned s, unsigned* ss) {
   return records[static_cast<size_t>(id)].size == s;
 }
 
-bool Database::Read(const char* key, unsigned size, void* data) {
-  if (!data) {
-    PrintError("[reading] key '%s' pointer is NULL", key);
-    return false;
-  }
+const Database::Key* Database::Locate(const char* key, unsigned size) {
   if (size == 0) {
     PrintError("[reading] key '%s' has invalid size (%d bytes)", key, static_cast<int>(size));
-    return false;
+    return nullptr;
   }
   if (std::strlen(key) > 260) {
     PrintError("[reading] key '%s' is too long (max %d chars)", key, 260);
-    return false;
+    return nullptr;
   }
   if (!IsKey(key)) {
     PrintError("[reading] key '%s' doesn't exist in database", key);
-    return false;
+    return nullptr;
   }
   unsigned stored = 0;
   if (!ValidateKey(key, size, &stored)) {
     PrintError("[reading] key '%s' size doesn't match: obj(%d bytes) db(%d bytes)", key,
                static_cast<int>(size), static_cast<int>(stored));
+    return nullptr;
+  }
+  const Key& record = records[static_cast<size_t>(GetKeyID(key))];
+  if (record.adress < 0) {
+    PrintError("[reading] key '%s' has a negative offset (%d)", key, static_cast<int>(record.adress));
+    return nullptr;
+  }
+  return &record;
+}
+
+bool Database::Read(const char* key, unsigned size, void* data) {
+  if (!data) {
+    PrintError("[reading] key '%s' pointer is NULL", key);
     return false;
   }
+  if (held_valid) {
+    const void* blob = View(key, size);
+    if (blob) std::memcpy(data, blob, size);
+    return blob != nullptr;
+  }
+  const Key* record = Locate(key, size);
+  if (!record) return false;
   FILE* f = std::fopen(db_location, "rb");
   if (!f) {
     PrintError("[reading] fail to open database (%s)", db_location);
     return false;
   }
-  const Key& record = records[static_cast<size_t>(GetKeyID(key))];
   const int64_t file_size = FileSize(f);
   bool ok = false;
-  if (record.adress < 0) {
-    PrintError("[reading] key '%s' has a negative offset (%d)", key, static_cast<int>(record.adress));
-  } else if (file_size < 0 || int64_t(record.adress) + int64_t(size) > file_size) {
+  if (file_size < 0 || int64_t(record->adress) + int64_t(size) > file_size) {
     PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
-  } else if (!Seek(f, record.adress, SEEK_SET) || std::fread(data, 1, size, f) != size) {
+  } else if (!Seek(f, record->adress, SEEK_SET) || std::fread(data, 1, size, f) != size) {
     PrintError("[reading] fail to read key '%s' from database (%s)", key, db_location);
   } else {
     ok = true;
@@ -225,12 +240,52 @@ bool Database::Read(const char* key, unsigned size, void* data) {
   return ok;
 }
 
+const void* Database::View(const char* key, unsigned size) {
+  if (!held_valid) return nullptr;
+  const Key* record = Locate(key, size);
+  if (!record) return nullptr;
+  if (uint64_t(record->adress) + size > held.size()) {
+    PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
+    return nullptr;
+  }
+  return held.data() + record->adress;
+}
+
+bool Database::HoldData() {
+  ReleaseData();
+  FILE* f = std::fopen(db_location, "rb");
+  if (!f) {
+    PrintError("[reading] fail to open database (%s)", db_location);
+    return false;
+  }
+  const int64_t file_size = FileSize(f);
+  bool ok = file_size >= 0;
+  if (ok) {
+    held.resize(static_cast<size_t>(file_size));
+    ok = held.empty() || std::fread(held.data(), 1, held.size(), f) == held.size();
+  }
+  std::fclose(f);
+  if (!ok) {
+    PrintError("[reading] fail to read database (%s) whole", db_location);
+    ReleaseData();
+    return false;
+  }
+  held_valid = true;
+  return true;
+}
+
+void Database::ReleaseData() {
+  std::vector<unsigned char>().swap(held);
+  held_valid = false;
+}
+
 bool Database::Write(const char* key, unsigned size, const void* data) {
   if (!key || !data || size == 0) {
     PrintError("[writing] key '%s' has no data", key ? key : "");
     return false;
   }
   const size_t length = std::strlen(key);
+  ReleaseData();  // the file changes under what was held
   if (length == 0 || length >= kLabelBytes) {
     PrintError("[writing] key '%s' must be 1 to %d chars", key, static_cast<int>(kLabelBytes - 1));
     return false;
@@ -269,6 +324,7 @@ void Database::SetAutosync(bool autosync) { force_autosync = autosync; }
 
 bool Database::Reset() {
   records.clear();
+  ReleaseData();
   FILE* f = std::fopen(db_location, "wb");
   const bool truncated = f && std::fclose(f) == 0;
   if (!truncated) PrintError("[reset] fail to truncate database (%s)", db_location);

@@ -1,7 +1,9 @@
 // Database: the texture pack, a data file of blobs ("<base>.db") and a
 // pointers list ("<base>.pl") that names each blob by a label. The reader
 // keeps the list in memory and copies one blob at a time into a caller's
-// buffer of exactly the stored size. The writer side serves the pack tool.
+// buffer of exactly the stored size, or, while the data file is held in
+// memory (HoldData), serves blobs from one whole read of it. The writer side
+// serves the pack tool.
 //
 // File layout (little-endian): the pointers list is a signed 32-bit count
 // followed by count 268-byte records (label[260] NUL-terminated, signed
@@ -29,7 +31,7 @@ class Database {
   // Opens the pack <base_name>.db/.pl; creates an empty pack when the data
   // file is missing. Never fails; problems go to the report sink.
   explicit Database(const char* base_name);
-  Database(const Database& other) = default;
+  Database(const Database& other);
   ~Database();
   Database& operator=(const Database& other);
 
@@ -37,6 +39,17 @@ class Database {
   // stored size). False, with data untouched, on any failure.
   bool Read(const char* key, unsigned size, void* data);
   bool IsKey(const char* key);
+
+  // Reads the whole data file into memory in one pass, so that the many reads
+  // of start-up need neither an open nor a seek each; Read and View are then
+  // served from it until ReleaseData. False (and nothing held) when the file
+  // cannot be read whole; Read then goes to the file as before.
+  bool HoldData();
+  void ReleaseData();
+  bool HoldsData() const { return held_valid; }
+  // The blob labelled key, of exactly size stored bytes, inside the held data:
+  // no copy. Null when nothing is held or Read would fail (then reported).
+  const void* View(const char* key, unsigned size);
   // Writes the in-memory records to the pointers list.
   bool Synchronize();
   static bool FileExist(const char* path);
@@ -68,6 +81,9 @@ class Database {
   friend struct DatabaseInternals;  // lets tests reach the private lookups
 
   int GetKeyID(const char* key);
+  // Read's checks of the size, the key and the record; the record, or null
+  // after the report.
+  const Key* Locate(const char* key, unsigned size);
   bool ValidateKey(const char* key, unsigned s, unsigned* ss);
   bool ReadPList();
   static void PrintError(const char* format, ...)
@@ -81,6 +97,9 @@ class Database {
   char pl_location[260];
   bool force_autosync;
   std::vector<Key> records;
+  // The data file as read by HoldData (not copied with the object).
+  std::vector<unsigned char> held;
+  bool held_valid = false;
 };
 
 static_assert(sizeof(Database::Key) == 268, "pointers-list record is 268 bytes");

@@ -6,6 +6,7 @@
 
 #include "render/text.h"
 #include "render/texture.h"
+#include "resources/textures_db.h"
 #include "scene/scene_state.h"
 
 GLuint idle[3][162];
@@ -91,6 +92,8 @@ const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size) {
 }
 
 void LoadSceneTextures() {
+  // One read of the data file serves all 1088 records (when it can be held).
+  Textures_db.HoldData();
   LoadTexture(&font, "Data/font.png", false, true);
   LoadTexture(&font_glow, "Data/font_glow.png", true, true);
   for (int slot = 0; slot < 6; ++slot) LoadTexture(&notify[slot], kNotifyKeys[slot], false, true);
@@ -114,4 +117,5 @@ void LoadSceneTextures() {
     std::snprintf(key, sizeof key, "Data/Land/%d.png", i + 1);
     LoadTexture(&land[i], key, false, false);
   }
+  Textures_db.ReleaseData();
 }

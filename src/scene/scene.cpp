@@ -4,6 +4,7 @@
 
 #include "render/gl.h"
 #include "render/sprite.h"
+#include "render/texture.h"
 #include "scene/animation.h"
 #include "scene/behaviour.h"
 #include "scene/frame_clock.h"
@@ -62,8 +63,8 @@ void DrawBird() {
   const bool facing_right = direction.x > 0.0f;
   const vector3f& trim = shown_frame.trim;
   glBindTexture(GL_TEXTURE_2D, shown_frame.texture);
-  RenderOnViewport(vector3f(), facing_right ? -1.0f : 1.0f,
-                   vector3f(facing_right ? -256.0f * trim.x : 256.0f * trim.x, 256.0f * trim.y, 0.0f));
+  RenderPartOnViewport(TexturePartOf(shown_frame.texture), vector3f(), facing_right ? -1.0f : 1.0f,
+                       vector3f(facing_right ? -256.0f * trim.x : 256.0f * trim.x, 256.0f * trim.y, 0.0f));
 }
 
 void renderSC() {

@@ -27,9 +27,13 @@ TEST(PackBuild, RebuildIsByteIdenticalToTheBuildsOutput) {
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("pack.tmp.db")));
 }
 
+// Two records per image, and a crop record for each of the 536 sprite frames
+// (every frame of the art leaves room around the bird).
+constexpr size_t kBuiltRecords = 1088 + 536;
+
 TEST(PackBuild, BuiltPackPassesCheckWithEveryRecord) {
   Database db(BuiltPack().c_str());
-  EXPECT_EQ(db.Records().size(), 1088u);
+  EXPECT_EQ(db.Records().size(), kBuiltRecords);
   EXPECT_EQ(CheckPack(db), std::vector<std::string>{});
 }
 
@@ -110,7 +114,7 @@ TEST(PackTool, UnknownCommandsPrintUsageAndFail) {
   const std::vector<uint8_t> list = ReadFileBytes(scratch.Path("list.txt"));
   const std::string text(list.begin(), list.end());
   EXPECT_EQ(text.compare(0, 26, "Data/font.png_info 0 12\nDa"), 0) << text.substr(0, 80);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1088);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(kBuiltRecords));
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ bool BuildPack(const std::string& out_base, const std::string& res_dir, std::str
     // The glow is derived from the font drawn just before it.
     const Image picture = image.kind == ImageKind::kGlow ? DrawGlow(font) : DrawPackImage(image);
     if (image.kind == ImageKind::kFont) font = picture;
-    if (!writer.Add(image.path, picture)) {
+    const bool added =
+        image.kind == ImageKind::kSprite ? writer.AddSprite(image.path, picture) : writer.Add(image.path, picture);
+    if (!added) {
       *error = "cannot write " + image.path + " into " + out_base + ".tmp.db";
       return false;
     }

@@ -1,4 +1,5 @@
 // The checks behind "windcourier-pack check", image by image in loading order.
+// A sprite frame may be stored as a part of its picture with a "_crop" record.
 #include "check.h"
 
 #include <cstdint>
@@ -49,6 +50,22 @@ void CheckImage(Database& db, const PackImage& image, std::vector<std::string>* 
   if (uint64_t(data_size) != expected) {
     problem("the _data record is " + std::to_string(data_size) + " bytes but a " + dims + " " + format +
             " picture needs " + std::to_string(expected));
+    return;
+  }
+  TextureCrop crop;
+  bool bad_crop = false;
+  if (ReadPackCrop(db, image.path, &crop, &bad_crop)) {
+    if (image.kind != ImageKind::kSprite) {
+      problem("has a _crop record, but only sprite frames are drawn from a stored part");
+      return;
+    }
+    if (!CropFits(crop, w, h)) {
+      problem("the _crop record places the " + dims + " part outside its " + std::to_string(crop.full_w) + "x" +
+              std::to_string(crop.full_h) + " picture");
+      return;
+    }
+  } else if (bad_crop) {
+    problem("the _crop record is not 16 bytes");
     return;
   }
   std::string error;

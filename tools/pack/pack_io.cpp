@@ -2,6 +2,8 @@
 // an image back from its two records.
 #include "pack_io.h"
 
+#include "crop.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,6 +28,17 @@ bool PackWriter::Add(const std::string& path, const Image& image) {
   const std::vector<uint8_t> info = InfoRecord(image), data = DataRecord(image);
   ok_ = ok_ && db_->Write((path + "_info").c_str(), unsigned(info.size()), info.data()) &&
         db_->Write((path + "_data").c_str(), unsigned(data.size()), data.data());
+  return ok_;
+}
+
+bool PackWriter::AddSprite(const std::string& path, const Image& rgb) {
+  int part_w = 0, part_h = 0;
+  const TextureCrop crop = SpriteCrop(rgb, &part_w, &part_h);
+  if (crop.full_w == 0 || (part_w == rgb.w && part_h == rgb.h)) return Add(path, rgb);
+  unsigned char record[kTextureCropBytes];
+  EncodeTextureCrop(crop, record);
+  ok_ = Add(path, ToRgba(CutOut(rgb, crop, part_w, part_h))) &&
+        db_->Write((path + "_crop").c_str(), sizeof record, record);
   return ok_;
 }
 
@@ -75,6 +88,32 @@ bool ReadPackImage(Database& db, const std::string& path, Image* out, std::strin
     *error = "_data record size does not match its _info header";
     return false;
   }
+  TextureCrop crop;
+  bool bad = false;
+  if (ReadPackCrop(db, path, &crop, &bad)) {
+    if (!CropFits(crop, uint64_t(out->w), uint64_t(out->h)) || crop.full_w > 8192 || crop.full_h > 8192) {
+      *error = "_crop record places the " + std::to_string(out->w) + "x" + std::to_string(out->h) +
+               " part outside its " + std::to_string(crop.full_w) + "x" + std::to_string(crop.full_h) + " picture";
+      return false;
+    }
+    *out = PlaceInWhole(DropOpaqueAlpha(*out), crop);
+  } else if (bad) {
+    *error = "_crop record is not 16 bytes";
+    return false;
+  }
+  return true;
+}
+
+bool ReadPackCrop(Database& db, const std::string& path, TextureCrop* crop, bool* bad) {
+  const std::string label = path + "_crop";
+  const long long size = RecordSize(db, label);
+  if (size < 0) return false;
+  unsigned char record[kTextureCropBytes];
+  if (size != kTextureCropBytes || !db.Read(label.c_str(), sizeof record, record)) {
+    *bad = true;
+    return false;
+  }
+  *crop = DecodeTextureCrop(record);
   return true;
 }
 

@@ -7,6 +7,7 @@ set(WC_PACK_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(wc_pack STATIC
   ${WC_PACK_SOURCE_DIR}/keys.cpp
   ${WC_PACK_SOURCE_DIR}/image.cpp
+  ${WC_PACK_SOURCE_DIR}/crop.cpp
   ${WC_PACK_SOURCE_DIR}/pack_io.cpp
   ${WC_PACK_SOURCE_DIR}/check.cpp
   ${WC_PACK_SOURCE_DIR}/build.cpp

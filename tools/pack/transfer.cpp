@@ -49,7 +49,14 @@ int ImportCommand(const std::string& dir, const std::string& out_base) {
     return 1;
   }
   PackWriter writer(out_base);
-  for (const auto& [key, image] : images) writer.Add(key->path, image);
+  // Sprite frames are stored cut to their drawn pixels, as the build stores them.
+  for (const auto& [key, image] : images) {
+    if (key->kind == ImageKind::kSprite) {
+      writer.AddSprite(key->path, image);
+    } else {
+      writer.Add(key->path, image);
+    }
+  }
   std::string error;
   if (!writer.Finish(&error)) {
     std::fprintf(stderr, "windcourier-pack import: %s\n", error.c_str());

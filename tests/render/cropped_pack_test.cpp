@@ -1,0 +1,132 @@
+// The pack as built stores each sprite frame cut to its drawn pixels; the
+// same pictures stored whole must draw exactly the same surface, for every
+// frame, both facings and each routine's offset, at several window sizes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "keys.h"
+#include "pack_io.h"
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_surface.h"
+#include "render/gl.h"
+#include "render/surface.h"
+#include "render/texture.h"
+#include "resources/textures_db.h"
+#include "scene/animation.h"
+#include "scene/scene.h"
+#include "scene/scene_math.h"
+#include "scene/scene_state.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+struct Drawn {
+  std::string what;
+  uint64_t hash;
+};
+
+// The routine, orientation and frame position that select each sprite frame.
+struct Pose {
+  int routine, orientation, frames;
+};
+const Pose kPoses[] = {{0, 0, 162}, {0, 1, 162}, {0, 2, 162}, {1, 0, 20}, {1, 1, 20}, {3, 0, 10}};
+
+// Loads the pack as the program does and draws every sprite frame alone on
+// a size x size surface, as the frame draws the bird, once per facing;
+// every step-th frame of each set.
+std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step) {
+  sim::Reset();
+  sim::SetScreenSize(1600, 900);
+  sim::AddTaskbar({0, 860, 1600, 900});
+  FixSceneSeed(3);
+  ResetSceneState();
+  Textures_db = Database(pack.c_str());
+  sw = 1600, sh = 900, w = h = size;
+  platform::CreateSurface(w, h);
+  resizeSC(w, h);
+  position = vector3f(2061, 1361, 0);
+  initSC();
+  std::vector<Drawn> drawn;
+  for (const Pose& pose : kPoses) {
+    for (int frame = 0; frame < pose.frames; frame += step) {
+      for (const float facing : {-1.0f, 1.0f}) {
+        routine = pose.routine;
+        orientation = pose.orientation;
+        fps = static_cast<float>(frame);
+        direction = vector3f(facing, 0, 0);
+        SelectFrame();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawBird();
+        glFlush();
+        platform::PresentSurface();
+        char key[260];
+        drawn.push_back({std::string(FrameKey(shown_frame, key, sizeof key)) + (facing > 0 ? " facing right" : " facing left"),
+                         Fnv1a(sim::LastPresentedFrame().rgb)});
+      }
+    }
+  }
+  platform::ReleaseSurfaceContext();
+  return drawn;
+}
+
+class CroppedPackTest : public ::testing::Test {
+ protected:
+  // The built pack's pictures, every one stored whole.
+  static void SetUpTestSuite() {
+    scratch_ = new ScratchDir;
+    Database built(WC_BUILT_PACK);
+    PackWriter writer(scratch_->Path("whole"));
+    for (const PackImage& key : PackImages()) {
+      Image image;
+      std::string error;
+      ASSERT_TRUE(ReadPackImage(built, key.path, &image, &error)) << key.path << ": " << error;
+      ASSERT_TRUE(writer.Add(key.path, image));
+    }
+    std::string error;
+    ASSERT_TRUE(writer.Finish(&error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+  static ScratchDir* scratch_;
+};
+ScratchDir* CroppedPackTest::scratch_ = nullptr;
+
+TEST_F(CroppedPackTest, BuiltPackStoresSpritesCroppedAndDrawsLikeTheWholePictures) {
+  {
+    Database built(WC_BUILT_PACK);
+    EXPECT_TRUE(built.IsKey("Data/Idle/1/1.png_crop"));
+    EXPECT_TRUE(built.IsKey("Data/Land/10.png_crop"));
+    EXPECT_FALSE(built.IsKey("Data/font.png_crop"));
+  }
+  struct Size {
+    int pixels, step;
+  };
+  // The default window, a small one (a texel under a pixel) and a large one.
+  for (const Size size : {Size{461, 1}, Size{173, 5}, Size{958, 9}}) {
+    const std::vector<Drawn> whole = DrawEveryFrame(scratch_->Path("whole"), size.pixels, size.step);
+    const std::vector<Drawn> cropped = DrawEveryFrame(WC_BUILT_PACK, size.pixels, size.step);
+    ASSERT_EQ(whole.size(), cropped.size());
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(whole[i].what, cropped[i].what);
+      if (whole[i].hash != cropped[i].hash && ++differing <= 5)
+        ADD_FAILURE() << whole[i].what << " at " << size.pixels << " px differs between the whole and the cropped pack";
+    }
+    EXPECT_EQ(differing, 0) << size.pixels << " px";
+  }
+}
+
+}  // namespace
