@@ -12,12 +12,14 @@
 #include "keys.h"
 #include "pack_scratch.h"
 #include "resources/database.h"
+#include "resources/texture_crop.h"
 
 namespace {
 
 struct Records {
   std::vector<uint8_t> info, data;
   bool has_info = true, has_data = true;
+  std::vector<uint8_t> crop;  // a "_crop" record when not empty
 };
 
 // Writes every image of the pack as a small picture of the right kind;
@@ -28,12 +30,24 @@ void WriteFixture(const std::string& base, const std::function<void(const std::s
   db.Reset();
   for (const PackImage& image : PackImages()) {
     const Image picture(4, 4, image.alpha ? 4 : 3);
-    Records r{InfoRecord(picture), DataRecord(picture)};
+    Records r;
+    r.info = InfoRecord(picture);
+    r.data = DataRecord(picture);
     spoil(image.path, &r);
     if (r.has_info) db.Write((image.path + "_info").c_str(), unsigned(r.info.size()), r.info.data());
     if (r.has_data) db.Write((image.path + "_data").c_str(), unsigned(r.data.size()), r.data.data());
+    if (!r.crop.empty()) db.Write((image.path + "_crop").c_str(), unsigned(r.crop.size()), r.crop.data());
   }
   db.Synchronize();
+}
+
+// A "_crop" record placing the stored part at (x, y) of a full_w x full_h picture.
+std::vector<uint8_t> Crop(uint32_t full_w, uint32_t full_h, uint32_t x, uint32_t y) {
+  std::vector<uint8_t> record(kTextureCropBytes);
+  TextureCrop crop;
+  crop.full_w = full_w, crop.full_h = full_h, crop.x = x, crop.y = y;
+  EncodeTextureCrop(crop, record.data());
+  return record;
 }
 
 std::vector<uint8_t> Header(uint32_t w, uint32_t h, bool alpha) {
@@ -118,7 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                 r->info = Header(4, 4, false);
                 r->data.resize(48);
               },
-              {"Data/font.png: is stored as RGB but needs an alpha channel (RGBA)"}}),
+              {"Data/font.png: is stored as RGB but needs an alpha channel (RGBA)"}},
+        Fault{"CropRecordOfWrongSize", "Data/Idle/2/7.png", [](Records* r) { r->crop.assign(12, 0); },
+              {kSprite + "the _crop record is not 16 bytes"}},
+        Fault{"CropOutsideThePicture", "Data/Idle/2/7.png", [](Records* r) { r->crop = Crop(8, 8, 5, 0); },
+              {kSprite + "the _crop record places the 4x4 part outside its 8x8 picture"}},
+        Fault{"CropOnTheFont", "Data/font.png", [](Records* r) { r->crop = Crop(8, 8, 0, 0); },
+              {"Data/font.png: has a _crop record, but only sprite frames are drawn from a stored part"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The mipmapped glow may have any size; the other images may not.

@@ -9,6 +9,7 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "render_fixture.h"
+#include "resources/texture_crop.h"
 
 namespace {
 
@@ -163,6 +164,38 @@ TEST_F(TextureTest, EmptyOrOversizedHeadersAreRefusedWithoutATexture) {
   }
 }
 
+std::vector<uint8_t> CropRecord(uint32_t full_w, uint32_t full_h, uint32_t x, uint32_t y) {
+  TextureCrop crop;
+  crop.full_w = full_w, crop.full_h = full_h, crop.x = x, crop.y = y;
+  std::vector<uint8_t> record(kTextureCropBytes);
+  EncodeTextureCrop(crop, record.data());
+  return record;
+}
+
+// A picture stored as its 4 x 4 part at (4, 8) of 16 x 16: the texture knows
+// the part and repeats it; a whole picture is clamped and knows it is whole.
+TEST_F(TextureTest, CroppedPictureKnowsItsPartAndRepeats) {
+  pack.AddImage("Data/part.png", 4, 4, true, MakePixels(4, 4, true, Quadrants));
+  pack.AddRecord("Data/part.png_crop", CropRecord(16, 16, 4, 8));
+  pack.AddImage("Data/whole.png", 4, 4, false, MakePixels(4, 4, false, Quadrants));
+  pack.Open();
+  GLuint part = 0, whole = 0;
+  ASSERT_TRUE(LoadTexture(&part, "Data/part.png", false, false));
+  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_REPEAT);
+  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_T), GL_REPEAT);
+  const TexturePart& p = TexturePartOf(part);
+  EXPECT_FALSE(p.Whole());
+  EXPECT_FLOAT_EQ(p.x0, 0.25f);
+  EXPECT_FLOAT_EQ(p.y0, 0.5f);
+  EXPECT_FLOAT_EQ(p.x1, 0.5f);
+  EXPECT_FLOAT_EQ(p.y1, 0.75f);
+  EXPECT_FLOAT_EQ(p.scale_s, 4.0f);
+  EXPECT_FLOAT_EQ(p.scale_t, 4.0f);
+  ASSERT_TRUE(LoadTexture(&whole, "Data/whole.png", false, false));
+  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_CLAMP);
+  EXPECT_TRUE(TexturePartOf(whole).Whole());
+}
+
 // Prints what the simulated platform was asked, so a death test's child can
 // show its message box to the parent through stderr.
 void PrintRequests() {
@@ -175,6 +208,7 @@ TEST_F(TextureTest, DamagedPackTellsTheUserAndEndsWithFailure) {
     std::vector<uint8_t> info;  // empty: no record
     std::vector<uint8_t> data;  // empty: no record
     const char* record;
+    std::vector<uint8_t> crop = {};  // empty: no record
   };
   const std::vector<uint8_t> good_data(4 * 4 * 3, 9);
   const Case cases[] = {
@@ -182,12 +216,16 @@ TEST_F(TextureTest, DamagedPackTellsTheUserAndEndsWithFailure) {
       {std::vector<uint8_t>(11, 0), good_data, "_info"},
       {InfoRecord(4, 4, 0), {}, "_data"},
       {InfoRecord(4, 4, 0), std::vector<uint8_t>(4 * 4 * 4, 9), "_data"},
+      {InfoRecord(4, 4, 0), good_data, "_crop", std::vector<uint8_t>(12, 0)},
+      {InfoRecord(4, 4, 0), good_data, "_crop", CropRecord(8, 8, 6, 0)},   // runs past the picture
+      {InfoRecord(4, 4, 0), good_data, "_crop", CropRecord(12, 8, 0, 0)},  // picture not a power of two
   };
   for (const Case& c : cases) {
     FixturePack local;
     local.AddImage("Data/other.png", 4, 4, false, good_data);
     if (!c.info.empty()) local.AddRecord("Data/Idle/2/17.png_info", c.info);
     if (!c.data.empty()) local.AddRecord("Data/Idle/2/17.png_data", c.data);
+    if (!c.crop.empty()) local.AddRecord("Data/Idle/2/17.png_crop", c.crop);
     local.Open();
     const std::string expected = std::string("message-box owner=0 icon=error title=Windcourier \\[Error\\] text=.*") +
                                  "Data/textures_pack.*" + c.record + ".*Data/Idle/2/17\\.png";

@@ -1,5 +1,6 @@
 #include "resources/database.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,6 +196,35 @@ TEST_F(DatabaseTest, BlobsOutsideTheDataFileAreRefused) {
   EXPECT_FALSE(db.Read("negative", 2, buf));
   EXPECT_TRUE(LastReportStartsWith("[reading] key 'negative' has a negative offset (-4)"));
   for (unsigned char b : buf) EXPECT_EQ(b, 0xCD);
+}
+
+// Held in memory after one whole read, the pack answers every read as the
+// file does, refuses the same records, and lets go when it is written.
+TEST_F(DatabaseTest, HeldDataAnswersLikeTheFileAndIsReleasedByAWrite) {
+  MakePack("....HELLOworld", {{"a_data", 4, 5}, {"b_data", 9, 5}, {"past_end", 12, 3}, {"negative", -4, 2}});
+  Database db(Base().c_str());
+  char buf[5];
+  EXPECT_EQ(db.View("a_data", 5), nullptr) << "nothing is held yet";
+  ASSERT_TRUE(db.HoldData());
+  std::remove(Db().c_str());  // from now on only the held bytes can answer
+  ASSERT_TRUE(db.Read("b_data", 5, buf));
+  EXPECT_EQ(std::string(buf, 5), "world");
+  const char* view = static_cast<const char*>(db.View("a_data", 5));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::string(view, 5), "HELLO");
+  reports.clear();
+  EXPECT_EQ(db.View("a_data", 4), nullptr);
+  EXPECT_TRUE(LastReportStartsWith("[reading] key 'a_data' size doesn't match"));
+  EXPECT_FALSE(db.Read("past_end", 3, buf));
+  EXPECT_TRUE(LastReportStartsWith("[reading] key 'past_end' runs past the end of the database"));
+  EXPECT_EQ(db.View("negative", 2), nullptr);
+  EXPECT_TRUE(LastReportStartsWith("[reading] key 'negative' has a negative offset (-4)"));
+  Database copy(db);
+  EXPECT_FALSE(copy.HoldsData()) << "a copy reads its own file";
+  EXPECT_TRUE(db.Write("c_data", 3, "new"));
+  EXPECT_FALSE(db.HoldsData());
+  ASSERT_TRUE(db.Read("c_data", 3, buf));
+  EXPECT_EQ(std::string(buf, 3), "new");
 }
 
 TEST_F(DatabaseTest, DestructorWithAutosyncOffRewritesTheListByteForByte) {
