@@ -41,6 +41,16 @@ void PartPixels(const TexturePart& part, float s, vector3f t, GLint box[4]) {
 
 }  // namespace
 
+PixelBox SquarePixels(const TexturePart& part, float s, vector3f t, int width, int height) {
+  // The part's corners on the square, widened by half a texel as PartPixels
+  // widens them (a whole picture has no texel size and needs no widening).
+  const double size = std::fabs(s);
+  const double mx = 0.5 * 512.0 * part.texel_w, my = 0.5 * 512.0 * part.texel_h;
+  const double ax = t.x + 256.0 + s * (-256.0 + 512.0 * part.x0 - mx), bx = t.x + 256.0 + s * (-256.0 + 512.0 * part.x1 + mx);
+  const double ay = t.y + 256.0 + size * (-256.0 + 512.0 * part.y0 - my), by = t.y + 256.0 + size * (-256.0 + 512.0 * part.y1 + my);
+  return DrawingUnitsToPixels(ax, ay, bx, by, width, height);
+}
+
 void RenderOnViewport(vector3f w, float s, vector3f t) { RenderPartOnViewport(TexturePart(), w, s, t); }
 
 void RenderPartOnViewport(const TexturePart& part, vector3f w, float s, vector3f t) {

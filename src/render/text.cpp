@@ -13,6 +13,23 @@ GLuint font_glow = 0;
 
 int ConvertCharToGlASCII(char c) { return static_cast<int>(static_cast<signed char>(c)) - 32; }
 
+void TextExtent(float raster_x, float raster_y, float size, bool center, const char* text, float* x0, float* y0,
+                float* x1, float* y1) {
+  const int lenght = static_cast<int>(std::strlen(text));
+  const float advance = size * 1.025f;
+  if (center) raster_x = raster_x - advance * static_cast<float>(lenght) * 0.5f;
+  if (lenght == 0) {
+    *x0 = *x1 = raster_x;
+    *y0 = *y1 = raster_y;
+    return;
+  }
+  const float half = size * 1.2f;  // the glow's glyphs are the larger
+  *x0 = raster_x - half;
+  *x1 = raster_x + advance * static_cast<float>(lenght - 1) + half;
+  *y0 = raster_y - half;
+  *y1 = raster_y + half;
+}
+
 void glPrintText(float raster_x, float raster_y, float size, bool center, const char* fmt, ...) {
   if (!fmt) return;
   char text[256];

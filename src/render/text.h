@@ -20,5 +20,11 @@ void glPrintText(float raster_x, float raster_y, float size, bool center, const 
 #endif
     ;
 
+// The rectangle of the drawing space that glPrintText (raster_x, raster_y,
+// size, center, "%s", text) covers, glow included: (*x0, *y0) to (*x1, *y1).
+// Nothing (all four equal) for an empty text.
+void TextExtent(float raster_x, float raster_y, float size, bool center, const char* text, float* x0, float* y0,
+                float* x1, float* y1);
+
 // The glyph cell index of c: its value as a signed 8-bit number, minus 32.
 int ConvertCharToGlASCII(char c);

@@ -2,6 +2,7 @@
 #include "scene/frame_locals.h"
 
 #include "scene/frame_clock.h"
+#include "scene/picture.h"
 #include "scene/scene_math.h"
 
 SceneFrameLocals scene_locals;
@@ -17,5 +18,6 @@ void StartSceneFrameLocals() {
 
 void ResetSceneFrameState() {
   scene_locals = SceneFrameLocals();
+  shown_picture = ShownPicture();
   ResetFrameClock();
 }

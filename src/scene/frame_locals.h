@@ -16,6 +16,7 @@ extern SceneFrameLocals scene_locals;
 
 // Initialises scene_locals unless already done: change_routine = rand_intvf(15, 40, 10).
 void StartSceneFrameLocals();
-// Forgets scene_locals and the frame clock's last tick, so the next frame
+// Forgets scene_locals, the picture on the surface and the frame clock's last
+// tick, so the next frame
 // starts as the first one of the process does.
 void ResetSceneFrameState();

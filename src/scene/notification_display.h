@@ -1,5 +1,6 @@
 // The scene's side of a notification: the grace time after a click, the
-// notification pose, and the icon, count and sound shown above an idle bird.
+// notification pose, and when the icon, count and sound are shown above an
+// idle bird.
 #pragma once
 
 // Step 6: with no notification pending, notify_delay runs down by global_time.
@@ -9,9 +10,8 @@ void ApplyNotificationPose();
 // Whether a notification is in view this frame: pending, the bird idle, and
 // at a valid location.
 bool NotificationInView();
-// Step 17, drawing: the slot's icon above the bird on the side it faces and
-// the count ("999+" above 999) beside it.
-void DrawNotification();
+// Step 17's drawing, the slot's icon above the bird on the side it faces and
+// the count ("999+" above 999) beside it, is part of the picture (picture.h).
 // Step 17, sound: plays the notification sound on the first frame a
 // notification (with its sound wanted) is in view; re-arms when out of view.
 void UpdateNotificationSound(bool in_view);

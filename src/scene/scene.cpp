@@ -12,6 +12,7 @@
 #include "scene/notification_display.h"
 #include "scene/perch.h"
 #include "scene/perch_tracking.h"
+#include "scene/picture.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 
@@ -26,6 +27,27 @@ void ClearSurface() {
   glOrtho(0.0, 512.0, 0.0, 512.0, -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+}
+
+// Clears and draws only the changed pixels. Every quad lies at depth 0 and
+// the depth buffer would hold 1 or 0 under it, so the depth test passes
+// every fragment: leaving it out (and its clear) draws the same pixels.
+void DrawChangedPixels(const PictureKey& picture, const PixelBox& changed) {
+  if (changed.Empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(changed.x0, changed.y0, changed.Width(), changed.Height());
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, 512.0, 0.0, 512.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  DrawPicture(picture);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glFlush();
 }
 
 }  // namespace
@@ -59,22 +81,38 @@ void AdvanceScene() {
   ClampPosition();                       // 15
 }
 
-void DrawBird() {
-  const bool facing_right = direction.x > 0.0f;
-  const vector3f& trim = shown_frame.trim;
-  glBindTexture(GL_TEXTURE_2D, shown_frame.texture);
-  RenderPartOnViewport(TexturePartOf(shown_frame.texture), vector3f(), facing_right ? -1.0f : 1.0f,
-                       vector3f(facing_right ? -256.0f * trim.x : 256.0f * trim.x, 256.0f * trim.y, 0.0f));
-}
+void DrawBird() { DrawPicture(ScenePicture(false)); }
 
 void renderSC() {
   GetDesktopResolution(sw, sh);          // 1
   ClearSurface();                        // 2
   AdvanceScene();                        // 3 to 15
-  DrawBird();                            // 16
-  const bool in_view = NotificationInView();  // 17
-  if (in_view) DrawNotification();
+  const bool in_view = NotificationInView();
+  const PictureKey picture = ScenePicture(in_view);
+  DrawPicture(picture);                  // 16, 17
   UpdateNotificationSound(in_view);
   glFlush();                             // 18
   GetGlobalTime(global_time);
+  shown_picture = {picture, PictureBox(picture), true};
+}
+
+ScenePass PassSC() {
+  GetDesktopResolution(sw, sh);
+  AdvanceScene();
+  const bool in_view = NotificationInView();
+  const PictureKey picture = ScenePicture(in_view);
+  ScenePass pass;
+  if (!shown_picture.valid || picture != shown_picture.key) {
+    const PixelBox box = PictureBox(picture);
+    const PixelBox whole{0, 0, w, h};
+    pass.changed = shown_picture.valid && shown_picture.key.surface_w == w && shown_picture.key.surface_h == h
+                       ? Intersection(Union(shown_picture.box, box), whole)
+                       : whole;
+    pass.drawn = true;
+    DrawChangedPixels(picture, pass.changed);
+    shown_picture = {picture, box, true};
+  }
+  UpdateNotificationSound(in_view);
+  GetGlobalTime(global_time);
+  return pass;
 }

@@ -3,6 +3,8 @@
 // OpenGL context current.
 #pragma once
 
+#include "render/pixel_box.h"
+
 // Seeds the generator, sets the lasting drawing state, loads every texture
 // and chooses the first (ground) target.
 void initSC();
@@ -12,8 +14,21 @@ void initSC();
 // frame time.
 void renderSC();
 
+// One pass of the frame loop: the scene advances exactly as in renderSC
+// (screen size, steps 3 to 15, the notification's sound, the frame time),
+// but the surface is drawn only when the picture differs from the one it
+// holds, and then only inside the union of the old and the new picture's
+// pixels (the whole surface the first time). changed is what the window
+// must be given; empty when nothing was drawn.
+struct ScenePass {
+  bool drawn = false;
+  PixelBox changed;
+};
+ScenePass PassSC();
+
 // Steps 3 to 15 of renderSC: everything the frame decides, without drawing.
 // The simulator and the tests can run the scene's logic through it.
 void AdvanceScene();
-// The bird's sprite (step 16) from shown_frame, mirrored when it faces right.
+// The bird's sprite (step 16) from shown_frame, mirrored when it faces right,
+// without the notification.
 void DrawBird();

@@ -1,0 +1,87 @@
+// The picture of a frame: made from the scene's state, drawn from itself,
+// and the box of pixels it may cover.
+#include "scene/picture.h"
+
+#include <cstdio>
+
+#include "render/sprite.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "scene/animation.h"
+#include "scene/notification.h"
+#include "scene/notification_display.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+// Where the notification draws, on the side the bird faces.
+constexpr float kIconSize = 0.175f;
+const vector3f kIconOffset(51.2f, 89.6f, 0.0f);
+constexpr float kCountX[2] = {211.0f, 314.0f};  // facing left, facing right
+constexpr float kCountY = 345.0f, kCountSize = 14.25f;
+
+float BirdSize(const PictureKey& p) { return p.mirrored ? -1.0f : 1.0f; }
+vector3f BirdOffset(const PictureKey& p) {
+  return vector3f(p.mirrored ? -256.0f * p.trim_x : 256.0f * p.trim_x, 256.0f * p.trim_y, 0.0f);
+}
+float IconSize(const PictureKey& p) { return p.mirrored ? -kIconSize : kIconSize; }
+vector3f IconOffset(const PictureKey& p) { return vector3f(p.mirrored ? kIconOffset.x : -kIconOffset.x, kIconOffset.y, 0); }
+
+void CountText(int count, char* text, size_t size) {
+  if (count <= 999) {
+    std::snprintf(text, size, "%d", count);
+  } else {
+    std::snprintf(text, size, "999+");
+  }
+}
+
+}  // namespace
+
+ShownPicture shown_picture;
+
+PictureKey ScenePicture(bool notification_in_view) {
+  PictureKey p;
+  p.texture = shown_frame.texture;
+  p.trim_x = shown_frame.trim.x;
+  p.trim_y = shown_frame.trim.y;
+  p.mirrored = direction.x > 0.0f;
+  p.surface_w = w;
+  p.surface_h = h;
+  if (notification_in_view) {
+    const int slot = notify_id.load(std::memory_order_relaxed);
+    const int value = notify_value.load(std::memory_order_relaxed);
+    p.notification = true;
+    p.notify_slot = slot >= 0 && slot < 6 ? slot : -1;
+    p.notify_count = value > 999 ? 1000 : value;
+  }
+  return p;
+}
+
+void DrawPicture(const PictureKey& p) {
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  RenderPartOnViewport(TexturePartOf(p.texture), vector3f(), BirdSize(p), BirdOffset(p));
+  if (!p.notification) return;
+  if (p.notify_slot >= 0) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, notify[p.notify_slot]);
+    RenderOnViewport(vector3f(), IconSize(p), IconOffset(p));
+    glDisable(GL_BLEND);
+  }
+  char text[16];
+  CountText(p.notify_count, text, sizeof text);
+  glPrintText(kCountX[p.mirrored ? 1 : 0], kCountY, kCountSize, true, "%s", text);
+}
+
+PixelBox PictureBox(const PictureKey& p) {
+  const int sw_ = p.surface_w, sh_ = p.surface_h;
+  PixelBox box = SquarePixels(TexturePartOf(p.texture), BirdSize(p), BirdOffset(p), sw_, sh_);
+  if (!p.notification) return box;
+  if (p.notify_slot >= 0) box = Union(box, SquarePixels(TexturePart(), IconSize(p), IconOffset(p), sw_, sh_));
+  char text[16];
+  CountText(p.notify_count, text, sizeof text);
+  float x0, y0, x1, y1;
+  TextExtent(kCountX[p.mirrored ? 1 : 0], kCountY, kCountSize, true, text, &x0, &y0, &x1, &y1);
+  if (x1 > x0) box = Union(box, DrawingUnitsToPixels(x0, y0, x1, y1, sw_, sh_));
+  return box;
+}
