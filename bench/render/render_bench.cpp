@@ -1,11 +1,23 @@
-// Frame cost: one renderSC + PresentSurface at 461 x 461 with the real pack,
-// in the idle, flying and notification states, against a floor of clear + one
-// full-surface textured quad + the copy of the bitmap on the same context.
-// Start-up: initSC loading all 544 textures against reading the pack's two
-// files whole. Both are printed as ratios at the end of the run, with the
-// heap allocations counted per frame.
+// Frame and start-up cost of the scene and renderer on the simulator's OSMesa
+// surface at 461 x 461 with the real pack. Every figure is the process's CPU
+// time over all its threads (the rasterizer's included), and each run names
+// the LP_NUM_THREADS in force: the program runs with Mesa's default (one
+// rasterizer thread per processor), so that is measured as well as one
+// thread. The run forks one child per setting before any OpenGL starts.
+//
+// Measured: one full frame (renderSC + the copy of the whole surface) in the
+// idle, flying and notification states against a floor of clear + one
+// full-surface textured quad + the copy; a pass with nothing to draw; one
+// second of an idle bird as the loop used to run it (60 full frames) and as
+// it runs it now (a pass whenever the picture is due, drawing and copying
+// only what changed); start-up (initSC) against reading the pack's two
+// files whole. Ratios of medians to their floors close the run.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +33,7 @@
 #include "render/surface.h"
 #include "resources/textures_db.h"
 #include "scene/animation.h"
+#include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/scene.h"
 #include "scene/scene_math.h"
@@ -29,10 +42,19 @@
 namespace {
 
 constexpr int kSize = 461;
+constexpr int kLoopRate = 60;  // the loop's default max_fps
 
 std::string PackBase() {
   const char* env = std::getenv("WC_PACK");
   return env && *env ? env : WC_BENCH_PACK;
+}
+
+// "LP_NUM_THREADS=1", or the default spelt out with this machine's count.
+std::string ThreadsInForce() {
+  const char* env = std::getenv("LP_NUM_THREADS");
+  if (env) return std::string("LP_NUM_THREADS=") + env;
+  return "LP_NUM_THREADS unset (Mesa's default: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
+         " rasterizer threads)";
 }
 
 // The simulated desktop, surface and loaded scene that every benchmark uses.
@@ -117,6 +139,55 @@ void BM_FrameIdle(benchmark::State& st) { RunFrames(st, State::kIdle); }
 void BM_FrameFlying(benchmark::State& st) { RunFrames(st, State::kFlying); }
 void BM_FrameNotification(benchmark::State& st) { RunFrames(st, State::kNotification); }
 
+// The loop's pass when the picture is the one on the surface: the scene
+// advances (by no time), nothing is drawn or copied.
+void BM_PassNothingToDraw(benchmark::State& st) {
+  SetUpScene();
+  EnterState(State::kIdle);
+  PassSC();
+  for (auto _ : st) benchmark::DoNotOptimize(PassSC());
+}
+
+// One second of an idle bird, the clock running. Before: a full frame and a
+// full copy on each of kLoopRate passes. Now: a pass when the next picture
+// is due (at most kLoopRate a second), drawing and copying only what changed.
+void IdleSecond(benchmark::State& st, bool now) {
+  SetUpScene();
+  EnterState(State::kIdle);
+  ResetSceneFrameState();
+  double passes = 0, drawn = 0;
+  for (auto _ : st) {
+    uint32_t elapsed_us = 0;
+    while (elapsed_us < 1000000u) {
+      uint32_t step_us = 1000000u / kLoopRate;
+      if (now) {
+        const ScenePass pass = PassSC();
+        if (pass.drawn) {
+          platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+          ++drawn;
+        }
+        const float due_s = SecondsToNextFrameIndex();
+        step_us = std::max(step_us, static_cast<uint32_t>(std::ceil(due_s * 1e6f)));
+      } else {
+        renderSC();
+        platform::PresentSurface();
+        ++drawn;
+      }
+      ++passes;
+      // The scene's clock is the simulated tick; keep the bird idle.
+      sim::AdvanceTicks(std::max<uint32_t>(1, step_us / 1000u));
+      elapsed_us += step_us;
+      routine = 0;
+      spawn_notify = false;
+      take_off = false;
+    }
+  }
+  st.counters["passes_per_second"] = passes / static_cast<double>(st.iterations());
+  st.counters["drawn_per_second"] = drawn / static_cast<double>(st.iterations());
+}
+void BM_IdleSecondBefore(benchmark::State& st) { IdleSecond(st, false); }
+void BM_IdleSecondNow(benchmark::State& st) { IdleSecond(st, true); }
+
 // The floor of start-up: both pack files read whole (from the page cache
 // after the first pass) into buffers kept across iterations.
 void BM_StartupFloor(benchmark::State& st) {
@@ -143,68 +214,110 @@ void BM_StartupInitSC(benchmark::State& st) {
   }
 }
 
-// Repeated and (see main) randomly interleaved, so that a change in the
-// machine's load hits floors and frames alike; the ratios use medians.
-BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameFlying)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameNotification)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartupInitSC)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Process CPU time, repeated and (see main) randomly interleaved so that a
+// change in the machine's load hits floors and frames alike; ratios use medians.
+#define WC_BENCH(fn, unit, reps) \
+  BENCHMARK(fn)->Unit(unit)->MeasureProcessCPUTime()->Repetitions(reps)->ReportAggregatesOnly(true)
+WC_BENCH(BM_FrameFloor, benchmark::kMicrosecond, 15);
+WC_BENCH(BM_FrameIdle, benchmark::kMicrosecond, 15);
+WC_BENCH(BM_FrameFlying, benchmark::kMicrosecond, 15);
+WC_BENCH(BM_FrameNotification, benchmark::kMicrosecond, 15);
+WC_BENCH(BM_PassNothingToDraw, benchmark::kMicrosecond, 15);
+WC_BENCH(BM_IdleSecondBefore, benchmark::kMillisecond, 7);
+WC_BENCH(BM_IdleSecondNow, benchmark::kMillisecond, 7);
+WC_BENCH(BM_StartupFloor, benchmark::kMillisecond, 5);
+WC_BENCH(BM_StartupInitSC, benchmark::kMillisecond, 5);
 
-// Prints the usual table, then the ratios to the floors of the same run.
+// Prints the usual table, then the ratios of process CPU medians to the
+// floors of the same run, each line naming the thread setting.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
+      if (run.run_type != Run::RT_Aggregate || run.error_occurred) continue;
       const std::string& name = run.run_name.function_name;
-      times_[name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median") cpu_[name] = run.GetAdjustedCPUTime();
+      // The coefficient of variation is stored as a plain fraction.
+      if (run.aggregate_name == "cv") spread_[name] = run.cpu_accumulated_time;
       auto counter = run.counters.find("allocs_per_frame");
-      if (counter != run.counters.end()) allocations_[name] = counter->second.value;
+      if (run.aggregate_name == "median" && counter != run.counters.end()) allocations_[name] = counter->second.value;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nratios of medians to the floor of this run (target: frames at most 1.15)\n");
-    Ratio("BM_FrameIdle", "BM_FrameFloor");
-    Ratio("BM_FrameFlying", "BM_FrameFloor");
-    Ratio("BM_FrameNotification", "BM_FrameFloor");
-    Ratio("BM_StartupInitSC", "BM_StartupFloor");
+    const std::string threads = ThreadsInForce();
+    std::printf("\n%s: process CPU, ratios of medians to the floor of this run\n", threads.c_str());
+    Ratio("BM_FrameIdle", "BM_FrameFloor", threads);
+    Ratio("BM_FrameFlying", "BM_FrameFloor", threads);
+    Ratio("BM_FrameNotification", "BM_FrameFloor", threads);
+    Ratio("BM_PassNothingToDraw", "BM_FrameIdle", threads);
+    Ratio("BM_IdleSecondNow", "BM_IdleSecondBefore", threads);
+    Ratio("BM_StartupInitSC", "BM_StartupFloor", threads);
     for (const auto& [name, allocations] : allocations_)
       std::printf("  %-24s heap allocations per frame: %g\n", name.c_str(), allocations);
   }
 
  private:
-  void Ratio(const std::string& what, const std::string& floor) {
-    auto a = times_.find(what), b = times_.find(floor);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("  %-24s %6.2f x %s\n", what.c_str(), a->second / b->second, floor.c_str());
+  void Ratio(const std::string& what, const std::string& floor, const std::string& threads) {
+    auto a = cpu_.find(what), b = cpu_.find(floor);
+    if (a == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
+    std::printf("  %-22s %8.4f x %-20s (spread %.1f %% / %.1f %%; %s)\n", what.c_str(), a->second / b->second,
+                floor.c_str(), 100.0 * spread_[what], 100.0 * spread_[floor], threads.c_str());
   }
-  std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_, spread_;
   std::map<std::string, double> allocations_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // llvmpipe renders on the calling thread, so the time measured is all of a
-  // frame's work whatever the other threads of the machine do.
-  setenv("LP_NUM_THREADS", "0", 0);
-  std::vector<char*> args(argv, argv + argc);
+int RunBenchmarks(std::vector<char*> args) {
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::AddCustomContext("lp_num_threads", ThreadsInForce());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+// With LP_NUM_THREADS set, one run with it. Unset, one run per setting of
+// WC_BENCH_THREADS (default "default,1"; "default" leaves Mesa's own choice),
+// each in a child forked before any OpenGL context exists.
+int main(int argc, char** argv) {
   const std::string pack = PackBase();
   if (!Database::FileExist((pack + ".db").c_str())) {
     std::fprintf(stderr, "render_bench: no pack %s.db (set WC_PACK to a pack's base name)\n", pack.c_str());
     return 1;
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  std::vector<char*> args(argv, argv + argc);
+  if (std::getenv("LP_NUM_THREADS")) return RunBenchmarks(args);
+  const char* list = std::getenv("WC_BENCH_THREADS");
+  std::string settings = list && *list ? list : "default,1";
+  int status = 0;
+  size_t start = 0;
+  while (start <= settings.size()) {
+    const size_t comma = std::min(settings.find(',', start), settings.size());
+    const std::string setting = settings.substr(start, comma - start);
+    start = comma + 1;
+    if (setting.empty()) continue;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setting != "default") setenv("LP_NUM_THREADS", setting.c_str(), 1);
+      std::printf("\n===== %s\n", ThreadsInForce().c_str());
+      std::fflush(stdout);
+      const int rc = RunBenchmarks(args);
+      std::fflush(stdout);
+      std::_Exit(rc);
+    }
+    int child_status = 0;
+    if (child < 0 || waitpid(child, &child_status, 0) != child || !WIFEXITED(child_status) ||
+        WEXITSTATUS(child_status) != 0)
+      status = 1;
+  }
+  return status;
 }

@@ -193,6 +193,11 @@ void DeleteTrayIcon(WindowHandle owner);
 void CreateSurface(int width, int height);
 // `draw`: hands the finished frame to the host window (fatal before CreateSurface).
 void PresentSurface();
+// Hands only the pixels x .. x + width - 1, y .. y + height - 1 of the
+// finished frame (counted from the surface's bottom-left corner, as OpenGL
+// counts them) to the host window; the window keeps showing the rest as it
+// was. Nothing for an empty rectangle; clipped to the surface.
+void PresentSurfacePart(int x, int y, int width, int height);
 
 // ---- Sound -----------------------------------------------------------------
 

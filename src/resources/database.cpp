@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -89,6 +90,7 @@ Database& Database::operator=(const Database& other) {
   std::memcpy(pl_location, other.pl_location, sizeof(pl_location));
   force_autosync = other.force_autosync;
   records = other.records;
+  index_valid = false;
   return *this;
 }
 
@@ -101,6 +103,7 @@ bool Database::FileExist(const char* path) {
 
 bool Database::ReadPList() {
   records.clear();
+  index_valid = false;
   FILE* f = std::fopen(pl_location, "rb");
   if (!f) return false;
 
@@ -141,6 +144,7 @@ bool Database::ReadPList() {
     loaded[i].size = LoadU32(p + 264);
   }
   records.swap(loaded);
+  index_valid = false;
   return true;
 }
 
@@ -168,10 +172,16 @@ bool Database::Synchronize() {
 }
 
 int Database::GetKeyID(const char* key) {
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (std::strcmp(records[i].label, key) == 0) return static_cast<int>(i);
+  // The same answer as a scan from the first record: the index keeps, for
+  // each label, the first record that bears it.
+  if (!index_valid) {
+    index.clear();
+    index.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) index.emplace(records[i].label, static_cast<int>(i));
+    index_valid = true;
   }
-  return -1;
+  const auto found = index.find(key);
+  return found == index.end() ? -1 : found->second;
 }
 
 bool Database::IsKey(const char* key) { return GetKeyID(key) >= 0; }
@@ -244,11 +254,11 @@ const void* Database::View(const char* key, unsigned size) {
   if (!held_valid) return nullptr;
   const Key* record = Locate(key, size);
   if (!record) return nullptr;
-  if (uint64_t(record->adress) + size > held.size()) {
+  if (uint64_t(record->adress) + size > held_size) {
     PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
     return nullptr;
   }
-  return held.data() + record->adress;
+  return held.get() + record->adress;
 }
 
 bool Database::HoldData() {
@@ -261,8 +271,10 @@ bool Database::HoldData() {
   const int64_t file_size = FileSize(f);
   bool ok = file_size >= 0;
   if (ok) {
-    held.resize(static_cast<size_t>(file_size));
-    ok = held.empty() || std::fread(held.data(), 1, held.size(), f) == held.size();
+    // Not zero-filled first: every byte is read over at once.
+    held_size = static_cast<size_t>(file_size);
+    held.reset(new (std::nothrow) unsigned char[held_size > 0 ? held_size : 1]);
+    ok = held && (held_size == 0 || std::fread(held.get(), 1, held_size, f) == held_size);
   }
   std::fclose(f);
   if (!ok) {
@@ -275,7 +287,8 @@ bool Database::HoldData() {
 }
 
 void Database::ReleaseData() {
-  std::vector<unsigned char>().swap(held);
+  held.reset();
+  held_size = 0;
   held_valid = false;
 }
 
@@ -313,6 +326,7 @@ bool Database::Write(const char* key, unsigned size, const void* data) {
     Key record{};
     std::memcpy(record.label, key, length);
     records.push_back(record);
+    index_valid = false;
   }
   Key& record = records[id < 0 ? records.size() - 1 : static_cast<size_t>(id)];
   record.adress = static_cast<int32_t>(offset);
@@ -324,6 +338,7 @@ void Database::SetAutosync(bool autosync) { force_autosync = autosync; }
 
 bool Database::Reset() {
   records.clear();
+  index_valid = false;
   ReleaseData();
   FILE* f = std::fopen(db_location, "wb");
   const bool truncated = f && std::fclose(f) == 0;

@@ -17,6 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class Database {
@@ -97,8 +100,12 @@ class Database {
   char pl_location[260];
   bool force_autosync;
   std::vector<Key> records;
+  // Label to the first record bearing it, rebuilt after the list changes.
+  std::unordered_map<std::string, int> index;
+  bool index_valid = false;
   // The data file as read by HoldData (not copied with the object).
-  std::vector<unsigned char> held;
+  std::unique_ptr<unsigned char[]> held;
+  size_t held_size = 0;
   bool held_valid = false;
 };
 

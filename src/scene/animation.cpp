@@ -1,6 +1,7 @@
 // Texture tables, their loading from the pack, and frame selection.
 #include "scene/animation.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +71,12 @@ void SelectFrame() {
       break;
   }
   shown_frame = frame;
+}
+
+float SecondsToNextFrameIndex() {
+  if (anim_fps <= 0.0f) return 0.0f;
+  const float next = std::floor(fps) + 1.0f;
+  return (next - fps) / anim_fps;
 }
 
 const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size) {

@@ -31,6 +31,10 @@ extern ShownFrame shown_frame;
 // Frame step 14: wraps fps for the current routine and chooses the picture
 // into shown_frame.
 void SelectFrame();
+// Scene seconds until frame selection would choose another frame index, at
+// the current fps and anim_fps (the rate of the routine in force); 0 when
+// fps does not advance.
+float SecondsToNextFrameIndex();
 // Writes the pack key of the picture, e.g. "Data/Idle/2/17.png" (empty for
 // kNone) into buffer; returns buffer.
 const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size);

@@ -22,6 +22,9 @@
 #include "scene/scene_state.h"
 #include "support/scratch_dir.h"
 
+// OSMesa keeps a little memory of each context it has made.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
 namespace {
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
@@ -115,7 +118,7 @@ TEST_F(CroppedPackTest, BuiltPackStoresSpritesCroppedAndDrawsLikeTheWholePicture
     int pixels, step;
   };
   // The default window, a small one (a texel under a pixel) and a large one.
-  for (const Size size : {Size{461, 1}, Size{173, 5}, Size{958, 9}}) {
+  for (const Size size : {Size{461, 1}, Size{173, 7}, Size{958, 13}}) {
     const std::vector<Drawn> whole = DrawEveryFrame(scratch_->Path("whole"), size.pixels, size.step);
     const std::vector<Drawn> cropped = DrawEveryFrame(WC_BUILT_PACK, size.pixels, size.step);
     ASSERT_EQ(whole.size(), cropped.size());

@@ -62,6 +62,29 @@ void PresentSurface() {
     to[2] = from[2];
   }
   ++last_frame.presented;
+  last_frame.last_part = {0, 0, last_frame.width, last_frame.height};
+}
+
+void PresentSurfacePart(int x, int y, int width, int height) {
+  const bool surface_built = !pixels.empty();
+  WC_SURFACE_ASSERT(surface_built);
+  const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  const int x1 = x + width > last_frame.width ? last_frame.width : x + width;
+  const int y1 = y + height > last_frame.height ? last_frame.height : y + height;
+  if (x1 <= x0 || y1 <= y0) return;
+  if (context) glFinish();
+  for (int row = y0; row < y1; ++row) {
+    const size_t first = static_cast<size_t>(row) * last_frame.width + x0;
+    const uint8_t* from = pixels.data() + first * 4;
+    uint8_t* to = last_frame.rgb.data() + first * 3;
+    for (int n = x1 - x0; n > 0; --n, from += 4, to += 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+  }
+  ++last_frame.presented;
+  last_frame.last_part = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void ReleaseSurfaceContext() {

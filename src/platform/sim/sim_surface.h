@@ -16,6 +16,11 @@ struct SurfaceFrame {
   std::vector<uint8_t> rgb;
   // How many frames have been presented since the surface was built.
   uint64_t presented = 0;
+  // The rectangle the last presentation handed over (x, y, width, height,
+  // bottom-up): the whole surface, or the part of PresentSurfacePart.
+  struct Part {
+    int x = 0, y = 0, width = 0, height = 0;
+  } last_part;
 
   const uint8_t* Pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };

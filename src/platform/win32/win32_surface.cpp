@@ -90,6 +90,14 @@ void draw(HDC pdcDest) {
   ::BitBlt(pdcDest, 0, 0, cxDIB, cyDIB, pdcDIB, 0, 0, SRCCOPY);
 }
 
+// The part of the bitmap from the pixel (x, y) counted bottom-up, onto the
+// same place of the destination (device coordinates count rows top-down).
+void DrawPart(HDC pdcDest, int x, int y, int width, int height) {
+  WC_ASSERT(pdcDIB);
+  const int top = cyDIB - y - height;
+  ::BitBlt(pdcDest, x, top, width, height, pdcDIB, x, top, SRCCOPY);
+}
+
 }  // namespace
 
 namespace platform {
@@ -111,6 +119,20 @@ void PresentSurface() {
   HDC window_dc = ::GetDC(win32::host_hwnd);
   if (!window_dc) return;
   draw(window_dc);
+  ::ReleaseDC(win32::host_hwnd, window_dc);
+}
+
+void PresentSurfacePart(int x, int y, int width, int height) {
+  const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  const int x1 = x + width > cxDIB ? cxDIB : x + width, y1 = y + height > cyDIB ? cyDIB : y + height;
+  if (x1 <= x0 || y1 <= y0) return;
+  if (win32::hDC) {
+    DrawPart(win32::hDC, x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  HDC window_dc = ::GetDC(win32::host_hwnd);
+  if (!window_dc) return;
+  DrawPart(window_dc, x0, y0, x1 - x0, y1 - y0);
   ::ReleaseDC(win32::host_hwnd, window_dc);
 }
 
