@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/sim/sim_surface.h"
 #include "render/gl.h"
 #include "render/surface.h"
+#include "render/text.h"
 #include "render/texture.h"
 #include "resources/textures_db.h"
 #include "scene/animation.h"
@@ -26,6 +28,15 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
 namespace {
+
+// A fresh process's texture variables: nothing to delete in the new context.
+void ForgetTextureNames() {
+  std::memset(idle, 0, sizeof idle);
+  std::memset(fly, 0, sizeof fly);
+  std::memset(land, 0, sizeof land);
+  std::memset(notify, 0, sizeof notify);
+  font = font_glow = 0;
+}
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t h = 1469598103934665603ull;
@@ -53,6 +64,7 @@ std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step) {
   sim::AddTaskbar({0, 860, 1600, 900});
   FixSceneSeed(3);
   ResetSceneState();
+  ForgetTextureNames();
   Textures_db = Database(pack.c_str());
   sw = 1600, sh = 900, w = h = size;
   platform::CreateSurface(w, h);

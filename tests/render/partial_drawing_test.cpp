@@ -1,0 +1,161 @@
+// Drawing only what changes, checked against drawing everything: a bird that
+// flies in, turns, lands, idles and shows a notification ("999+", then a
+// plain count) is run twice from the same seed, once drawing and copying the
+// whole surface every frame, once through PassSC and PresentSurfacePart.
+// The window must show the same pixels every frame; a frame draws exactly
+// when the picture changes; an unchanged picture never changes a pixel; and
+// every pixel that changes lies inside the union of the two pictures' boxes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_surface.h"
+#include "render/surface.h"
+#include "render/text.h"
+#include "resources/textures_db.h"
+#include "scene/animation.h"
+#include "scene/frame_locals.h"
+#include "scene/notification.h"
+#include "scene/picture.h"
+#include "scene/scene.h"
+#include "scene/scene_math.h"
+#include "scene/scene_state.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
+namespace {
+
+// A fresh process's texture variables: nothing to delete in the new context.
+void ForgetTextureNames() {
+  std::memset(idle, 0, sizeof idle);
+  std::memset(fly, 0, sizeof fly);
+  std::memset(land, 0, sizeof land);
+  std::memset(notify, 0, sizeof notify);
+  font = font_glow = 0;
+}
+
+constexpr int kFrames = 900;  // 18 s at 20 ms a frame
+
+struct Frame {
+  std::vector<uint8_t> rgb;  // the window's pixels after the frame
+  PictureKey picture;
+  bool drawn = false;
+  float x = 0, y = 0;  // the bird's position, which must not depend on the drawing
+};
+
+// Events of the run, by frame: the bird is sent to the far side while in
+// flight (a turn), a notification arrives with a large count, then a small
+// one, and is cleared.
+void Script(int frame) {
+  if (frame == 60) goto_location = vector3f(150, 40, 0);
+  if (frame == 330) {
+    notify_id = 0;
+    notify_value = 1500;
+    spawn_notify_sound = false;
+    spawn_notify.store(true, std::memory_order_release);
+  }
+  if (frame == 520) notify_value = 7;
+  if (frame == 640) notify_id = 4;
+  if (frame == 760) spawn_notify.store(false, std::memory_order_release);
+}
+
+std::vector<Frame> RunFrames(bool partial) {
+  sim::Reset();
+  sim::SetScreenSize(1600, 900);
+  sim::AddTaskbar({0, 860, 1600, 900});
+  sim::SetTick(600000);
+  FixSceneSeed(11);
+  ResetSceneState();
+  ResetSceneFrameState();
+  ForgetTextureNames();
+  Textures_db = Database(WC_BUILT_PACK);
+  SeedSceneRandom();
+  orientation = 1;
+  sw = 1600, sh = 900, w = h = 461;
+  platform::CreateSurface(w, h);
+  resizeSC(w, h);
+  renderSC();  // the first frame, drawn whole, before any texture
+  position = vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0);
+  initSC();
+  std::vector<Frame> frames(kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    Script(i);
+    Frame& f = frames[i];
+    if (partial) {
+      const ScenePass pass = PassSC();
+      f.drawn = pass.drawn;
+      if (pass.drawn) {
+        platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+      }
+    } else {
+      renderSC();
+      platform::PresentSurface();
+      f.drawn = true;
+    }
+    f.picture = shown_picture.key;
+    f.rgb = sim::LastPresentedFrame().rgb;
+    f.x = position.x, f.y = position.y;
+    sim::ClearRequests();
+    sim::AdvanceTicks(20);
+  }
+  platform::ReleaseSurfaceContext();
+  return frames;
+}
+
+TEST(PartialDrawing, ShowsWhatWholeFramesShowDrawingOnlyChangedPictures) {
+  const std::vector<Frame> partial = RunFrames(true), whole = RunFrames(false);
+  bool faced_left = false, faced_right = false, notified = false, big_count = false;
+  int picture_changes = 0, drawn = 0, differing = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_EQ(whole[i].x, partial[i].x) << "frame " << i << ": drawing changed what the bird does";
+    ASSERT_EQ(whole[i].y, partial[i].y) << "frame " << i;
+    if (whole[i].rgb != partial[i].rgb && ++differing <= 3) {
+      int n = 0, fx = -1, fy = -1;
+      for (int k = 0; k < 461 * 461; ++k)
+        if (std::memcmp(&whole[i].rgb[k * 3], &partial[i].rgb[k * 3], 3) != 0) {
+          if (n++ == 0) fx = k % 461, fy = k / 461;
+        }
+      const PictureKey& p = partial[i].picture;
+      ADD_FAILURE() << "frame " << i << " shows other pixels: " << n << " from (" << fx << ", " << fy << "); drawn "
+                    << partial[i].drawn << " notif " << p.notification << " slot " << p.notify_slot << " count "
+                    << p.notify_count << " mirrored " << p.mirrored;
+    }
+    faced_left |= !whole[i].picture.mirrored && whole[i].picture.trim_x < 0;
+    faced_right |= whole[i].picture.mirrored && whole[i].picture.trim_x < 0;
+    notified |= whole[i].picture.notification;
+    big_count |= whole[i].picture.notify_count == 1000;
+    drawn += partial[i].drawn ? 1 : 0;
+    if (i == 0 || whole[i].picture != whole[i - 1].picture) ++picture_changes;
+    if (i > 0 && whole[i].picture == whole[i - 1].picture) {
+      EXPECT_TRUE(whole[i].rgb == whole[i - 1].rgb) << "frame " << i << ": the same picture, other pixels";
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(drawn, picture_changes);
+  EXPECT_LT(drawn, kFrames) << "some frames repeat the picture";
+  EXPECT_TRUE(faced_left && faced_right && notified && big_count) << "the run shows every kind of picture";
+}
+
+TEST(PartialDrawing, EveryChangedPixelLiesInTheUnionOfBothPicturesBoxes) {
+  const std::vector<Frame> whole = RunFrames(false);
+  int outside = 0;
+  for (int i = 1; i < kFrames; ++i) {
+    const PixelBox box = Union(PictureBox(whole[i - 1].picture), PictureBox(whole[i].picture));
+    const std::vector<uint8_t>& a = whole[i - 1].rgb;
+    const std::vector<uint8_t>& b = whole[i].rgb;
+    for (int y = 0; y < 461; ++y)
+      for (int x = 0; x < 461; ++x) {
+        const size_t at = (static_cast<size_t>(y) * 461 + x) * 3;
+        if (a[at] == b[at] && a[at + 1] == b[at + 1] && a[at + 2] == b[at + 2]) continue;
+        if (!box.Contains(x, y) && ++outside <= 3)
+          ADD_FAILURE() << "frame " << i << ": pixel (" << x << ", " << y << ") changed outside the box";
+      }
+  }
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
