@@ -134,10 +134,11 @@ uint64_t MonotonicMicroseconds();
 void ReleaseSurfaceContext();
 // Makes path the working directory; false when it is refused (the old one stays).
 bool SetWorkingDirectory(const char* path);
-// Shows the number of frames drawn so far and the processor time the process
-// has used to test observers outside the process (the win32 backend: as
-// properties of the window); a test hook.
-void PublishFrameStatistics(WindowHandle window, uint32_t frames);
+// Shows the frame loop's passes so far, the frames drawn among them (a pass
+// whose picture is already on the window draws none) and the processor time
+// the process has used to test observers outside the process (the win32
+// backend: as properties of the window); a test hook.
+void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames);
 
 // ---- Opening pages ---------------------------------------------------------
 

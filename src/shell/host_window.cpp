@@ -19,7 +19,8 @@ namespace {
 
 bool surface_built = false;   // the first size message has built the surface
 bool publish_frames = false;  // test hook: lets the Wine tests count frames from outside
-uint32_t frames_drawn = 0;
+uint32_t passes = 0;        // the loop's passes (each a paint)
+uint32_t frames_drawn = 0;  // the passes among them that drew (the picture changed)
 
 // The first size message builds the surface and draws one frame into it;
 // later ones only record the size (the window is never resized).
@@ -33,11 +34,16 @@ void OnResized(int width, int height) {
   renderSC();
 }
 
+// One pass of the scene; the window gets only the pixels that changed, and
+// nothing when the picture is the one it shows.
 void OnPaint() {
-  renderSC();
-  platform::PresentSurface();
-  ++frames_drawn;
-  if (publish_frames) platform::PublishFrameStatistics(main_hwnd, frames_drawn);
+  const ScenePass pass = PassSC();
+  ++passes;
+  if (pass.drawn) {
+    platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+    ++frames_drawn;
+  }
+  if (publish_frames) platform::PublishFrameStatistics(main_hwnd, passes, frames_drawn);
 }
 
 void OnClose() {
@@ -76,6 +82,7 @@ int RunFrameLoop() {
 int WinMain(void*, void*, char*, int) {
   surface_built = false;
   publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
+  passes = 0;
   frames_drawn = 0;
   platform::HostWindowHandlers handlers{};
   handlers.resized = OnResized;

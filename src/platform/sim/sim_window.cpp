@@ -38,6 +38,7 @@ struct HostState {
   std::function<void()> before_paint, after_paint;
   sim::Placement placement{0, 0};
   uint32_t frames_published = 0;
+  uint32_t passes_published = 0;
 };
 
 HostState& State() {
@@ -121,6 +122,7 @@ void ResetHostWindow() {
     s.after_paint = nullptr;
     s.placement = {0, 0};
     s.frames_published = 0;
+    s.passes_published = 0;
   }
   std::lock_guard<std::mutex> lock(HandedOverMutex());
   HandedOver().clear();
@@ -236,6 +238,11 @@ uint32_t FramesPublished() {
   return State().frames_published;
 }
 
+uint32_t PassesPublished() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().passes_published;
+}
+
 }  // namespace sim
 
 namespace platform {
@@ -330,8 +337,9 @@ bool SetWorkingDirectory(const char* path) {
   return !error;
 }
 
-void PublishFrameStatistics(WindowHandle, uint32_t frames) {
+void PublishFrameStatistics(WindowHandle, uint32_t passes, uint32_t frames) {
   std::lock_guard<std::mutex> lock(State().mutex);
+  State().passes_published = passes;
   State().frames_published = frames;
 }
 

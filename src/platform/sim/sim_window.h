@@ -62,7 +62,9 @@ void SetMenuChoiceLater(bool later);
 bool MenuChoiceLater();
 void PostMenuCommand(int command);
 
-// The frame count last published by PublishFrameStatistics.
+// The counts last published by PublishFrameStatistics: frames drawn, and
+// the loop's passes.
 uint32_t FramesPublished();
+uint32_t PassesPublished();
 
 }  // namespace sim

@@ -151,8 +151,9 @@ bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path)
 
 namespace platform {
 
-void PublishFrameStatistics(WindowHandle window, uint32_t frames) {
+void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames) {
   HWND hwnd = win32::ToHwnd(window);
+  ::SetPropA(hwnd, "WcPasses", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(passes)));
   ::SetPropA(hwnd, "WcFrames", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(frames)));
   FILETIME created, ended, kernel, user;
   if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) return;
