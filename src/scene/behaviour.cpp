@@ -12,9 +12,32 @@
 
 namespace {
 
+// Flight.
 constexpr float kLift = 0.7f;             // the target's lift per pixel of horizontal distance
-constexpr float kMaxLiftDistance = 900.0f;
-constexpr float kArrivalRadius = 20.0f;
+constexpr float kMaxLiftDistance = 900.0f;  // px of horizontal distance the lift counts at most
+constexpr float kArrivalRadius = 20.0f;   // px from the target at which the bird has arrived
+constexpr float kGravity = 600.0f;        // px/s per s pulled off force.y while flying
+constexpr float kWingBeatSpeed = 200.0f;  // px/s towards the target in the powered part of a beat
+constexpr float kPoweredFromFrame = 12.0f;  // flying frames after this one are the powered part
+constexpr float kSpeedFactor = 1.5f;      // force * kSpeedFactor * scale is the motion in px/s
+constexpr float kNearDistance = 256.0f;   // px of horizontal distance under which the near set flies
+constexpr float kChooseSetFromFrame = 17.0f;  // from this flying frame on the set follows the distance
+constexpr float kAboveTargetDistance = 5.0f;  // px; closer horizontally the bird stops drifting sideways
+constexpr float kWanderDistance = 128.0f;  // px; a new idle point farther than this is flown to
+
+// Animation speeds (frames per second) and the frames that end a routine.
+constexpr float kIdleFps = 25.0f;
+constexpr float kFlyingFps = 33.0f;
+constexpr float kTakeOffLandFps = 20.0f;
+constexpr float kIdleLastFrame = 161.0f;    // the idle cycle ends after this frame
+constexpr float kTakeOffLandLastFrame = 9.0f;  // taking off and landing end after this frame
+constexpr float kFlyingResumeFrame = 14.0f;  // where flight picks up after taking off
+
+// Idle periods: random seconds from kIdleMin to kIdleMax, kIdleSteps values per second.
+constexpr float kIdleMin = 15.0f;
+constexpr float kIdleMax = 40.0f;
+constexpr float kIdleSteps = 10.0f;
+
 constexpr uint32_t kParkedSleepMs = 500;  // the one place the frame loop is slowed down
 
 void TakeOff() {
@@ -24,11 +47,9 @@ void TakeOff() {
 
 bool NotificationPending() { return spawn_notify.load(std::memory_order_acquire); }
 
-float NewIdlePeriod() { return rand_intvf(15.0f, 40.0f, 10.0f); }
-
 void IdleStep() {
-  anim_fps = 25.0f;
-  if (fps <= 161.0f) return;
+  anim_fps = kIdleFps;
+  if (fps <= kIdleLastFrame) return;
   fps = 0.0f;
   if (!track_window) lock_window = true;
   if (!AwayModeInForce() && !IsValidLocation(position)) {
@@ -40,14 +61,14 @@ void IdleStep() {
 }
 
 void FlyingStep(float horiz_d) {
-  anim_fps = 33.0f;
+  anim_fps = kFlyingFps;
   if (!track_window && goto_location.y < sh) goto_location.y = ground + kLift * horiz_d;
   direction = goto_location - position;
   direction.normalize();
-  force.y -= 600.0f * global_time;                // gravity
-  if (fps > 12.0f) force = direction * 200.0f;    // the powered part of the wing beat
-  if (fps >= 17.0f) orientation = horiz_d < 256.0f ? 1 : 0;
-  if (horiz_d < 5.0f) force.x = position.x >= sw / 2 ? 1.0f : 0.0f;
+  force.y -= kGravity * global_time;
+  if (fps > kPoweredFromFrame) force = direction * kWingBeatSpeed;
+  if (fps >= kChooseSetFromFrame) orientation = horiz_d < kNearDistance ? 1 : 0;
+  if (horiz_d < kAboveTargetDistance) force.x = position.x >= sw / 2 ? 1.0f : 0.0f;
   if (magnitude(position, goto_location) < kArrivalRadius) {
     direction.x = position.x < sw / 2 ? 1.0f : 0.0f;  // face the middle of the screen
     position = goto_location;
@@ -55,31 +76,33 @@ void FlyingStep(float horiz_d) {
     fps = 0.0f;
     routine = 2;
   } else {
-    position += force * (global_time * scale * 1.5f);
+    position += force * (global_time * scale * kSpeedFactor);
   }
 }
 
 void TakingOffStep() {
-  anim_fps = 20.0f;
+  anim_fps = kTakeOffLandFps;
   orientation = 1;
   direction = goto_location - position;
   direction.normalize();
-  if (fps > 9.0f) {
-    fps = 14.0f;
+  if (fps > kTakeOffLandLastFrame) {
+    fps = kFlyingResumeFrame;
     routine = 1;
   }
 }
 
 void LandingStep() {
-  anim_fps = 20.0f;
+  anim_fps = kTakeOffLandFps;
   orientation = NextRandom() % 3;
-  if (fps > 9.0f) {
+  if (fps > kTakeOffLandLastFrame) {
     fps = 0.0f;
     routine = 0;
   }
 }
 
 }  // namespace
+
+float NewIdlePeriod() { return rand_intvf(kIdleMin, kIdleMax, kIdleSteps); }
 
 vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f); }
 
@@ -93,7 +116,7 @@ void UpdateIdleTimer() {
     const bool was_idle = routine == 0;
     if (was_idle) {
       GenLocation(goto_location);
-      if (magnitude(position, goto_location) > 128.0f) {
+      if (magnitude(position, goto_location) > kWanderDistance) {
         TakeOff();
         track_window = nullptr;
       }

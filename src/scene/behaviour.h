@@ -5,6 +5,8 @@
 
 #include "math/vector3f.h"
 
+// A new idle period in seconds: random from 15 to 40 on a grid of 0.1 s.
+float NewIdlePeriod();
 // The point above and to the right of the screen where the bird is out of
 // sight: (sw + w, sh + h, 0) from the current values.
 vector3f AwayPoint();

@@ -1,9 +1,9 @@
 // Definition and first-frame set-up of renderSC's frame-to-frame state.
 #include "scene/frame_locals.h"
 
+#include "scene/behaviour.h"
 #include "scene/frame_clock.h"
 #include "scene/picture.h"
-#include "scene/scene_math.h"
 
 SceneFrameLocals scene_locals;
 
@@ -11,7 +11,7 @@ void StartSceneFrameLocals() {
   if (scene_locals.started) return;
   scene_locals.p_wp = vector3f();
   scene_locals.p_wr = vector3f();
-  scene_locals.change_routine = rand_intvf(15.0f, 40.0f, 10.0f);
+  scene_locals.change_routine = NewIdlePeriod();
   scene_locals.play_notify_sfx = false;
   scene_locals.started = true;
 }

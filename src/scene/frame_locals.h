@@ -14,7 +14,7 @@ struct SceneFrameLocals {
 
 extern SceneFrameLocals scene_locals;
 
-// Initialises scene_locals unless already done: change_routine = rand_intvf(15, 40, 10).
+// Initialises scene_locals unless already done: change_routine = NewIdlePeriod().
 void StartSceneFrameLocals();
 // Forgets scene_locals, the picture on the surface and the frame clock's last
 // tick, so the next frame
