@@ -1,22 +1,16 @@
-// The polling cycle and its notification rules. A request is raised for new
-// mail (slot 0, the whole unread count) or, while the insertions option is
-// on, for new portal insertions (slot 4, the increase); mail wins. It is
-// published once per cycle: notify_id, notify_value and spawn_notify_sound
-// first, spawn_notify last with release ordering.
+// The polling cycle: every notification source's check (sources.cpp, in
+// precedence order), the tray icon's status, and the request of the first
+// source with news, published once per cycle: notify_id, notify_value and
+// spawn_notify_sound first, spawn_notify last with release ordering.
 #include "feeds/poller.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
-#include "feeds/checks.h"
-#include "feeds/feed_state.h"
+#include "feeds/sources.h"
 #include "feeds/stop_signal.h"
 #include "scene/notification.h"
 #include "settings/build_settings.h"
-#include "settings/quarro_settings.h"
-#include "settings/security_data.h"
 #include "shell/tray_icon.h"
 
 namespace {
@@ -43,32 +37,15 @@ void Publish(const Request& r) {
 }  // namespace
 
 void RunCheckMailCycle() {
-  char username[kCredentialBufferSize] = {};
-  char password[kCredentialBufferSize] = {};
-  ReadSecurityData(username, password);
-  const int ret_val = CheckGMail(username, password);
-  WipeSecret(username, sizeof username);
-  WipeSecret(password, sizeof password);
-
-  const int portal_error = CheckQuarroPortalInfo(&portal_data);
-  UpdateNotifyIconData(ret_val >= 0 && portal_error == 1);
-
+  bool all_succeeded = true;
   Request request;
-  if (quarro_settings.notify_insertions[0].load() != 0) {
-    const int fetched = portal_data.insertions;
-    const int acknowledged = _prev_portal_data.insertions;
-    if (fetched > acknowledged) {
-      // In 64 bits: counters from a damaged "permanent.bin" may be far apart.
-      const int64_t increase = static_cast<int64_t>(fetched) - acknowledged;
-      request = {true, notify_sounds.load(), 4, static_cast<int>(std::min<int64_t>(increase, INT32_MAX))};
-    } else if (fetched < acknowledged) {
-      _prev_portal_data.insertions = fetched;
-    }
+  for (int i = 0; i < kNotificationSourceCount; ++i) {
+    const NotificationSource& source = kNotificationSources[i];
+    int news = 0;
+    if (!source.check(&news)) all_succeeded = false;
+    if (news > 0 && !request.pending) request = {true, notify_sounds.load(), source.slot, news};
   }
-  if (ret_val >= 0) {
-    if (ret_val < prev_nvalue.load()) prev_nvalue.store(ret_val);
-    if (ret_val > prev_nvalue.load()) request = {true, notify_sounds.load(), 0, ret_val};
-  }
+  UpdateNotifyIconData(all_succeeded);
   Publish(request);
 }
 

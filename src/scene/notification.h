@@ -6,10 +6,21 @@
 
 #include <atomic>
 
+// The notification slots: the picture the bird holds up, one per kind of news.
+// The sources that raise them are listed in src/feeds/sources.cpp.
+enum NotifySlot : int {
+  kMailSlot = 0,          // unread mail
+  kUsersAddedSlot = 1,    // new forum members
+  kUsersRemovedSlot = 2,  // removed forum members
+  kForumSlot = 3,         // new forum posts
+  kPortalSlot = 4,        // new portal insertions
+  kDownloadsSlot = 5,     // portal downloads
+  kSlotCount = 6,
+};
+
 extern std::atomic<bool> spawn_notify;        // a notification is pending
 extern std::atomic<bool> spawn_notify_sound;  // play the sound once when it comes into view
-extern std::atomic<int> notify_id;            // slot 0..5: 0 mail, 1 users added, 2 users removed,
-                                              // 3 forum, 4 portal insertions, 5 downloads
+extern std::atomic<int> notify_id;            // the NotifySlot shown
 extern std::atomic<int> notify_value;         // the count shown; above 999 it reads "999+"
 extern float notify_delay;                    // main thread only: grace seconds after a click
 extern std::atomic<bool> notify_sounds;       // the "Play Notify Sound" setting

@@ -51,7 +51,7 @@ PictureKey ScenePicture(bool notification_in_view) {
     const int slot = notify_id.load(std::memory_order_relaxed);
     const int value = notify_value.load(std::memory_order_relaxed);
     p.notification = true;
-    p.notify_slot = slot >= 0 && slot < 6 ? slot : -1;
+    p.notify_slot = slot >= 0 && slot < kSlotCount ? slot : -1;
     p.notify_count = value > 999 ? 1000 : value;
   }
   return p;

@@ -1,12 +1,10 @@
 // The pointer and button rules of the bird's window.
 #include "shell/input.h"
 
-#include "feeds/feed_state.h"
+#include "feeds/sources.h"
 #include "platform/platform.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
-#include "settings/build_settings.h"
-#include "settings/settings_files.h"
 
 namespace {
 
@@ -37,15 +35,9 @@ void OnRightButtonDown() { mouse_on_window = true; }
 
 void OnLeftButtonDown() {
   if (!spawn_notify.load(std::memory_order_acquire)) return;
-  const int id = notify_id.load(std::memory_order_relaxed);
-  if (id == 0) {
-    OpenPage(MailInboxAddress());
-    prev_nvalue.store(notify_value.load(std::memory_order_relaxed));
-  } else if (id == 4) {
-    const std::string base = PortalBaseAddress();
-    if (!base.empty()) OpenPage(base + "/");
-    _prev_portal_data.insertions = portal_data.insertions;
-    SavePermanent();
+  if (const NotificationSource* source = SourceOfSlot(notify_id.load(std::memory_order_relaxed))) {
+    OpenPage(source->page());
+    source->acknowledge(notify_value.load(std::memory_order_relaxed));
   }
   spawn_notify.store(false, std::memory_order_release);
   notify_delay = 1.0f;

@@ -11,8 +11,9 @@ void OnPointerMove();
 // The right button went down over the bird: it flees whatever is shown.
 void OnRightButtonDown();
 // The left button went down over the bird: a shown notification opens its
-// page (mail: the web inbox; portal insertions: the portal's home page) and
-// is acknowledged and dismissed, with one second of grace for the pointer.
+// source's page (mail: the web inbox; portal insertions: the portal's home
+// page; see src/feeds/sources.cpp) and is acknowledged as its source says and
+// dismissed, with one second of grace for the pointer.
 // Without a notification nothing happens.
 void OnLeftButtonDown();
 

@@ -11,6 +11,7 @@
 
 #include "feeds/feed_state.h"
 #include "feeds/process.h"
+#include "feeds/sources.h"
 #include "platform/sim/sim.h"
 #include "scene/notification.h"
 #include "scripted_downloader.h"
@@ -66,9 +67,10 @@ class PollerTest : public ::testing::Test {
     EXPECT_FALSE(spawn_notify_sound);
   }
   // A click on the bird, as the window procedure acknowledges.
+  // (the portal's acknowledgement without storing permanent.bin).
   void Click() {
-    if (notify_id == 0) {
-      prev_nvalue = notify_value.load();
+    if (notify_id == kMailSlot) {
+      SourceOfSlot(kMailSlot)->acknowledge(notify_value.load());
     } else {
       _prev_portal_data.insertions = portal_data.insertions.load();
     }
@@ -87,9 +89,9 @@ class PollerTest : public ::testing::Test {
 
 TEST_F(PollerTest, FirstStartRaisesTheUnreadCountEveryCycleUntilClicked) {
   Cycle(Mail(3).c_str());
-  ExpectRequest(0, 3);
+  ExpectRequest(kMailSlot, 3);
   Cycle(Mail(4).c_str());
-  ExpectRequest(0, 4);
+  ExpectRequest(kMailSlot, 4);
   Click();
   Cycle(Mail(4).c_str());
   ExpectNone();
@@ -99,7 +101,7 @@ TEST_F(PollerTest, FirstStartRaisesTheUnreadCountEveryCycleUntilClicked) {
 TEST_F(PollerTest, GrowthBeyondTheAcknowledgedCountShowsTheWholeCount) {
   prev_nvalue = 3;
   Cycle(Mail(5).c_str());
-  ExpectRequest(0, 5);
+  ExpectRequest(kMailSlot, 5);
 }
 
 TEST_F(PollerTest, CountsReadElsewhereLowerTheAcknowledgedCount) {
@@ -108,13 +110,13 @@ TEST_F(PollerTest, CountsReadElsewhereLowerTheAcknowledgedCount) {
   ExpectNone();
   EXPECT_EQ(prev_nvalue, 2);
   Cycle(Mail(3).c_str());
-  ExpectRequest(0, 3);
+  ExpectRequest(kMailSlot, 3);
 }
 
 TEST_F(PollerTest, SoundFollowsTheSetting) {
   notify_sounds = false;
   Cycle(Mail(1).c_str());
-  ExpectRequest(0, 1, false);
+  ExpectRequest(kMailSlot, 1, false);
 }
 
 TEST_F(PollerTest, PortalInsertionsOnlyWhileTheOptionIsOn) {
@@ -126,7 +128,7 @@ TEST_F(PollerTest, PortalInsertionsOnlyWhileTheOptionIsOn) {
 
   quarro_settings.notify_insertions[0] = 1;
   Cycle(Mail(0).c_str(), Site(43).c_str());
-  ExpectRequest(4, 3);
+  ExpectRequest(kPortalSlot, 3);
 
   Cycle(Mail(0).c_str(), Site(38).c_str());
   ExpectNone();
@@ -137,27 +139,27 @@ TEST_F(PollerTest, PortalInsertionsOnlyWhileTheOptionIsOn) {
 TEST_F(PollerTest, FirstPortalFetchWithoutStoredCountersRaisesTheWholeCount) {
   quarro_settings.notify_insertions[0] = 1;
   Cycle(Mail(0).c_str(), Site(87).c_str());
-  ExpectRequest(4, 87);
+  ExpectRequest(kPortalSlot, 87);
 }
 
 TEST_F(PollerTest, MailWinsOverThePortalThenThePortalFollowsAfterTheClick) {
   quarro_settings.notify_insertions[0] = 1;
   Cycle(Mail(2).c_str(), Site(5).c_str());
-  ExpectRequest(0, 2);
+  ExpectRequest(kMailSlot, 2);
   Click();
   Cycle(Mail(2).c_str(), Site(5).c_str());
-  ExpectRequest(4, 5);
+  ExpectRequest(kPortalSlot, 5);
 }
 
 TEST_F(PollerTest, FailedMailCheckWithdrawsTheRequestUntilTheNextSuccess) {
   Cycle(Mail(3).c_str());
-  ExpectRequest(0, 3);
+  ExpectRequest(kMailSlot, 3);
   Cycle(nullptr);
   ExpectNone();
   EXPECT_EQ(prev_nvalue, 0);
   EXPECT_EQ(notify_value, 3);  // kept, only the pending flags are cleared
   Cycle(Mail(3).c_str());
-  ExpectRequest(0, 3);
+  ExpectRequest(kMailSlot, 3);
 }
 
 TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
@@ -222,7 +224,7 @@ TEST_F(PollerTest, FailedPortalCheckKeepsTheEarlierCounters) {
   _prev_portal_data.insertions = 10;
   portal_data.insertions = 12;
   Cycle(Mail(0).c_str(), nullptr);
-  ExpectRequest(4, 2);
+  ExpectRequest(kPortalSlot, 2);
 }
 
 TEST(PollerThreadStopTest, StopCutsThePauseAndARunningDownloaderShort) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feeds/feed_state.h"
+#include "feeds/sources.h"
 #include "platform/sim/sim.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
@@ -76,7 +77,7 @@ TEST_F(PointerAndButtons, PointerMoveSendsTheBirdAwayOnlyWithoutNotificationOrGr
 }
 
 TEST_F(PointerAndButtons, RightButtonSendsTheBirdAwayWhateverIsShown) {
-  Show(0, 3);
+  Show(kMailSlot, 3);
   notify_delay = 1.0f;
   OnRightButtonDown();
   EXPECT_TRUE(mouse_on_window);
@@ -95,7 +96,7 @@ TEST_F(PointerAndButtons, LeftClickWithoutNotificationDoesNothing) {
 
 TEST_F(PointerAndButtons, MailClickOpensTheInboxAndAcknowledgesInMemoryOnly) {
   Settings("mail_inbox_address = https://mail.example.test/inbox\n");
-  Show(0, 3);
+  Show(kMailSlot, 3);
   OnLeftButtonDown();
   EXPECT_EQ(sim::Requests(), std::vector<std::string>{"open https://mail.example.test/inbox"});
   EXPECT_EQ(prev_nvalue.load(), 3);
@@ -108,7 +109,7 @@ TEST_F(PointerAndButtons, PortalClickOpensTheHomePageAndStoresTheCounters) {
   Settings("portal_base_address = http://portal.example.test\n");
   portal_data.insertions = 41;
   portal_data.downloads = 9;
-  Show(4, 5);
+  Show(kPortalSlot, 5);
   OnLeftButtonDown();
   EXPECT_EQ(sim::Requests(), std::vector<std::string>{"open http://portal.example.test/"});
   EXPECT_EQ(_prev_portal_data.insertions.load(), 41);
@@ -124,13 +125,34 @@ TEST_F(PointerAndButtons, AnAddressThatIsNotAWebPageIsNeverOpenedButStillAcknowl
   for (const char* address : addresses) {
     sim::ClearRequests();
     Settings(std::string("mail_inbox_address = ") + address + "\n");
-    Show(0, 4);
+    Show(kMailSlot, 4);
     OnLeftButtonDown();
     EXPECT_TRUE(sim::Requests().empty()) << address;
     EXPECT_EQ(prev_nvalue.load(), 4) << address;
     EXPECT_FALSE(spawn_notify) << address;
   }
   EXPECT_TRUE(IsWebAddress("HTTPS://Mail.Example.test/"));
+}
+
+// Every source's slot is its own, and a slot no source raises (set from
+// outside, e.g. by a simulated event) is dismissed without a page or an
+// acknowledgement.
+TEST_F(PointerAndButtons, EachSlotHasOneSourceAndASlotWithoutOneIsOnlyDismissed) {
+  for (int i = 0; i < kNotificationSourceCount; ++i) {
+    EXPECT_EQ(SourceOfSlot(kNotificationSources[i].slot), &kNotificationSources[i]) << "row " << i;
+  }
+  Settings("mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.example.test\n");
+  portal_data.insertions = 8;
+  for (int slot : {int{kUsersAddedSlot}, int{kForumSlot}, int{kDownloadsSlot}, -1, 99}) {
+    EXPECT_EQ(SourceOfSlot(slot), nullptr) << slot;
+    Show(slot, 6);
+    OnLeftButtonDown();
+    EXPECT_TRUE(sim::Requests().empty()) << slot;
+    EXPECT_EQ(prev_nvalue.load(), 0) << slot;
+    EXPECT_EQ(_prev_portal_data.insertions.load(), 0) << slot;
+    EXPECT_FALSE(spawn_notify) << slot;
+  }
+  EXPECT_FALSE(fs::exists(kPermanentFile));
 }
 
 }  // namespace
