@@ -17,17 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 3) {
     case 0: {
-      DecodeSettings(bytes);
+      StoredSettings settings;
+      DecodeSettings(bytes, &settings);
       const int screens[][2] = {{640, 480}, {1600, 900}, {7680, 4320}};
       for (const auto& screen : screens) {
         int w = 0, h = 0;
-        ComputeWindowSize(screen[0], screen[1], scale, &w, &h);
+        ComputeWindowSize(screen[0], screen[1], settings.scale, &w, &h);
         if (w < 1 || h < 1 || w > screen[0] || h > screen[1]) __builtin_trap();
       }
       break;
     }
     case 1:
-      DecodePermanent(bytes);
+      PortalInfo counters;
+      DecodePermanent(bytes, &counters);
       break;
     default: {
       // Guard bytes around the name buffer catch any write past its 260 bytes.

@@ -9,7 +9,7 @@
 // Both block the calling thread for up to the feed's waiting time.
 #pragma once
 
-#include "feeds/portal_info.h"
+#include "common/portal_info.h"
 
 int CheckGMail(const char* username, const char* password);
 // On success stores both counters into *data_struct; on failure leaves it.

@@ -11,7 +11,6 @@
 #include "feeds/stop_signal.h"
 #include "scene/notification.h"
 #include "settings/build_settings.h"
-#include "shell/tray_icon.h"
 
 namespace {
 
@@ -21,6 +20,8 @@ struct Request {
   int id = 0;
   int value = 0;
 };
+
+std::atomic<CheckStatusSink> status_sink{nullptr};
 
 void Publish(const Request& r) {
   if (r.pending) {
@@ -36,6 +37,8 @@ void Publish(const Request& r) {
 
 }  // namespace
 
+void SetCheckStatusSink(CheckStatusSink sink) { status_sink.store(sink); }
+
 void RunCheckMailCycle() {
   bool all_succeeded = true;
   Request request;
@@ -45,7 +48,7 @@ void RunCheckMailCycle() {
     if (!source.check(&news)) all_succeeded = false;
     if (news > 0 && !request.pending) request = {true, notify_sounds.load(), source.slot, news};
   }
-  UpdateNotifyIconData(all_succeeded);
+  if (const CheckStatusSink sink = status_sink.load()) sink(all_succeeded);
   Publish(request);
 }
 

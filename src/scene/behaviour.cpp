@@ -6,7 +6,7 @@
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/perch.h"
-#include "scene/random.h"
+#include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 

@@ -4,7 +4,7 @@
 #include "scene/behaviour.h"
 #include "scene/frame_locals.h"
 #include "scene/perch.h"
-#include "scene/random.h"
+#include "common/random.h"
 #include "scene/scene_state.h"
 
 namespace {

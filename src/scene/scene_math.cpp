@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "scene/random.h"
+#include "common/random.h"
 
 namespace {
 bool seeded = false;

@@ -2,7 +2,7 @@
 // notification request. Each global and its initial value are written once,
 // in kSceneGlobals below; the definitions and ResetSceneState both expand it.
 #include "scene/notification.h"
-#include "scene/random.h"
+#include "common/random.h"
 #include "scene/scene_state.h"
 
 // X(type, name, initial value). orientation is the one global whose process

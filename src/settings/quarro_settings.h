@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "settings/shared_value.h"
+#include "common/shared_value.h"
 
 struct QuarroSettings {
   QuarroSettings();

@@ -7,7 +7,7 @@
 
 #include "common/diagnostics.h"
 #include "platform/platform.h"
-#include "scene/random.h"
+#include "common/random.h"
 #include "settings/byte_order.h"
 #include "settings/replace_file.h"
 #include "settings/scramble.h"

@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "common/diagnostics.h"
-#include "feeds/feed_state.h"
-#include "scene/notification.h"
-#include "scene/scene_state.h"
 #include "settings/byte_order.h"
 #include "settings/quarro_settings.h"
 #include "settings/replace_file.h"
@@ -68,53 +65,57 @@ void GetQuarro(const char* p, QuarroSettings* q) {
 
 }  // namespace
 
-std::string EncodeSettings() {
+std::string EncodeSettings(const StoredSettings& settings) {
   std::string out;
-  out.push_back(take_off ? 1 : 0);
-  out.push_back(notify_sounds.load() ? 1 : 0);
-  out.push_back(startup_autorun ? 1 : 0);
-  PutF32(&out, scale);
-  PutQuarro(&out, quarro_settings);
+  out.push_back(settings.take_off ? 1 : 0);
+  out.push_back(settings.notify_sounds ? 1 : 0);
+  out.push_back(settings.startup_autorun ? 1 : 0);
+  PutF32(&out, settings.scale);
+  PutQuarro(&out, settings.quarro);
   return out;
 }
 
-void DecodeSettings(const std::string& bytes) {
+void DecodeSettings(const std::string& bytes, StoredSettings* settings) {
   const size_t n = bytes.size();
-  if (n >= 1) take_off = GetFlag(bytes[0], false);
-  if (n >= 2) notify_sounds = GetFlag(bytes[1], true);
-  if (n >= 3) startup_autorun = GetFlag(bytes[2], false);
-  if (n >= 7) scale = GetScale(bytes.data() + 3);
-  if (n >= kQuarroOffset + kQuarroSize) GetQuarro(bytes.data() + kQuarroOffset, &quarro_settings);
+  if (n >= 1) settings->take_off = GetFlag(bytes[0], false);
+  if (n >= 2) settings->notify_sounds = GetFlag(bytes[1], true);
+  if (n >= 3) settings->startup_autorun = GetFlag(bytes[2], false);
+  if (n >= 7) settings->scale = GetScale(bytes.data() + 3);
+  if (n >= kQuarroOffset + kQuarroSize) GetQuarro(bytes.data() + kQuarroOffset, &settings->quarro);
 }
 
-std::string EncodePermanent() {
+std::string EncodePermanent(const PortalInfo& counters) {
   std::string out;
-  PutI32(&out, portal_data.downloads);
-  PutI32(&out, portal_data.insertions);
+  PutI32(&out, counters.downloads);
+  PutI32(&out, counters.insertions);
   return out;
 }
 
-bool DecodePermanent(const std::string& bytes) {
+bool DecodePermanent(const std::string& bytes, PortalInfo* counters) {
   if (bytes.size() < kPermanentFileSize) return false;
-  portal_data.downloads = GetI32(bytes.data());
-  portal_data.insertions = GetI32(bytes.data() + 4);
+  counters->downloads = GetI32(bytes.data());
+  counters->insertions = GetI32(bytes.data() + 4);
   return true;
 }
 
-void SaveSettings() {
-  if (!ReplaceFile(kSettingsFile, EncodeSettings())) Diagnose("[settings] %s could not be saved", kSettingsFile);
+void SaveSettingsFile(const StoredSettings& settings) {
+  if (!ReplaceFile(kSettingsFile, EncodeSettings(settings))) {
+    Diagnose("[settings] %s could not be saved", kSettingsFile);
+  }
 }
 
-void ReadSettings() {
+void ReadSettingsFile(StoredSettings* settings) {
   std::string bytes;
-  if (ReadWholeFile(kSettingsFile, &bytes)) DecodeSettings(bytes);
+  if (ReadWholeFile(kSettingsFile, &bytes)) DecodeSettings(bytes, settings);
 }
 
-void SavePermanent() {
-  if (!ReplaceFile(kPermanentFile, EncodePermanent())) Diagnose("[settings] %s could not be saved", kPermanentFile);
+void SavePermanentFile(const PortalInfo& counters) {
+  if (!ReplaceFile(kPermanentFile, EncodePermanent(counters))) {
+    Diagnose("[settings] %s could not be saved", kPermanentFile);
+  }
 }
 
-void ReadPermanent() {
+bool ReadPermanentFile(PortalInfo* counters) {
   std::string bytes;
-  if (ReadWholeFile(kPermanentFile, &bytes) && DecodePermanent(bytes)) _prev_portal_data = portal_data;
+  return ReadWholeFile(kPermanentFile, &bytes) && DecodePermanent(bytes, counters);
 }

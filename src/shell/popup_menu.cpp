@@ -7,13 +7,14 @@
 #include "platform/platform.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
-#include "settings/account_dialog.h"
+#include "shell/account_dialog.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
 #include "settings/settings_files.h"
 #include "shell/input.h"
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
+#include "shell/stored_settings.h"
 
 const char* const kCreditsText =
     "Windcourier: written by the Windcourier developers\n"

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "common/diagnostics.h"
-
+#include "feeds/feed_state.h"
+#include "feeds/poller.h"
 #include "platform/platform.h"
 #include "resources/textures_db.h"
 #include "scene/perch.h"
@@ -16,6 +17,8 @@
 #include "shell/host_window.h"
 #include "shell/log_file.h"
 #include "shell/startup.h"
+#include "shell/tray_icon.h"
+#include "shell/stored_settings.h"
 
 bool RunProgram(int argn, char** args) {
   if (AnotherInstanceRunning()) return false;
@@ -32,6 +35,7 @@ bool RunProgram(int argn, char** args) {
   Textures_db = Database("Data/textures_pack");
   ReadPermanent();
   ReadSettings();
+  SetCheckStatusSink(UpdateNotifyIconData);
   max_fps = BuildSettingInt("max_fps", 60);
   if (max_fps < 0) max_fps = 60;
 

@@ -31,6 +31,7 @@ void ResetState() {
   notify_sounds = true;
   quarro_settings.notify_insertions[0] = 0;
   sim::ClearRequests();
+  SetCheckStatusSink(UpdateNotifyIconData);  // as the start-up installs it
 }
 
 class PollerTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "scene/notification.h"
 #include "scripted_downloader.h"
 #include "settings/quarro_settings.h"
+#include "shell/tray_icon.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ TEST(PollerThreadTest, PublishedRequestsAreWholeWhenTheFrameSeesThem) {
     }
   });
   {
+    SetCheckStatusSink(UpdateNotifyIconData);  // as the start-up installs it
     Process poller(__check_mail_routine);
     poller.start();
     // Bounded: until a few cycles have reported to the tray, at most ~20 s.

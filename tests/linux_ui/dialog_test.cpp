@@ -17,7 +17,7 @@
 
 #include "offscreen_app.h"
 #include "platform/platform.h"
-#include "settings/account_dialog.h"
+#include "shell/account_dialog.h"
 #include "shell/account_dialog_layout.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/random.h"
+#include "common/random.h"
 
 #include <set>
 #include <vector>

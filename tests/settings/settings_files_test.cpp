@@ -18,6 +18,7 @@
 #include "settings/quarro_settings.h"
 #include "settings/replace_file.h"
 #include "temp_folder.h"
+#include "shell/stored_settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The account dialog opened from the menu: it shows what "data.bin" holds,
 // OK stores the typed credentials, close and the Enter/Escape commands store
 // nothing, and verify checks the typed ones with the mail feed.
-#include "settings/account_dialog.h"
+#include "shell/account_dialog.h"
 
 #include <filesystem>
 

@@ -7,6 +7,7 @@
 
 #include "shell/tray_icon.h"
 #include "shell_fixture.h"
+#include "shell/stored_settings.h"
 
 namespace {
 

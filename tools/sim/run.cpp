@@ -21,7 +21,7 @@
 #include "platform/sim/sim_window.h"
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
-#include "scene/random.h"
+#include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
@@ -34,6 +34,7 @@
 #include "tools/sim/events.h"
 #include "tools/sim/movie.h"
 #include "tools/sim/trace.h"
+#include "shell/stored_settings.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class ProgramFolder {
     // Frames follow one another as fast as drawing allows, and drawing one
     // takes the scenario's step; polls happen only at the scenario's mail events.
     std::ofstream(path_ / kBuildSettingsFile) << "max_fps = 0\nhook_polling = 0\n";
-    std::ofstream(path_ / kSettingsFile, std::ios::binary) << EncodeSettings();
+    std::ofstream(path_ / kSettingsFile, std::ios::binary) << EncodeSettings(CurrentStoredSettings());
     if (ec) *error = "cannot prepare the program folder " + path_.string() + ": " + ec.message();
     return !ec;
   }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "settings/shared_value.h"
+#include "common/shared_value.h"
 
 struct PortalInfo {
   SharedValue<int32_t> downloads{0};   // the number in the <site_downloads> element

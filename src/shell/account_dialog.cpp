@@ -1,6 +1,6 @@
 // Options_Dialog_Function and GetDlgItemString. Plain copies of the password
 // live in zeroed fixed buffers and are wiped as soon as they are used.
-#include "settings/account_dialog.h"
+#include "shell/account_dialog.h"
 
 #include <cstring>
 #include <string>

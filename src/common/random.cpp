@@ -1,6 +1,6 @@
 // The scene's generator: the portable LCG of the C standard's rand() example
 // (multiplier 1103515245, increment 12345, bits 16 to 30 returned).
-#include "scene/random.h"
+#include "common/random.h"
 
 namespace {
 uint32_t random_state = 1;

@@ -24,5 +24,5 @@ std::string MailDomainLabel();
 // The dialog procedure. Init fills the edits from "data.bin"; OK stores the
 // typed credentials and ends the dialog; verify checks the typed ones with
 // CheckGMail and tells the result; close ends it storing nothing. Every other
-// command (Enter's IDOK and Escape's IDCANCEL among them) is ignored.
+// command (the Enter and Escape keys' among them) is ignored.
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id);
