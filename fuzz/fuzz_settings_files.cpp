@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    case 1:
+    case 1: {
       PortalInfo counters;
       DecodePermanent(bytes, &counters);
       break;
+    }
     default: {
       // Guard bytes around the name buffer catch any write past its 260 bytes.
       char area[kCredentialBufferSize + 32];
