@@ -1,0 +1,57 @@
+// The clock, the sleep, the working directory and the frame loop's wait on
+// Linux: the wait ends at the due time or as soon as the X connection has
+// something to read.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/linux/x11_internal.h"
+
+namespace {
+
+uint32_t frame_hold_ms = 0;  // main thread only
+
+}  // namespace
+
+namespace platform {
+
+uint64_t MonotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+uint32_t TickCount() { return static_cast<uint32_t>(MonotonicMicroseconds() / 1000u); }
+
+void SleepMs(uint32_t ms) {
+  timespec left{static_cast<time_t>(ms / 1000u), static_cast<long>(ms % 1000u) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void WaitForMessagesUntil(uint64_t due_us) {
+  Display* d = x11::Connection();
+  // Events already read from the connection would not wake the wait.
+  if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
+  const uint64_t now = MonotonicMicroseconds();
+  if (now >= due_us) return;
+  const uint64_t left = due_us - now;
+  const timespec timeout{static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u) * 1000L};
+  pollfd fd{ConnectionNumber(d), POLLIN, 0};
+  ppoll(&fd, 1, &timeout, nullptr);  // a signal ends the wait early, which is harmless
+}
+
+void HoldNextFrame(uint32_t ms) { frame_hold_ms = ms; }
+
+uint32_t TakeFrameHold() {
+  const uint32_t ms = frame_hold_ms;
+  frame_hold_ms = 0;
+  return ms;
+}
+
+bool SetWorkingDirectory(const char* path) { return path && chdir(path) == 0; }
+
+}  // namespace platform

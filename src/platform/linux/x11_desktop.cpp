@@ -1,0 +1,235 @@
+// Desktop queries on X11 and the desktop conventions (EWMH): the active
+// window, a window's rectangle with its frame, its owner, the panel at the
+// bottom of the screen and the screen's size. Every query runs under an
+// error trap, as any other program's window may vanish between two requests.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+
+#include "platform/linux/x11_internal.h"
+
+namespace x11 {
+
+namespace {
+
+// left, right, top, bottom as the frame-extent properties list them.
+struct Extents {
+  long left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Extents ReadExtents(Window window, const char* property) {
+  Extents e;
+  const std::vector<unsigned long> v = Property32(window, Intern(property), XA_CARDINAL, 4);
+  if (v.size() == 4) {
+    e.left = static_cast<long>(v[0]);
+    e.right = static_cast<long>(v[1]);
+    e.top = static_cast<long>(v[2]);
+    e.bottom = static_cast<long>(v[3]);
+  }
+  return e;
+}
+
+// Where the window's drawn area starts, in root coordinates: its origin, moved
+// inwards past the invisible border of a window that draws its own frame.
+bool ClientOriginOnRoot(Window window, int* x, int* y) {
+  Display* d = Connection();
+  ErrorTrap trap;
+  Window child = 0;
+  int rx = 0, ry = 0;
+  if (!XTranslateCoordinates(d, window, Root(), 0, 0, &rx, &ry, &child) || trap.Failed()) return false;
+  const Extents own = ReadExtents(window, "_GTK_FRAME_EXTENTS");
+  *x = rx + static_cast<int>(own.left);
+  *y = ry + static_cast<int>(own.top);
+  return true;
+}
+
+bool HasAtom(const std::vector<unsigned long>& atoms, Atom wanted) {
+  for (unsigned long a : atoms) {
+    if (a == wanted) return true;
+  }
+  return false;
+}
+
+bool MatchesClassAndTitle(Window window, const char* class_name, const char* title) {
+  Display* d = Connection();
+  XClassHint hint{};
+  if (!XGetClassHint(d, window, &hint)) return false;
+  const bool class_matches = (hint.res_class && std::strcmp(hint.res_class, class_name) == 0) ||
+                             (hint.res_name && std::strcmp(hint.res_name, class_name) == 0);
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  if (!class_matches) return false;
+  if (!title) return true;
+  char* name = nullptr;
+  bool title_matches = false;
+  if (XFetchName(d, window, &name) && name) title_matches = std::strcmp(name, title) == 0;
+  if (name) XFree(name);
+  return title_matches;
+}
+
+// The root's children and, one level down, the children of each: top-level
+// windows are either root children (unmanaged ones, such as the bird) or
+// sit inside the frame a window manager made for them.
+std::vector<Window> TopLevelWindows() {
+  Display* d = Connection();
+  std::vector<Window> found;
+  ErrorTrap trap;
+  Window root_return = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, Root(), &root_return, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    found.push_back(children[i]);
+    Window* inner = nullptr;
+    unsigned int inner_count = 0;
+    if (XQueryTree(d, children[i], &root_return, &parent, &inner, &inner_count)) {
+      found.insert(found.end(), inner, inner + inner_count);
+      if (inner) XFree(inner);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// A panel docked at the bottom: a dock window reserving space at the
+// screen's bottom edge.
+bool IsBottomPanel(Window window) {
+  const std::vector<unsigned long> types =
+      Property32(window, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 16);
+  if (!HasAtom(types, Intern("_NET_WM_WINDOW_TYPE_DOCK"))) return false;
+  std::vector<unsigned long> strut = Property32(window, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 12);
+  if (strut.size() < 4) strut = Property32(window, Intern("_NET_WM_STRUT"), XA_CARDINAL, 4);
+  return strut.size() >= 4 && strut[3] > 0;
+}
+
+}  // namespace
+
+Window FindBottomPanel() {
+  static Window panel = 0;
+  static uint64_t searched_us = 0;
+  static bool ever_searched = false;
+  if (panel && IsBottomPanel(panel)) return panel;
+  panel = 0;
+  // A search reads properties of every window: at most once a second.
+  const uint64_t now = platform::MonotonicMicroseconds();
+  if (ever_searched && now - searched_us < 1000000u) return 0;
+  ever_searched = true;
+  searched_us = now;
+  std::vector<unsigned long> clients = Property32(Root(), Intern("_NET_CLIENT_LIST"), XA_WINDOW, 4096);
+  if (clients.empty()) {
+    for (Window w : TopLevelWindows()) clients.push_back(w);
+  }
+  for (unsigned long w : clients) {
+    if (IsBottomPanel(w)) {
+      panel = w;
+      break;
+    }
+  }
+  return panel;
+}
+
+Window FindProgramCopy(const char* name, const char* title) {
+  {
+    ErrorTrap trap;
+    for (Window w : TopLevelWindows()) {
+      if (w != bird_window && MatchesClassAndTitle(w, name, title)) return w;
+    }
+  }
+  // A copy started at the same moment may not have made its window yet, but
+  // it holds the claim: whoever took it first runs.
+  if (ClaimInstanceSelection()) return 0;
+  const Window owner = XGetSelectionOwner(Connection(), Intern("_WINDCOURIER_INSTANCE"));
+  return owner ? owner : Root();
+}
+
+bool OuterRectangle(Window window, platform::Rect* out) {
+  Display* d = Connection();
+  ErrorTrap trap;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, window, &a) || trap.Failed()) return false;
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XTranslateCoordinates(d, window, Root(), 0, 0, &x, &y, &child) || trap.Failed()) return false;
+  const Extents frame = ReadExtents(window, "_NET_FRAME_EXTENTS");
+  const Extents own = ReadExtents(window, "_GTK_FRAME_EXTENTS");
+  out->left = x - static_cast<int>(frame.left) + static_cast<int>(own.left);
+  out->top = y - static_cast<int>(frame.top) + static_cast<int>(own.top);
+  out->right = x + a.width + static_cast<int>(frame.right) - static_cast<int>(own.right);
+  out->bottom = y + a.height + static_cast<int>(frame.bottom) - static_cast<int>(own.bottom);
+  return true;
+}
+
+}  // namespace x11
+
+namespace platform {
+
+WindowHandle ForegroundWindow() {
+  if (!x11::EwmhWindowManagerRunning()) return nullptr;
+  const std::vector<unsigned long> active =
+      x11::Property32(x11::Root(), x11::Intern("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1);
+  if (active.empty() || active[0] == 0) return nullptr;
+  return x11::FromXid(active[0]);
+}
+
+// The taskbar is the panel at the bottom; any other name is a copy of this
+// program, looked for by its window or by its claim on the display.
+WindowHandle FindTopLevelWindow(const char* class_name, const char* title) {
+  if (std::strcmp(class_name, "Shell_TrayWnd") == 0) {
+    if (!x11::EwmhWindowManagerRunning()) return nullptr;
+    return x11::FromXid(x11::FindBottomPanel());
+  }
+  return x11::FromXid(x11::FindProgramCopy(class_name, title));
+}
+
+bool WindowExists(WindowHandle window) {
+  if (!window) return false;
+  x11::ErrorTrap trap;
+  XWindowAttributes a;
+  return XGetWindowAttributes(x11::Connection(), x11::ToXid(window), &a) && !trap.Failed();
+}
+
+bool WindowVisible(WindowHandle window) {
+  if (!window) return false;
+  x11::ErrorTrap trap;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x11::Connection(), x11::ToXid(window), &a) || trap.Failed()) return false;
+  return a.map_state == IsViewable;
+}
+
+WindowHandle ParentWindow(WindowHandle window) {
+  if (!window) return nullptr;
+  x11::ErrorTrap trap;
+  Window owner = 0;
+  if (!XGetTransientForHint(x11::Connection(), x11::ToXid(window), &owner) || trap.Failed()) return nullptr;
+  if (owner == x11::Root()) return nullptr;  // a transient for the whole group has no owner window
+  return x11::FromXid(owner);
+}
+
+bool WindowRectangle(WindowHandle window, Rect* out) {
+  if (!window) return false;
+  return x11::OuterRectangle(x11::ToXid(window), out);
+}
+
+bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
+  if (!window) return false;
+  int x = 0, y = 0;
+  if (!x11::ClientOriginOnRoot(x11::ToXid(window), &x, &y)) return false;
+  if (parent) {
+    int px = 0, py = 0;
+    if (!x11::ClientOriginOnRoot(x11::ToXid(parent), &px, &py)) return false;
+    x -= px;
+    y -= py;
+  }
+  if (x == 0 && y == 0) return false;
+  *out = {x, y};
+  return true;
+}
+
+void PrimaryScreenSize(int* width, int* height) {
+  Display* d = x11::Connection();
+  *width = DisplayWidth(d, DefaultScreen(d));
+  *height = DisplayHeight(d, DefaultScreen(d));
+}
+
+}  // namespace platform

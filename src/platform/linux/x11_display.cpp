@@ -1,0 +1,149 @@
+// The display connection of the X11 backend, its atoms, the error trap and
+// the property reads every desktop query is built from.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "platform/linux/x11_internal.h"
+
+namespace x11 {
+
+Window bird_window = 0;
+Visual* bird_visual = nullptr;
+int bird_depth = 0;
+bool bird_has_alpha = false;
+bool put_pending = false;
+
+namespace {
+
+Display* display = nullptr;
+int trap_depth = 0;
+unsigned long trapped_errors = 0;
+// Serial numbers of the requests that failed inside a trap, newest last; the
+// trap compares them with the first request it covers.
+unsigned long last_trapped_serial = 0;
+
+int OnError(Display* d, XErrorEvent* error) {
+  if (trap_depth > 0) {
+    ++trapped_errors;
+    last_trapped_serial = error->serial;
+    return 0;
+  }
+  // Outside a trap an error is a fault of ours: say so, and carry on.
+  char text[128];
+  XGetErrorText(d, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "windcourier: X error %s (request %d.%d)\n", text, error->request_code, error->minor_code);
+  return 0;
+}
+
+}  // namespace
+
+Display* Connection() {
+  if (display) return display;
+  display = XOpenDisplay(nullptr);
+  if (!display) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "windcourier: cannot open the X display \"%s\"\n", name ? name : "");
+    std::exit(1);
+  }
+  XSetErrorHandler(OnError);
+  return display;
+}
+
+Window Root() { return DefaultRootWindow(Connection()); }
+
+Atom Intern(const char* name) {
+  static std::map<std::string, Atom> atoms;
+  const auto found = atoms.find(name);
+  if (found != atoms.end()) return found->second;
+  const Atom atom = XInternAtom(Connection(), name, False);
+  atoms.emplace(name, atom);
+  return atom;
+}
+
+ErrorTrap::ErrorTrap() : first_request_(NextRequest(Connection())), errors_before_(trapped_errors) {
+  ++trap_depth;
+}
+
+ErrorTrap::~ErrorTrap() {
+  Failed();  // errors of our requests are collected here, not reported later
+  --trap_depth;
+}
+
+bool ErrorTrap::Failed() {
+  // A request that returns a reply has had its error reported already; only
+  // requests sent since the last answered one need a round trip.
+  if (LastKnownRequestProcessed(display) + 1 < NextRequest(display)) XSync(display, False);
+  return trapped_errors != errors_before_ && last_trapped_serial >= first_request_;
+}
+
+std::vector<unsigned long> Property32(Window window, Atom property, Atom type, long max_items) {
+  std::vector<unsigned long> values;
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ErrorTrap trap;
+  const int status = XGetWindowProperty(Connection(), window, property, 0, max_items, False, type, &actual_type,
+                                        &actual_format, &count, &after, &data);
+  if (status == Success && actual_type == type && actual_format == 32 && data) {
+    // Format-32 items arrive as longs, whatever the size of long.
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  if (trap.Failed()) values.clear();
+  return values;
+}
+
+bool EwmhWindowManagerRunning() {
+  static bool running = false;
+  static uint64_t checked_us = 0;
+  static bool ever_checked = false;
+  const uint64_t now = platform::MonotonicMicroseconds();
+  if (ever_checked && now - checked_us < 1000000u) return running;
+  ever_checked = true;
+  checked_us = now;
+  const Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+  const std::vector<unsigned long> on_root = Property32(Root(), check, XA_WINDOW, 1);
+  running = false;
+  if (!on_root.empty() && on_root[0] != 0) {
+    const std::vector<unsigned long> on_child = Property32(on_root[0], check, XA_WINDOW, 1);
+    running = !on_child.empty() && on_child[0] == on_root[0];
+  }
+  return running;
+}
+
+bool ClaimInstanceSelection() {
+  static Window owner_window = 0;
+  Display* d = Connection();
+  if (owner_window) return true;
+  const Atom selection = Intern("_WINDCOURIER_INSTANCE");
+  // A window of our own to own the selection with; it is never mapped.
+  const Window candidate = XCreateSimpleWindow(d, Root(), -1, -1, 1, 1, 0, 0, 0);
+  XGrabServer(d);
+  const bool free = XGetSelectionOwner(d, selection) == None;
+  if (free) XSetSelectionOwner(d, selection, candidate, CurrentTime);
+  const bool ours = free && XGetSelectionOwner(d, selection) == candidate;
+  XUngrabServer(d);
+  XFlush(d);
+  if (ours) {
+    owner_window = candidate;
+  } else {
+    XDestroyWindow(d, candidate);
+    XFlush(d);
+  }
+  return ours;
+}
+
+void AssertionFailed(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, file, line);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace x11

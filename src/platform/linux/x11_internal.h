@@ -1,0 +1,90 @@
+// What the X11 backend's files share: the one connection to the display, the
+// atoms it names, the error trap every query runs under, property reads, and
+// the conversion between window handles and X window ids.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace x11 {
+
+// The connection to $DISPLAY, opened on first use. Without a display the
+// program cannot run: a report on standard error, then exit status 1.
+Display* Connection();
+// The default screen's root window.
+Window Root();
+// The atom of that name, made once and remembered.
+Atom Intern(const char* name);
+
+// Collects X errors while alive instead of reporting them: windows of other
+// programs may vanish between two requests about them. Failed() makes sure
+// every request sent so far has been answered and tells whether any of those
+// sent since the trap was set failed. Traps may nest.
+class ErrorTrap {
+ public:
+  ErrorTrap();
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  bool Failed();
+
+ private:
+  unsigned long first_request_;
+  unsigned long errors_before_;
+};
+
+// The values of a property in format 32 (CARDINAL, WINDOW, ATOM) of at most
+// max_items items; empty when it is missing, of another type or unreadable.
+std::vector<unsigned long> Property32(Window window, Atom property, Atom type, long max_items = 64);
+
+// Whether a window manager that follows the desktop conventions (EWMH) runs:
+// it names its check window on the root, and the check window names itself.
+// Re-checked at most once a second.
+bool EwmhWindowManagerRunning();
+
+inline Window ToXid(platform::WindowHandle window) {
+  return static_cast<Window>(reinterpret_cast<uintptr_t>(window));
+}
+inline platform::WindowHandle FromXid(Window window) {
+  return reinterpret_cast<platform::WindowHandle>(static_cast<uintptr_t>(window));
+}
+
+// The dock window reserving space at the screen's bottom edge (a panel), or
+// 0; searched for again at most once a second while there is none.
+Window FindBottomPanel();
+// Another running copy of the program: a window of that name (its class) and
+// title, or when there is none, the owner of the single-instance claim when
+// another process holds it; 0 when there is no other copy, in which case
+// this process now holds the claim.
+Window FindProgramCopy(const char* name, const char* title);
+// The window's outer rectangle on the root: its area plus the frame the
+// window manager drew around it, less the invisible border of a window that
+// draws its own frame. False when the window cannot be read.
+bool OuterRectangle(Window window, platform::Rect* out);
+
+// The bird's window (0 before it is made), its visual and depth.
+extern Window bird_window;
+extern Visual* bird_visual;
+extern int bird_depth;
+// Whether the bird's window has an alpha channel (a compositor draws it).
+extern bool bird_has_alpha;
+// The surface's image was handed to the server and may still be read by it.
+extern bool put_pending;
+
+// The program's claim on this display: true when this process now owns the
+// single-instance selection, false when another client holds it. Taking and
+// checking happen under a server grab, so of two copies started together
+// exactly one wins. The claim lasts until the connection closes.
+bool ClaimInstanceSelection();
+
+// Reports a failed fatal condition on standard error and aborts.
+[[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);
+
+}  // namespace x11
+
+#define WC_X11_ASSERT(condition) \
+  ((condition) ? (void)0 : ::x11::AssertionFailed(#condition, __FILE__, __LINE__))

@@ -1,0 +1,187 @@
+// The bird's surface on X11: OpenGL on OSMesa drawing straight into an image
+// shared with the X server (MIT-SHM), four bytes a pixel in the window's
+// order (blue first), top row first. Presenting a frame cuts the window's
+// shape to the frame's non-black pixels, for drawing and for the pointer
+// alike, then copies the image onto the window. A display that cannot share
+// memory (a remote one) gets the same image through the connection.
+#include <GL/osmesa.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/linux/x11_internal.h"
+
+namespace {
+
+OSMesaContext context = nullptr;
+XImage* image = nullptr;
+XShmSegmentInfo shm{};
+bool shared = false;
+GC gc = nullptr;
+bool mapped = false;
+std::vector<XRectangle> shape;       // the shape last given to the window
+std::vector<XRectangle> next_shape;  // the frame being presented
+
+void DropImage() {
+  if (!image) return;
+  Display* d = x11::Connection();
+  if (shared) {
+    XShmDetach(d, &shm);
+    XSync(d, False);
+    shmdt(shm.shmaddr);
+    image->data = nullptr;
+  } else {
+    std::free(image->data);
+    image->data = nullptr;
+  }
+  XDestroyImage(image);
+  image = nullptr;
+  shared = false;
+  x11::put_pending = false;
+}
+
+// A shared-memory image when the server offers it and can attach it.
+bool MakeSharedImage(Display* d, int width, int height) {
+  if (!XShmQueryExtension(d)) return false;
+  image = XShmCreateImage(d, x11::bird_visual, static_cast<unsigned>(x11::bird_depth), ZPixmap, nullptr, &shm,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return false;
+  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (shm.shmid < 0) {
+    XDestroyImage(image);
+    image = nullptr;
+    return false;
+  }
+  shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+  shm.readOnly = True;
+  bool attached = false;
+  if (shm.shmaddr != reinterpret_cast<char*>(-1)) {
+    x11::ErrorTrap trap;
+    attached = XShmAttach(d, &shm) && !trap.Failed();
+  }
+  // Marked for removal now: it goes once both sides have let go.
+  shmctl(shm.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    image = nullptr;
+    return false;
+  }
+  shared = true;
+  return true;
+}
+
+void MakePlainImage(Display* d, int width, int height) {
+  image = XCreateImage(d, x11::bird_visual, static_cast<unsigned>(x11::bird_depth), ZPixmap, 0, nullptr,
+                       static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  WC_X11_ASSERT(image);
+  image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line) * height, 1));
+  WC_X11_ASSERT(image->data);
+}
+
+// The runs of non-black pixels of each row, top row first, as the rectangles
+// of a banded shape. With an alpha channel, black pixels become transparent
+// and the others opaque, as the colour key of other systems draws them.
+void ScanShape() {
+  next_shape.clear();
+  const int width = image->width, height = image->height;
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+    int run_start = -1;
+    for (int x = 0; x <= width; ++x) {
+      const bool drawn = x < width && (row[x] & 0x00ffffffu) != 0;
+      if (x < width && x11::bird_has_alpha) row[x] = drawn ? (row[x] | 0xff000000u) : 0u;
+      if (drawn && run_start < 0) run_start = x;
+      if (!drawn && run_start >= 0) {
+        next_shape.push_back({static_cast<short>(run_start), static_cast<short>(y),
+                              static_cast<unsigned short>(x - run_start), 1});
+        run_start = -1;
+      }
+    }
+  }
+}
+
+bool SameShape(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace platform {
+
+void CreateSurface(int width, int height) {
+  const int cx = width, cy = height;
+  WC_X11_ASSERT(cx > 0);
+  WC_X11_ASSERT(cy > 0);
+  WC_X11_ASSERT(x11::bird_window != 0);
+  Display* d = x11::Connection();
+  ReleaseSurfaceContext();
+  DropImage();
+  if (!MakeSharedImage(d, cx, cy)) MakePlainImage(d, cx, cy);
+  // Pixels are handed over as 32-bit words, red in bits 16-23 and blue in the
+  // lowest byte, the order OSMesa's BGRA format writes them in.
+  WC_X11_ASSERT(image->bits_per_pixel == 32);
+  WC_X11_ASSERT(image->byte_order == LSBFirst);
+  WC_X11_ASSERT(image->red_mask == 0xff0000u && image->blue_mask == 0xffu);
+  if (!gc) gc = XCreateGC(d, x11::bird_window, 0, nullptr);
+
+  // The software renderer starts a drawing thread per processor; for one small
+  // window a single thread draws as fast at far less processor time. The
+  // user's own choice stands.
+  setenv("LP_NUM_THREADS", "1", 0);
+  context = OSMesaCreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
+  WC_X11_ASSERT(context);
+  if (!OSMesaMakeCurrent(context, image->data, GL_UNSIGNED_BYTE, cx, cy)) WC_X11_ASSERT(0);
+  OSMesaPixelStore(OSMESA_ROW_LENGTH, image->bytes_per_line / 4);
+  OSMesaPixelStore(OSMESA_Y_UP, 0);
+}
+
+void PresentSurface() {
+  const bool surface_built = image != nullptr;
+  WC_X11_ASSERT(surface_built);
+  Display* d = x11::Connection();
+  if (context) glFinish();
+  ScanShape();
+  if (!SameShape(shape, next_shape)) {
+    shape.swap(next_shape);
+    const int count = static_cast<int>(shape.size());
+    XShapeCombineRectangles(d, x11::bird_window, ShapeBounding, 0, 0, shape.data(), count, ShapeSet, YXBanded);
+    XShapeCombineRectangles(d, x11::bird_window, ShapeInput, 0, 0, shape.data(), count, ShapeSet, YXBanded);
+  }
+  // Mapped once it has a shape: a window shown with an empty shape may never
+  // be drawn by a compositor.
+  if (!mapped && !shape.empty()) {
+    XMapRaised(d, x11::bird_window);
+    mapped = true;
+  }
+  const unsigned w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(image->height);
+  if (shared) {
+    XShmPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h, False);
+    x11::put_pending = true;
+  } else {
+    XPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h);
+  }
+  XFlush(d);
+}
+
+void ReleaseSurfaceContext() {
+  if (!context) return;
+  OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  OSMesaDestroyContext(context);
+  context = nullptr;
+}
+
+}  // namespace platform

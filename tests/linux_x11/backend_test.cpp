@@ -1,0 +1,288 @@
+// The X11 backend on a private desktop with openbox and a tint2 panel: the
+// desktop queries against the window manager's own frames, the bird's
+// shaped window and its surface, the pointer and buttons on it, and the
+// frame statistics. Test windows belong to a second connection (peer), as
+// other programs' windows would.
+// GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <X11/extensions/shape.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "linux_x11/x11_peer.h"
+#include "platform/platform.h"
+
+namespace {
+
+using platform::WindowHandle;
+
+WindowHandle H(Window w) { return reinterpret_cast<WindowHandle>(static_cast<uintptr_t>(w)); }
+Window X(WindowHandle h) { return static_cast<Window>(reinterpret_cast<uintptr_t>(h)); }
+
+// ---- desktop queries ------------------------------------------------------
+
+TEST(DesktopQueries, ActiveWindowAndItsFramedRectangle) {
+  const Window w = peer::MakeWindow(200, 150, 400, 300, "perch");
+  ASSERT_TRUE(peer::Activate(w));
+  EXPECT_EQ(X(platform::ForegroundWindow()), w);
+
+  // The outer rectangle is the window manager's frame, title bar included.
+  const peer::Box frame = peer::Geometry(peer::FrameOf(w));
+  platform::Rect r{};
+  ASSERT_TRUE(platform::WindowRectangle(H(w), &r));
+  EXPECT_EQ(r.left, frame.x);
+  EXPECT_EQ(r.top, frame.y);
+  EXPECT_EQ(r.right, frame.x + frame.width);
+  EXPECT_EQ(r.bottom, frame.y + frame.height);
+  EXPECT_LT(r.top, peer::Geometry(w).y) << "the title bar lies above the drawn area";
+
+  // The drawn area's corner on the screen.
+  const peer::Box inner = peer::Geometry(w);
+  platform::Point origin{};
+  ASSERT_TRUE(platform::MapClientOrigin(H(w), nullptr, &origin));
+  EXPECT_EQ(origin.x, inner.x);
+  EXPECT_EQ(origin.y, inner.y);
+  EXPECT_TRUE(platform::WindowExists(H(w)));
+  EXPECT_TRUE(platform::WindowVisible(H(w)));
+  EXPECT_EQ(platform::ParentWindow(H(w)), nullptr);
+
+  // An owned dialog names its owner; its corner is given relative to the owner's.
+  const Window dialog = peer::MakeWindow(300, 250, 200, 100, "owned", 0, w);
+  EXPECT_EQ(X(platform::ParentWindow(H(dialog))), w);
+  platform::Point relative{};
+  ASSERT_TRUE(platform::MapClientOrigin(H(dialog), H(w), &relative));
+  EXPECT_EQ(relative.x, peer::Geometry(dialog).x - inner.x);
+  EXPECT_EQ(relative.y, peer::Geometry(dialog).y - inner.y);
+  peer::Destroy(dialog);
+  peer::Destroy(w);
+}
+
+TEST(DesktopQueries, MinimisedAndVanishedWindows) {
+  const Window w = peer::MakeWindow(100, 100, 300, 200, "short-lived");
+  peer::Minimise(w);
+  EXPECT_TRUE(platform::WindowExists(H(w)));
+  EXPECT_FALSE(platform::WindowVisible(H(w)));
+
+  // Every query on a window that is gone fails quietly.
+  peer::Destroy(w);
+  platform::Rect r{};
+  platform::Point p{};
+  EXPECT_FALSE(platform::WindowExists(H(w)));
+  EXPECT_FALSE(platform::WindowVisible(H(w)));
+  EXPECT_EQ(platform::ParentWindow(H(w)), nullptr);
+  EXPECT_FALSE(platform::WindowRectangle(H(w), &r));
+  EXPECT_FALSE(platform::MapClientOrigin(H(w), nullptr, &p));
+  // The program goes on using the display afterwards.
+  int sw = 0, sh = 0;
+  platform::PrimaryScreenSize(&sw, &sh);
+  EXPECT_EQ(sw, 1600);
+  EXPECT_EQ(sh, 900);
+}
+
+TEST(DesktopQueries, ThePanelIsTheTaskbar) {
+  const WindowHandle panel = platform::FindTopLevelWindow("Shell_TrayWnd", nullptr);
+  ASSERT_NE(panel, nullptr);
+  platform::Rect r{};
+  ASSERT_TRUE(platform::WindowRectangle(panel, &r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 870);
+  EXPECT_EQ(r.right, 1600);
+  EXPECT_EQ(r.bottom, 900);
+  platform::Point origin{};
+  ASSERT_TRUE(platform::MapClientOrigin(panel, nullptr, &origin));
+  EXPECT_EQ(origin.y, 870);
+}
+
+// Run on a desktop without a window manager (its own CTest entry).
+TEST(NoWindowManager, NoActiveWindowAndNoTaskbar) {
+  // A dock window reserving the bottom edge, which no manager looks after.
+  const Window dock = XCreateSimpleWindow(peer::Connection(), DefaultRootWindow(peer::Connection()), 0, 870,
+                                          1600, 30, 0, 0, 0);
+  const Atom dock_type = peer::Atom_("_NET_WM_WINDOW_TYPE_DOCK");
+  XChangeProperty(peer::Connection(), dock, peer::Atom_("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dock_type), 1);
+  const unsigned long strut[12] = {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1599};
+  XChangeProperty(peer::Connection(), dock, peer::Atom_("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+  XMapWindow(peer::Connection(), dock);
+  XSync(peer::Connection(), False);
+  EXPECT_EQ(platform::ForegroundWindow(), nullptr);
+  EXPECT_EQ(platform::FindTopLevelWindow("Shell_TrayWnd", nullptr), nullptr);
+  peer::Destroy(dock);
+}
+
+// ---- the bird's window ----------------------------------------------------
+
+struct Calls {
+  std::string order;
+  int moved = 0, left = 0, right = 0, closed = 0;
+} calls;
+
+constexpr int kW = 200, kH = 100;
+
+void OnCreated() { calls.order += "created "; }
+void OnResized(int width, int height) {
+  calls.order += "resized " + std::to_string(width) + "x" + std::to_string(height) + " ";
+  platform::CreateSurface(width, height);
+}
+// One frame: black, with a red block whose bottom-left corner is (10, 10)
+// counted from the bottom, 50 x 30 pixels.
+void OnPaint() {
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(10, 10, 50, 30);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  platform::PresentSurface();
+}
+void OnMoved() { ++calls.moved; }
+void OnLeft() { ++calls.left; }
+void OnRight() { ++calls.right; }
+void OnClose() { ++calls.closed; }
+
+WindowHandle bird = nullptr;
+
+// The bird's window, made once for the tests below, at (300, 300).
+WindowHandle Bird() {
+  if (bird) return bird;
+  platform::HostWindowHandlers handlers{};
+  handlers.created = OnCreated;
+  handlers.resized = OnResized;
+  handlers.paint = OnPaint;
+  handlers.pointer_moved = OnMoved;
+  handlers.left_button_down = OnLeft;
+  handlers.right_button_down = OnRight;
+  handlers.close = OnClose;
+  EXPECT_TRUE(platform::RegisterHostWindowClass("Windcourier", handlers));
+  unsetenv("LP_NUM_THREADS");
+  bird = platform::CreateHostWindow("Windcourier", "Windcourier", kW, kH);
+  return bird;
+}
+
+// Answers the bird's events until check holds, for at most 10 s.
+bool Pump(const std::function<bool()>& check) {
+  return peer::WaitFor([&] {
+    platform::DrainMessages();
+    return check();
+  });
+}
+
+bool Inside(const XRectangle* rects, int count, int x, int y) {
+  for (int i = 0; i < count; ++i) {
+    if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(BirdWindow, UnmanagedShapedFromItsFrameAndMappedOnceShaped) {
+  ASSERT_NE(Bird(), nullptr);
+  const Window w = X(bird);
+  EXPECT_EQ(calls.order, "created resized 200x100 ");
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(peer::Connection(), w, &a));
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(a.map_state, IsUnmapped) << "no window before it has a shape";
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(peer::Connection(), w, &hint));
+  EXPECT_STREQ(hint.res_class, "Windcourier");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(peer::Connection(), w, &name));
+  EXPECT_STREQ(name, "Windcourier");
+  XFree(name);
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "1");
+
+  platform::PlaceHostWindow(bird, 300, 300, kW, kH);
+  platform::RepaintHostWindow(bird);
+  ASSERT_TRUE(Pump([&] { return peer::Viewable(w); }));
+  EXPECT_EQ(peer::Geometry(w).x, 300);
+  EXPECT_EQ(peer::Geometry(w).y, 300);
+
+  // The red block sits 10 px above the bottom: window rows 60 to 89.
+  for (int kind : {ShapeBounding, ShapeInput}) {
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(peer::Connection(), w, kind, &count, &ordering);
+    ASSERT_NE(rects, nullptr) << kind;
+    EXPECT_TRUE(Inside(rects, count, 10, 89)) << kind;
+    EXPECT_TRUE(Inside(rects, count, 59, 60)) << kind;
+    EXPECT_FALSE(Inside(rects, count, 60, 60)) << kind;
+    EXPECT_FALSE(Inside(rects, count, 10, 90)) << kind;
+    EXPECT_FALSE(Inside(rects, count, 150, 20)) << kind;
+    XFree(rects);
+  }
+  // What the screen shows there is red, not blue: the channels keep their order.
+  XImage* shown = XGetImage(peer::Connection(), DefaultRootWindow(peer::Connection()), 300 + 20, 300 + 70, 1, 1,
+                            AllPlanes, ZPixmap);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(XGetPixel(shown, 0, 0) & 0xffffffu, 0xff0000u);
+  XDestroyImage(shown);
+}
+
+TEST(BirdWindow, PointerAndButtonsOnlyOverDrawnPixels) {
+  ASSERT_NE(Bird(), nullptr);
+  const Window w = X(bird);
+  platform::PlaceHostWindow(bird, 300, 300, kW, kH);
+  platform::RepaintHostWindow(bird);
+  ASSERT_TRUE(Pump([&] { return peer::Viewable(w); }));
+  // A window of another program below the bird's box.
+  const Window below = peer::MakeWindow(250, 250, 400, 300, "below", ButtonPressMask);
+  platform::PlaceHostWindow(bird, 300, 300, kW, kH);
+  XSync(peer::Connection(), False);
+  peer::Received(below, ButtonPress);
+
+  // Over a black pixel of the box: the bird sees nothing, the click reaches the window below.
+  calls = Calls{calls.order};
+  ASSERT_TRUE(peer::Tool("xdotool mousemove 450 320 sleep 0.1 mousemove 452 322 click 1"));
+  EXPECT_TRUE(peer::WaitFor([&] { return peer::Received(below, ButtonPress); }));
+  platform::DrainMessages();
+  EXPECT_EQ(calls.moved, 0);
+  EXPECT_EQ(calls.left, 0);
+
+  // Over the red block: moves and both buttons reach the core.
+  ASSERT_TRUE(peer::Tool("xdotool mousemove 320 370 sleep 0.1 mousemove 322 372"));
+  EXPECT_TRUE(Pump([&] { return calls.moved > 0; }));
+  ASSERT_TRUE(peer::Tool("xdotool click 1"));
+  EXPECT_TRUE(Pump([&] { return calls.left == 1; }));
+  ASSERT_TRUE(peer::Tool("xdotool click 3"));
+  EXPECT_TRUE(Pump([&] { return calls.right == 1; }));
+  EXPECT_FALSE(peer::Received(below, ButtonPress));
+  peer::Tool("xdotool mousemove 10 10");
+  peer::Destroy(below);
+}
+
+TEST(BirdWindow, FrameStatisticsAreWindowProperties) {
+  ASSERT_NE(Bird(), nullptr);
+  platform::PublishFrameStatistics(bird, 1234);
+  platform::DrainMessages();  // sends what is queued
+  EXPECT_TRUE(peer::WaitFor([&] {
+    const std::vector<unsigned long> frames = peer::Property32(X(bird), "WcFrames", XA_CARDINAL);
+    return frames.size() == 1 && frames[0] == 1234;
+  }));
+  EXPECT_EQ(peer::Property32(X(bird), "WcCpuMs", XA_CARDINAL).size(), 1u);
+}
+
+// A close request from outside (a session ending, a tool) reaches the core.
+TEST(BirdWindow, CloseRequestReachesTheCore) {
+  ASSERT_NE(Bird(), nullptr);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = X(bird);
+  e.xclient.message_type = peer::Atom_("WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(peer::Atom_("WM_DELETE_WINDOW"));
+  XSendEvent(peer::Connection(), X(bird), False, NoEventMask, &e);
+  XFlush(peer::Connection());
+  const int before = calls.closed;
+  EXPECT_TRUE(Pump([&] { return calls.closed == before + 1; }));
+}
+
+}  // namespace
