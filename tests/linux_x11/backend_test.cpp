@@ -15,6 +15,9 @@
 #include "linux_x11/x11_peer.h"
 #include "platform/platform.h"
 
+// The software renderer keeps a few allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
 namespace {
 
 using platform::WindowHandle;

@@ -49,7 +49,7 @@ desktop_start() {
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
   # A plain blue-grey desktop, so screenshots show where the bird is not.
-  xsetroot -solid '#5b7a99' >/dev/null 2>&1 || true
+  timeout 10 display -window root -size 8x8 'xc:#5b7a99' >/dev/null 2>&1 || true
   [ "$wm" -eq 1 ] || return 0
   # Settings of their own, not the user's: a home folder inside WORK.
   mkdir -p "$work/home/.config/tint2"

@@ -1,0 +1,342 @@
+// The native program as a user sees it, on a private desktop with openbox and
+// a tint2 panel along the bottom (1600 x 900, the panel 30 px high): its
+// window, the flight in, the perch on the active window, the pointer, a
+// second copy and the frame statistics. Each test starts the program from a
+// fresh copy of the program folder, with a data folder of its own.
+//   program_test --dist=FOLDER --work=FOLDER
+// GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include <X11/extensions/shape.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "linux_x11/x11_peer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dist_folder, work_folder;
+
+constexpr int kScreenH = 900;
+constexpr int kPanelTop = 870;
+constexpr unsigned long kDesktopColour = 0x5b7a99;  // desktop.sh paints the root with it
+
+struct Point {
+  int x, y;
+};
+
+// A running copy of the program started from its own folder.
+class Program {
+ public:
+  explicit Program(const std::string& name) : folder_(work_folder + "/" + name) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ + "/data");
+    fs::copy(dist_folder, folder_ + "/program", fs::copy_options::recursive);
+    std::ofstream(folder_ + "/program/windcourier.ini") << "hook_frame_statistics = 1\n";
+  }
+  ~Program() { Stop(); }
+
+  pid_t Start() {
+    const std::string program = folder_ + "/program/windcourier";
+    const std::string log = folder_ + "/log-" + std::to_string(starts_++) + ".txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    pids_.push_back(pid);
+    return pid;
+  }
+
+  // Whether the copy pid ended within seconds; its exit status in *status.
+  static bool Ended(pid_t pid, double seconds, int* status) {
+    return peer::WaitFor([&] { return waitpid(pid, status, WNOHANG) == pid; }, seconds);
+  }
+
+  void Stop() {
+    for (pid_t pid : pids_) {
+      if (pid <= 0 || kill(pid, 0) != 0) continue;
+      kill(pid, SIGTERM);
+      int status = 0;
+      if (!Ended(pid, 10, &status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+    }
+    pids_.clear();
+  }
+
+  std::string folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::vector<pid_t> pids_;
+  int starts_ = 0;
+};
+
+// The bird's window of the process pid: a root child of class Windcourier.
+Window BirdWindowOf(pid_t pid) {
+  Display* d = peer::Connection();
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XClassHint hint{};
+    if (!XGetClassHint(d, children[i], &hint)) continue;
+    const bool ours = hint.res_class && std::string(hint.res_class) == "Windcourier";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    const std::vector<unsigned long> owner = peer::Property32(children[i], "_NET_WM_PID", XA_CARDINAL);
+    if (ours && owner.size() == 1 && owner[0] == static_cast<unsigned long>(pid)) found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The bird's reference point on the screen: the window is placed so that it
+// sits half-way across and two thirds down.
+Point BirdPoint(Window w) {
+  const peer::Box b = peer::Geometry(w);
+  return {b.x + b.width / 2, b.y + static_cast<int>(b.height / 1.5f)};
+}
+
+// Waits until the bird has kept still for 0.6 s with where(point) true.
+bool WaitForRest(Window w, const std::function<bool(Point)>& where, double seconds = 40) {
+  Point last{-100000, -100000};
+  int still = 0;
+  return peer::WaitFor(
+      [&] {
+        const Point p = BirdPoint(w);
+        still = (p.x == last.x && p.y == last.y) ? still + 1 : 0;
+        last = p;
+        return still >= 30 && where(p);
+      },
+      seconds);
+}
+
+bool Near(int a, int b) { return std::abs(a - b) <= 2; }
+
+unsigned long ScreenPixel(int x, int y) {
+  XImage* image = XGetImage(peer::Connection(), DefaultRootWindow(peer::Connection()), x, y, 1, 1, AllPlanes,
+                            ZPixmap);
+  if (!image) return 0;
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffffu;
+  XDestroyImage(image);
+  return pixel;
+}
+
+std::vector<XRectangle> Shape(Window w, int kind) {
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(peer::Connection(), w, kind, &count, &ordering);
+  std::vector<XRectangle> v(rects, rects + (rects ? count : 0));
+  if (rects) XFree(rects);
+  return v;
+}
+
+bool InShape(const std::vector<XRectangle>& shape, int x, int y) {
+  for (const XRectangle& r : shape) {
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  }
+  return false;
+}
+
+// The perch lines of a framed window: the top of its drawn area, or 40 px
+// above the bottom of its outer rectangle's height measured from there.
+bool OnPerch(Window target, Point p) {
+  const peer::Box frame = peer::Geometry(peer::FrameOf(target));
+  const peer::Box inner = peer::Geometry(target);
+  const bool across = frame.x <= p.x && p.x <= frame.x + frame.width;
+  return across && (Near(p.y, inner.y) || Near(p.y, inner.y + frame.height - 40));
+}
+
+bool OnGround(Point p) { return Near(p.y, kPanelTop) && p.x >= 0 && p.x < 1600; }
+
+TEST(Program, FliesInFromBeyondTheCornerAndRestsOnThePanelShaped) {
+  Program program("fly-in");
+  const pid_t pid = program.Start();
+  Window w = 0;
+  ASSERT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20));
+  const Point first = BirdPoint(w);
+  EXPECT_TRUE(first.x > 1600 || first.y < 0) << "first seen at " << first.x << "," << first.y;
+
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(peer::Connection(), w, &a));
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(a.width, 461);
+  EXPECT_EQ(a.height, 461);
+  char* title = nullptr;
+  ASSERT_TRUE(XFetchName(peer::Connection(), w, &title));
+  EXPECT_STREQ(title, "Windcourier");
+  XFree(title);
+
+  ASSERT_TRUE(WaitForRest(w, OnGround)) << "rests at " << BirdPoint(w).x << "," << BirdPoint(w).y;
+
+  // Inside the shape the bird is drawn; outside it, in its own box, the desktop shows.
+  const peer::Box box = peer::Geometry(w);
+  const std::vector<XRectangle> bounding = Shape(w, ShapeBounding);
+  ASSERT_FALSE(bounding.empty());
+  const XRectangle& middle = bounding[bounding.size() / 2];
+  const int bx = middle.x + middle.width / 2, by = middle.y;
+  EXPECT_NE(ScreenPixel(box.x + bx, box.y + by), kDesktopColour);
+  EXPECT_NE(ScreenPixel(box.x + bx, box.y + by), 0u);
+  EXPECT_FALSE(InShape(bounding, 5, 5));
+  EXPECT_EQ(ScreenPixel(box.x + 5, box.y + 5), kDesktopColour);
+  const std::vector<XRectangle> input = Shape(w, ShapeInput);
+  EXPECT_TRUE(InShape(input, bx, by));
+  EXPECT_FALSE(InShape(input, 5, 5));
+
+  // The frame statistics, readable from outside.
+  unsigned long frames_before = 0;
+  ASSERT_TRUE(peer::WaitFor([&] {
+    const std::vector<unsigned long> f = peer::Property32(w, "WcFrames", XA_CARDINAL);
+    frames_before = f.empty() ? 0 : f[0];
+    return frames_before > 0;
+  }));
+  EXPECT_TRUE(peer::WaitFor([&] {
+    const std::vector<unsigned long> f = peer::Property32(w, "WcFrames", XA_CARDINAL);
+    return !f.empty() && f[0] > frames_before;
+  }));
+  EXPECT_EQ(peer::Property32(w, "WcCpuMs", XA_CARDINAL).size(), 1u);
+}
+
+TEST(Program, PerchesOnTheActiveWindowFollowsItAndLeavesIt) {
+  Program program("perch");
+  const pid_t pid = program.Start();
+  Window w = 0;
+  ASSERT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20));
+  ASSERT_TRUE(WaitForRest(w, OnGround));
+
+  struct Case {
+    const char* how;
+    void (*leave)(Window);
+  };
+  const Case cases[] = {{"minimised", peer::Minimise}, {"closed", peer::Destroy}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const Window target = peer::MakeWindow(300, 250, 600, 400, c.how);
+    ASSERT_TRUE(peer::Activate(target));
+    ASSERT_TRUE(WaitForRest(w, [&](Point p) { return OnPerch(target, p); }))
+        << "the bird rests at " << BirdPoint(w).x << "," << BirdPoint(w).y;
+    peer::MoveTo(target, 700, 380);
+    ASSERT_TRUE(peer::WaitFor([&] { return peer::Geometry(target).x > 650; }));
+    ASSERT_TRUE(WaitForRest(w, [&](Point p) { return OnPerch(target, p); })) << "follows the moved window";
+    c.leave(target);
+    ASSERT_TRUE(WaitForRest(w, OnGround)) << "back on the panel";
+    if (std::string(c.how) == "minimised") peer::Destroy(target);
+  }
+}
+
+TEST(Program, PointerOverTheBirdSendsItAwayButNotOverItsTransparentPixels) {
+  Program program("pointer");
+  const pid_t pid = program.Start();
+  Window w = 0;
+  ASSERT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20));
+  ASSERT_TRUE(WaitForRest(w, OnGround));
+  const peer::Box box = peer::Geometry(w);
+  const Point rest = BirdPoint(w);
+
+  // An unmanaged window of another program under the bird's box: it never
+  // becomes the active window, so the bird stays where it is.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x88c0d0;
+  attributes.event_mask = ButtonPressMask;
+  const Window below = XCreateWindow(peer::Connection(), DefaultRootWindow(peer::Connection()), box.x, box.y,
+                                     static_cast<unsigned>(box.width), 100, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XMapWindow(peer::Connection(), below);
+  XLowerWindow(peer::Connection(), below);
+  XSync(peer::Connection(), False);
+
+  const std::vector<XRectangle> input = Shape(w, ShapeInput);
+  ASSERT_FALSE(input.empty());
+  ASSERT_FALSE(InShape(input, 10, 10));
+  const std::string corner = std::to_string(box.x + 10) + " " + std::to_string(box.y + 10);
+  ASSERT_TRUE(peer::Tool("xdotool mousemove " + corner + " sleep 0.2 mousemove " + std::to_string(box.x + 12) +
+                         " " + std::to_string(box.y + 12) + " sleep 0.2 click 1"));
+  EXPECT_TRUE(peer::WaitFor([&] { return peer::Received(below, ButtonPress); }, 5)) << "the click went through";
+  // Still resting where it was, a moment later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(BirdPoint(w).x, rest.x);
+  EXPECT_EQ(BirdPoint(w).y, rest.y);
+
+  // Onto a drawn pixel: the bird takes off.
+  const XRectangle& r = input[input.size() / 2];
+  const int px = box.x + r.x + r.width / 2, py = box.y + r.y;
+  ASSERT_TRUE(peer::Tool("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.1 mousemove " +
+                         std::to_string(px + 1) + " " + std::to_string(py)));
+  EXPECT_TRUE(peer::WaitFor([&] {
+    const Point p = BirdPoint(w);
+    return p.x != rest.x || p.y != rest.y;
+  }, 10)) << "the bird flies away from the pointer";
+  peer::Tool("xdotool mousemove 5 5");
+  peer::Destroy(below);
+}
+
+TEST(Program, ASecondCopySaysTheFirstIsRunningAndEnds) {
+  Program program("second");
+  const pid_t first = program.Start();
+  Window w = 0;
+  ASSERT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(first)) != 0 && peer::Viewable(w); }, 20));
+  const pid_t second = program.Start();
+  // Its message box is a window of the second copy titled "Windcourier".
+  Window box = 0;
+  const bool shown = peer::WaitFor(
+      [&] {
+        for (unsigned long c : peer::Property32(DefaultRootWindow(peer::Connection()), "_NET_CLIENT_LIST", XA_WINDOW)) {
+          const std::vector<unsigned long> owner = peer::Property32(c, "_NET_WM_PID", XA_CARDINAL);
+          if (owner.size() == 1 && owner[0] == static_cast<unsigned long>(second)) box = c;
+        }
+        return box != 0;
+      },
+      20);
+  std::string log;
+  std::getline(std::ifstream(program.folder() + "/log-1.txt"), log, '\0');
+  EXPECT_TRUE(shown || log.find("Windcourier is already running!") != std::string::npos) << log;
+  if (box) {
+    char* title = nullptr;
+    if (XFetchName(peer::Connection(), box, &title) && title) {
+      EXPECT_STREQ(title, "Windcourier");
+      XFree(title);
+    }
+    peer::Tool("xdotool windowactivate --sync " + std::to_string(box) + " key --clearmodifiers Return");
+  }
+  int status = -1;
+  ASSERT_TRUE(Program::Ended(second, 20, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(peer::Viewable(w)) << "the first copy goes on";
+  EXPECT_EQ(BirdWindowOf(second), 0u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--dist=", 0) == 0) dist_folder = a.substr(7);
+    if (a.rfind("--work=", 0) == 0) work_folder = a.substr(7);
+  }
+  if (dist_folder.empty() || work_folder.empty() || !peer::Connection()) {
+    std::fprintf(stderr, "usage: program_test --dist=FOLDER --work=FOLDER (on an X display)\n");
+    return 2;
+  }
+  return RUN_ALL_TESTS();
+}
