@@ -86,17 +86,12 @@ TEST(DesktopQueries, MinimisedAndVanishedWindows) {
 }
 
 TEST(DesktopQueries, ThePanelIsTheTaskbar) {
-  const WindowHandle panel = platform::FindTopLevelWindow("Shell_TrayWnd", nullptr);
-  ASSERT_NE(panel, nullptr);
   platform::Rect r{};
-  ASSERT_TRUE(platform::WindowRectangle(panel, &r));
+  ASSERT_TRUE(platform::TaskbarRectangle(&r));
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 870);
   EXPECT_EQ(r.right, 1600);
   EXPECT_EQ(r.bottom, 900);
-  platform::Point origin{};
-  ASSERT_TRUE(platform::MapClientOrigin(panel, nullptr, &origin));
-  EXPECT_EQ(origin.y, 870);
 }
 
 // Run on a desktop without a window manager (its own CTest entry).
@@ -113,7 +108,8 @@ TEST(NoWindowManager, NoActiveWindowAndNoTaskbar) {
   XMapWindow(peer::Connection(), dock);
   XSync(peer::Connection(), False);
   EXPECT_EQ(platform::ForegroundWindow(), nullptr);
-  EXPECT_EQ(platform::FindTopLevelWindow("Shell_TrayWnd", nullptr), nullptr);
+  platform::Rect r{};
+  EXPECT_FALSE(platform::TaskbarRectangle(&r));
   peer::Destroy(dock);
 }
 

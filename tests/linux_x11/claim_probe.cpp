@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 
 int main() {
-  const bool other = platform::FindTopLevelWindow("Windcourier", "Windcourier") != nullptr;
+  const bool other = platform::ProgramWindowExists("Windcourier", "Windcourier");
   std::printf("%s\n", other ? "running" : "alone");
   std::fflush(stdout);
   char c;

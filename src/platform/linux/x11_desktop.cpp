@@ -172,15 +172,15 @@ WindowHandle ForegroundWindow() {
   return x11::FromXid(active[0]);
 }
 
-// The taskbar is the panel at the bottom; any other name is a copy of this
-// program, looked for by its window or by its claim on the display.
-WindowHandle FindTopLevelWindow(const char* class_name, const char* title) {
-  if (std::strcmp(class_name, "Shell_TrayWnd") == 0) {
-    if (!x11::EwmhWindowManagerRunning()) return nullptr;
-    return x11::FromXid(x11::FindBottomPanel());
-  }
-  return x11::FromXid(x11::FindProgramCopy(class_name, title));
+// The taskbar is the panel docked at the screen's bottom edge.
+bool TaskbarRectangle(Rect* out) {
+  if (!x11::EwmhWindowManagerRunning()) return false;
+  const Window panel = x11::FindBottomPanel();
+  return panel && x11::OuterRectangle(panel, out);
 }
+
+// Another copy shows by its window, or while it starts by its claim on the display.
+bool ProgramWindowExists(const char* name, const char* title) { return x11::FindProgramCopy(name, title) != 0; }
 
 bool WindowExists(WindowHandle window) {
   if (!window) return false;
