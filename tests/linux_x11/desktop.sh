@@ -31,6 +31,12 @@ desktop_panel_up() {
   return 1
 }
 
+# A plain blue-grey desktop, so that pictures show where the bird is not;
+# painted once the window manager has set the root up.
+desktop_paint_root() {
+  timeout 10 display -window root -size 8x8 'xc:#5b7a99' >/dev/null 2>&1 || true
+}
+
 # desktop_start WORK [--no-wm]: sets DISPLAY and DBUS_SESSION_BUS_ADDRESS.
 # Logs go to WORK/desktop-*.log.
 desktop_start() {
@@ -48,9 +54,7 @@ desktop_start() {
   desktop_wait 10 test -s "$work/bus" || { echo "the session bus did not start"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
-  # A plain blue-grey desktop, so screenshots show where the bird is not.
-  timeout 10 display -window root -size 8x8 'xc:#5b7a99' >/dev/null 2>&1 || true
-  [ "$wm" -eq 1 ] || return 0
+  [ "$wm" -eq 1 ] || { desktop_paint_root; return 0; }
   # Settings of their own, not the user's: a home folder inside WORK.
   mkdir -p "$work/home/.config/tint2"
   cat >"$work/home/.config/tint2/tint2rc" <<'RC'
@@ -76,4 +80,5 @@ RC
     >"$work/desktop-tint2.log" 2>&1 &
   desktop_pids+=($!)
   desktop_wait 15 desktop_panel_up || { echo "tint2 did not start"; return 1; }
+  desktop_paint_root
 }

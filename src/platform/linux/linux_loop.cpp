@@ -1,6 +1,6 @@
 // The clock, the sleep, the working directory and the frame loop's wait on
-// Linux: the wait ends at the due time or as soon as the X connection has
-// something to read.
+// Linux: the wait ends at the due time, as soon as the X connection has
+// something to read, or (once the toolkit runs) when it has work for the core.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <time.h>
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/linux_ui.h"
 #include "platform/linux/x11_internal.h"
 
 namespace {
@@ -38,6 +39,10 @@ void WaitForMessagesUntil(uint64_t due_us) {
   if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
   const uint64_t now = MonotonicMicroseconds();
   if (now >= due_us) return;
+  if (linux_ui::Started()) {
+    linux_ui::WaitUntil(due_us, ConnectionNumber(d));
+    return;
+  }
   const uint64_t left = due_us - now;
   const timespec timeout{static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u) * 1000L};
   pollfd fd{ConnectionNumber(d), POLLIN, 0};

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/linux/linux_ui.h"
 #include "platform/linux/x11_internal.h"
 
 namespace {
@@ -75,6 +76,7 @@ namespace platform {
 bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& window_handlers) {
   if (!class_name || std::strlen(class_name) >= sizeof window_class) return false;
   handlers = window_handlers;
+  linux_ui::SetHostHandlers(window_handlers);  // the tray's clicks and menu choices
   std::strcpy(window_class, class_name);
   x11::Connection();
   return true;
@@ -179,6 +181,8 @@ bool DrainMessages() {
     XNextEvent(d, &event);
     Dispatch(event);
   }
+  // Then the toolkit's events and what it queued for the core (tray clicks).
+  if (!quit_posted) linux_ui::DispatchPending();
   return !quit_posted;
 }
 
