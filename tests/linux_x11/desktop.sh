@@ -46,7 +46,7 @@ desktop_start() {
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/desktop-xvfb.log" 2>&1 &
   desktop_pids+=($!)
-  desktop_wait 10 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
+  desktop_wait 30 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
 
   dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" >"$work/desktop-dbus.log" 2>&1 &
@@ -75,10 +75,10 @@ taskbar_mode = single_desktop
 RC
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" openbox >"$work/desktop-openbox.log" 2>&1 &
   desktop_pids+=($!)
-  desktop_wait 15 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start"; return 1; }
+  desktop_wait 30 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start"; return 1; }
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" tint2 -c "$work/home/.config/tint2/tint2rc" \
     >"$work/desktop-tint2.log" 2>&1 &
   desktop_pids+=($!)
-  desktop_wait 15 desktop_panel_up || { echo "tint2 did not start"; return 1; }
+  desktop_wait 30 desktop_panel_up || { echo "tint2 did not start"; return 1; }
   desktop_paint_root
 }
