@@ -75,6 +75,10 @@ extern bool bird_has_alpha;
 // The surface's image was handed to the server and may still be read by it.
 extern bool put_pending;
 
+// Copies the last presented frame onto the bird's window once more (what a
+// menu or a message box uncovered); nothing before the first frame.
+void PresentLastFrameAgain();
+
 // The program's claim on this display: true when this process now owns the
 // single-instance selection, false when another client holds it. Taking and
 // checking happen under a server grab, so of two copies started together

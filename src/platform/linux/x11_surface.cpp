@@ -118,7 +118,26 @@ bool SameShape(const std::vector<XRectangle>& a, const std::vector<XRectangle>& 
   return true;
 }
 
+void PutImage(Display* d) {
+  const unsigned w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(image->height);
+  if (shared) {
+    XShmPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h, False);
+    x11::put_pending = true;
+  } else {
+    XPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h);
+  }
+  XFlush(d);
+}
+
 }  // namespace
+
+namespace x11 {
+
+void PresentLastFrameAgain() {
+  if (image && mapped) PutImage(Connection());
+}
+
+}  // namespace x11
 
 namespace platform {
 
@@ -167,14 +186,7 @@ void PresentSurface() {
     XMapRaised(d, x11::bird_window);
     mapped = true;
   }
-  const unsigned w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(image->height);
-  if (shared) {
-    XShmPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h, False);
-    x11::put_pending = true;
-  } else {
-    XPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h);
-  }
-  XFlush(d);
+  PutImage(d);
 }
 
 void ReleaseSurfaceContext() {

@@ -45,6 +45,18 @@ void SetTextProperty(Display* d, Window w, const char* property, const char* typ
                   reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
 }
 
+// While a menu, a message box or the dialog holds the frame loop, what they
+// uncover of the bird is drawn again from the last frame; every other event
+// waits in the queue for DrainMessages.
+void PumpWhileModal() {
+  Display* d = x11::Connection();
+  XEventsQueued(d, QueuedAfterReading);
+  XEvent event;
+  bool exposed = false;
+  while (x11::bird_window && XCheckTypedWindowEvent(d, x11::bird_window, Expose, &event)) exposed = true;
+  if (exposed) x11::PresentLastFrameAgain();
+}
+
 void Dispatch(const XEvent& event) {
   if (event.xany.window != x11::bird_window) return;
   switch (event.type) {
@@ -91,7 +103,7 @@ WindowHandle CreateHostWindow(const char* class_name, const char* title, int wid
   attributes.override_redirect = True;
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
-  attributes.event_mask = PointerMotionMask | ButtonPressMask | StructureNotifyMask;
+  attributes.event_mask = PointerMotionMask | ButtonPressMask | StructureNotifyMask | ExposureMask;
   x11::bird_visual = DefaultVisual(d, screen);
   x11::bird_depth = DefaultDepth(d, screen);
   x11::bird_has_alpha = false;
@@ -126,6 +138,7 @@ WindowHandle CreateHostWindow(const char* class_name, const char* title, int wid
   Atom protocols = x11::Intern("WM_DELETE_WINDOW");
   XSetWMProtocols(d, w, &protocols, 1);
   XFlush(d);
+  linux_ui::SetModalPump(ConnectionNumber(d), PumpWhileModal);
 
   // A stop request from the terminal or the session closes the window as a
   // close message would.
