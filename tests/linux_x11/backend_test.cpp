@@ -260,12 +260,13 @@ TEST(BirdWindow, PointerAndButtonsOnlyOverDrawnPixels) {
 
 TEST(BirdWindow, FrameStatisticsAreWindowProperties) {
   ASSERT_NE(Bird(), nullptr);
-  platform::PublishFrameStatistics(bird, 1234);
+  platform::PublishFrameStatistics(bird, 1300, 1234);
   platform::DrainMessages();  // sends what is queued
   EXPECT_TRUE(peer::WaitFor([&] {
     const std::vector<unsigned long> frames = peer::Property32(X(bird), "WcFrames", XA_CARDINAL);
     return frames.size() == 1 && frames[0] == 1234;
   }));
+  EXPECT_EQ(peer::Property32(X(bird), "WcPasses", XA_CARDINAL), std::vector<unsigned long>{1300});
   EXPECT_EQ(peer::Property32(X(bird), "WcCpuMs", XA_CARDINAL).size(), 1u);
 }
 

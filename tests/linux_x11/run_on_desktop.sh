@@ -16,4 +16,9 @@ timeout 240 "$@"
 status=$?
 set -e
 [ "$status" -eq 124 ] && echo "timed out: $*"
+if [ "$status" -ne 0 ]; then
+  # What the desktop's own programs said, for the failure's report.
+  for log in "$work"/desktop-*.log; do echo "--- $log"; tail -n 15 "$log"; done
+  if ! kill -0 "${desktop_pids[0]}" 2>/dev/null; then echo "the X server had ended"; fi
+fi
 exit "$status"

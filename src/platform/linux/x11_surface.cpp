@@ -25,8 +25,13 @@ XShmSegmentInfo shm{};
 bool shared = false;
 GC gc = nullptr;
 bool mapped = false;
-std::vector<XRectangle> shape;       // the shape last given to the window
-std::vector<XRectangle> next_shape;  // the frame being presented
+struct Run {
+  short x, width;
+  bool operator==(const Run& o) const { return x == o.x && width == o.width; }
+  bool operator!=(const Run& o) const { return !(*this == o); }
+};
+std::vector<std::vector<Run>> row_runs;  // the drawn pixels of each window row, top row first
+std::vector<XRectangle> shape;           // the shape last given to the window
 
 void DropImage() {
   if (!image) return;
@@ -86,47 +91,78 @@ void MakePlainImage(Display* d, int width, int height) {
   WC_X11_ASSERT(image->data);
 }
 
-// The runs of non-black pixels of each row, top row first, as the rectangles
-// of a banded shape. With an alpha channel, black pixels become transparent
+// The runs of non-black pixels of rows top .. bottom - 1 (window rows, top
+// row first), kept per row, so that a frame that changed only some rows
+// rescans only those. With an alpha channel, black pixels become transparent
 // and the others opaque, as the colour key of other systems draws them.
-void ScanShape() {
-  next_shape.clear();
-  const int width = image->width, height = image->height;
-  for (int y = 0; y < height; ++y) {
+// Returns whether any run changed.
+bool ScanRows(int top, int bottom) {
+  const int width = image->width;
+  bool changed = false;
+  std::vector<Run> runs;
+  for (int y = top; y < bottom; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+    runs.clear();
     int run_start = -1;
     for (int x = 0; x <= width; ++x) {
       const bool drawn = x < width && (row[x] & 0x00ffffffu) != 0;
       if (x < width && x11::bird_has_alpha) row[x] = drawn ? (row[x] | 0xff000000u) : 0u;
       if (drawn && run_start < 0) run_start = x;
       if (!drawn && run_start >= 0) {
-        next_shape.push_back({static_cast<short>(run_start), static_cast<short>(y),
-                              static_cast<unsigned short>(x - run_start), 1});
+        runs.push_back({static_cast<short>(run_start), static_cast<short>(x - run_start)});
         run_start = -1;
       }
     }
-  }
-}
-
-bool SameShape(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height) {
-      return false;
+    if (runs != row_runs[static_cast<size_t>(y)]) {
+      row_runs[static_cast<size_t>(y)] = runs;
+      changed = true;
     }
   }
-  return true;
+  return changed;
 }
 
-void PutImage(Display* d) {
-  const unsigned w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(image->height);
+// Gives the window the shape of the runs, for drawing and for the pointer.
+void ApplyShape(Display* d) {
+  shape.clear();
+  for (size_t y = 0; y < row_runs.size(); ++y) {
+    for (const Run& r : row_runs[y]) {
+      shape.push_back({r.x, static_cast<short>(y), static_cast<unsigned short>(r.width), 1});
+    }
+  }
+  const int count = static_cast<int>(shape.size());
+  XShapeCombineRectangles(d, x11::bird_window, ShapeBounding, 0, 0, shape.data(), count, ShapeSet, YXBanded);
+  XShapeCombineRectangles(d, x11::bird_window, ShapeInput, 0, 0, shape.data(), count, ShapeSet, YXBanded);
+}
+
+// Copies the window rows top .. bottom - 1, columns left .. right - 1.
+void PutImage(Display* d, int left, int top, int right, int bottom) {
+  const unsigned w = static_cast<unsigned>(right - left), h = static_cast<unsigned>(bottom - top);
   if (shared) {
-    XShmPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h, False);
+    XShmPutImage(d, x11::bird_window, gc, image, left, top, left, top, w, h, False);
     x11::put_pending = true;
   } else {
-    XPutImage(d, x11::bird_window, gc, image, 0, 0, 0, 0, w, h);
+    XPutImage(d, x11::bird_window, gc, image, left, top, left, top, w, h);
   }
   XFlush(d);
+}
+
+// Presents the part of the frame between window columns left .. right - 1
+// and rows top .. bottom - 1: its shape, then its pixels.
+void Present(int left, int top, int right, int bottom) {
+  const bool surface_built = image != nullptr;
+  WC_X11_ASSERT(surface_built);
+  Display* d = x11::Connection();
+  if (context) glFinish();
+  // Until the window shows, every frame is taken whole.
+  if (!mapped) left = 0, top = 0, right = image->width, bottom = image->height;
+  if (ScanRows(top, bottom)) ApplyShape(d);
+  // Mapped once it has a shape: a window shown with an empty shape may never
+  // be drawn by a compositor.
+  if (!mapped && !shape.empty()) {
+    XMapRaised(d, x11::bird_window);
+    mapped = true;
+  }
+  PutImage(d, left, top, right, bottom);
 }
 
 }  // namespace
@@ -134,7 +170,7 @@ void PutImage(Display* d) {
 namespace x11 {
 
 void PresentLastFrameAgain() {
-  if (image && mapped) PutImage(Connection());
+  if (image && mapped) PutImage(Connection(), 0, 0, image->width, image->height);
 }
 
 }  // namespace x11
@@ -150,6 +186,7 @@ void CreateSurface(int width, int height) {
   ReleaseSurfaceContext();
   DropImage();
   if (!MakeSharedImage(d, cx, cy)) MakePlainImage(d, cx, cy);
+  row_runs.assign(static_cast<size_t>(cy), {});
   // Pixels are handed over as 32-bit words, red in bits 16-23 and blue in the
   // lowest byte, the order OSMesa's BGRA format writes them in.
   WC_X11_ASSERT(image->bits_per_pixel == 32);
@@ -169,24 +206,17 @@ void CreateSurface(int width, int height) {
 }
 
 void PresentSurface() {
-  const bool surface_built = image != nullptr;
-  WC_X11_ASSERT(surface_built);
-  Display* d = x11::Connection();
-  if (context) glFinish();
-  ScanShape();
-  if (!SameShape(shape, next_shape)) {
-    shape.swap(next_shape);
-    const int count = static_cast<int>(shape.size());
-    XShapeCombineRectangles(d, x11::bird_window, ShapeBounding, 0, 0, shape.data(), count, ShapeSet, YXBanded);
-    XShapeCombineRectangles(d, x11::bird_window, ShapeInput, 0, 0, shape.data(), count, ShapeSet, YXBanded);
-  }
-  // Mapped once it has a shape: a window shown with an empty shape may never
-  // be drawn by a compositor.
-  if (!mapped && !shape.empty()) {
-    XMapRaised(d, x11::bird_window);
-    mapped = true;
-  }
-  PutImage(d);
+  WC_X11_ASSERT(image != nullptr);
+  Present(0, 0, image->width, image->height);
+}
+
+void PresentSurfacePart(int x, int y, int width, int height) {
+  WC_X11_ASSERT(image != nullptr);
+  // OpenGL counts rows from the bottom, the window from the top.
+  const int left = x < 0 ? 0 : x, right = x + width > image->width ? image->width : x + width;
+  const int bottom_gl = y < 0 ? 0 : y, top_gl = y + height > image->height ? image->height : y + height;
+  if (right <= left || top_gl <= bottom_gl) return;
+  Present(left, image->height - top_gl, right, image->height - bottom_gl);
 }
 
 void ReleaseSurfaceContext() {

@@ -201,15 +201,18 @@ bool DrainMessages() {
 
 void PostQuit() { quit_posted = true; }
 
-void PublishFrameStatistics(WindowHandle window, uint32_t frames) {
+void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames) {
   Display* d = x11::Connection();
   const Window w = x11::ToXid(window);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const uint64_t cpu_ms = static_cast<uint64_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000u +
                           static_cast<uint64_t>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000u;
+  const unsigned long pass_value = passes;
   const unsigned long frame_value = frames;
   const unsigned long cpu_value = static_cast<unsigned long>(cpu_ms);
+  XChangeProperty(d, w, x11::Intern("WcPasses"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pass_value), 1);
   XChangeProperty(d, w, x11::Intern("WcFrames"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&frame_value), 1);
   XChangeProperty(d, w, x11::Intern("WcCpuMs"), XA_CARDINAL, 32, PropModeReplace,
