@@ -157,6 +157,19 @@ bool InShape(const std::vector<XRectangle>& shape, int x, int y) {
   return false;
 }
 
+bool OnDesktop(int x, int y) { return x >= 0 && x < 1600 && y >= 0 && y < kPanelTop; }
+
+// A point of the box (window coordinates) on the desktop above the panel,
+// inside or outside the shape as asked; (-1, -1) when there is none.
+Point PointOfBox(const peer::Box& box, const std::vector<XRectangle>& shape, bool inside) {
+  for (int y = 2; y < box.height; y += 3) {
+    for (int x = 2; x < box.width; x += 3) {
+      if (InShape(shape, x, y) == inside && OnDesktop(box.x + x, box.y + y)) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
+
 // The perch lines of a framed window: the top of its drawn area, or 40 px
 // above the bottom of its outer rectangle's height measured from there.
 bool OnPerch(Window target, Point p) {
@@ -191,16 +204,15 @@ TEST(Program, FliesInFromBeyondTheCornerAndRestsOnThePanelShaped) {
   // Inside the shape the bird is drawn; outside it, in its own box, the desktop shows.
   const peer::Box box = peer::Geometry(w);
   const std::vector<XRectangle> bounding = Shape(w, ShapeBounding);
-  ASSERT_FALSE(bounding.empty());
-  const XRectangle& middle = bounding[bounding.size() / 2];
-  const int bx = middle.x + middle.width / 2, by = middle.y;
-  EXPECT_NE(ScreenPixel(box.x + bx, box.y + by), kDesktopColour);
-  EXPECT_NE(ScreenPixel(box.x + bx, box.y + by), 0u);
-  EXPECT_FALSE(InShape(bounding, 5, 5));
-  EXPECT_EQ(ScreenPixel(box.x + 5, box.y + 5), kDesktopColour);
+  const Point bird = PointOfBox(box, bounding, true), clear = PointOfBox(box, bounding, false);
+  ASSERT_GE(bird.x, 0);
+  ASSERT_GE(clear.x, 0);
+  EXPECT_NE(ScreenPixel(box.x + bird.x, box.y + bird.y), kDesktopColour);
+  EXPECT_NE(ScreenPixel(box.x + bird.x, box.y + bird.y), 0u);
+  EXPECT_EQ(ScreenPixel(box.x + clear.x, box.y + clear.y), kDesktopColour);
   const std::vector<XRectangle> input = Shape(w, ShapeInput);
-  EXPECT_TRUE(InShape(input, bx, by));
-  EXPECT_FALSE(InShape(input, 5, 5));
+  EXPECT_TRUE(InShape(input, bird.x, bird.y));
+  EXPECT_FALSE(InShape(input, clear.x, clear.y));
 
   // The frame statistics, readable from outside.
   unsigned long frames_before = 0;
@@ -266,11 +278,12 @@ TEST(Program, PointerOverTheBirdSendsItAwayButNotOverItsTransparentPixels) {
   XSync(peer::Connection(), False);
 
   const std::vector<XRectangle> input = Shape(w, ShapeInput);
-  ASSERT_FALSE(input.empty());
-  ASSERT_FALSE(InShape(input, 10, 10));
-  const std::string corner = std::to_string(box.x + 10) + " " + std::to_string(box.y + 10);
-  ASSERT_TRUE(peer::Tool("xdotool mousemove " + corner + " sleep 0.2 mousemove " + std::to_string(box.x + 12) +
-                         " " + std::to_string(box.y + 12) + " sleep 0.2 click 1"));
+  const Point clear = PointOfBox(box, input, false), drawn = PointOfBox(box, input, true);
+  ASSERT_GE(clear.y, 0);
+  ASSERT_LT(clear.y, 100) << "inside the window below";
+  ASSERT_GE(drawn.x, 0);
+  const std::string at = std::to_string(box.x + clear.x) + " " + std::to_string(box.y + clear.y);
+  ASSERT_TRUE(peer::Tool("xdotool mousemove " + at + " sleep 0.2 mousemove " + at + " sleep 0.2 click 1"));
   EXPECT_TRUE(peer::WaitFor([&] { return peer::Received(below, ButtonPress); }, 5)) << "the click went through";
   // Still resting where it was, a moment later.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -278,10 +291,9 @@ TEST(Program, PointerOverTheBirdSendsItAwayButNotOverItsTransparentPixels) {
   EXPECT_EQ(BirdPoint(w).y, rest.y);
 
   // Onto a drawn pixel: the bird takes off.
-  const XRectangle& r = input[input.size() / 2];
-  const int px = box.x + r.x + r.width / 2, py = box.y + r.y;
+  const int px = box.x + drawn.x, py = box.y + drawn.y;
   ASSERT_TRUE(peer::Tool("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.1 mousemove " +
-                         std::to_string(px + 1) + " " + std::to_string(py)));
+                         std::to_string(px) + " " + std::to_string(py + 1)));
   EXPECT_TRUE(peer::WaitFor([&] {
     const Point p = BirdPoint(w);
     return p.x != rest.x || p.y != rest.y;
