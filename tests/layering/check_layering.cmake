@@ -54,7 +54,9 @@ foreach(file ${all_files})
   if(rel MATCHES "^platform/win32/")
     continue()
   endif()
-  file(STRINGS "${file}" hits REGEX "Shell_TrayWnd|#[ \t]*include[ \t]*<windows\\.h>|WM_[A-Z]+|NIM_[A-Z]+|IDOK|IDCANCEL|0x0202")
+  # A window message's name stands alone; X11's own names that share the
+  # prefix are quoted atoms or part of a longer name (_NET_WM_NAME).
+  file(STRINGS "${file}" hits REGEX "Shell_TrayWnd|#[ \t]*include[ \t]*<windows\\.h>|(^|[^_A-Za-z0-9\"])WM_[A-Z]+|NIM_[A-Z]+|IDOK|IDCANCEL|0x0202")
   foreach(hit ${hits})
     string(STRIP "${hit}" hit)
     string(APPEND violations "  ${rel}: ${hit}\n")
