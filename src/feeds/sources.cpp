@@ -8,8 +8,10 @@
 #include "feeds/sources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
+#include "common/diagnostics.h"
 #include "feeds/checks.h"
 #include "feeds/feed_state.h"
 #include "settings/build_settings.h"
@@ -23,7 +25,17 @@ bool CheckMail(int* news) {
   char username[kCredentialBufferSize] = {};
   char password[kCredentialBufferSize] = {};
   ReadSecurityData(username, password);
-  const int unread = CheckGMail(username, password);
+  // Without an account that can log in there is nothing to ask the server:
+  // the check fails without a connection (told once until an account is
+  // stored).
+  static std::atomic<bool> told_no_account{false};
+  int unread = -1;
+  if (UserNameCanBeSent(username)) {
+    told_no_account = false;
+    unread = CheckGMail(username, password);
+  } else if (!told_no_account.exchange(true)) {
+    Diagnose("[mail] no account that can log in is stored; nothing fetched");
+  }
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
   *news = 0;

@@ -70,6 +70,10 @@ bool DecodeSecurityData(const std::string& bytes, char* username, std::string* s
   return true;
 }
 
+bool UserNameCanBeSent(const char* username) {
+  return username && username[0] != '\0' && std::strchr(username, ':') == nullptr;
+}
+
 bool WriteSecurityData(const char* username, const char* password) {
   std::string plain(password, BoundedLength(password));
   std::string sealed;

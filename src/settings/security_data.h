@@ -17,6 +17,11 @@ bool WriteSecurityData(const char* username, const char* password);
 // password beside the stored name.
 void ReadSecurityData(char* username, char* password);
 
+// Whether a user name can be sent to the mail server: basic authentication
+// joins name and password with ':', so an empty name or one holding ':'
+// cannot log in and is never sent.
+bool UserNameCanBeSent(const char* username);
+
 // The layout behind them. Decode fills username (260 bytes) and the sealed
 // password blob; false, with both empty, for a damaged image.
 std::string EncodeSecurityData(int key, const char* username, const std::string& sealed_password);

@@ -52,14 +52,21 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
     case platform::DialogMessage::kCommand:
       if (control_id == kIdOk) {
         ReadEdits(hwnd, username, password);
-        // A failed write keeps the dialog open, so nothing typed is lost.
-        if (WriteSecurityData(username, password)) {
+        // A refused name or a failed write keeps the dialog open, so nothing
+        // typed is lost.
+        if (std::strchr(username, ':')) {
+          platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
+        } else if (WriteSecurityData(username, password)) {
           platform::EndDialogBox(hwnd, 0);
         } else {
           platform::ShowMessageBox(hwnd, kStoreFailedText, "Windcourier [Error]", platform::MessageIcon::kError);
         }
       } else if (control_id == kIdVerify) {
         ReadEdits(hwnd, username, password);
+        if (std::strchr(username, ':')) {
+          platform::ShowMessageBox(hwnd, kColonInNameText, kVerifyTitle, platform::MessageIcon::kWarning);
+          break;
+        }
         const int result = CheckGMail(username, password);
         WipeSecret(password, sizeof password);
         if (result < 0) {

@@ -12,6 +12,10 @@ constexpr const char* kVerifyTitle = "GMail authentication";
 constexpr const char* kVerifyOkText = "Authentication OK!";
 constexpr const char* kVerifyFailedText =
     "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+// Said by verify and OK for a user name holding ':', which basic
+// authentication cannot carry; nothing is fetched or stored.
+constexpr const char* kColonInNameText =
+    "The user name cannot contain \":\".\nThe mail server would read what follows it as the password.";
 
 // The text of the dialog's control nCtrlID, at most 259 characters, in a
 // static buffer that stays valid until the next call (main thread only).

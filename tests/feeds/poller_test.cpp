@@ -16,6 +16,7 @@
 #include "scene/notification.h"
 #include "scripted_downloader.h"
 #include "settings/quarro_settings.h"
+#include "settings/security_data.h"
 #include "shell/tray_icon.h"
 
 namespace {
@@ -220,6 +221,30 @@ TEST_F(PollerTest, CutDocumentsAndErrorPagesLowerNoAcknowledgedCount) {
   }
 }
 
+// Without an account that can log in, no login is sent: the mail check
+// fails without the downloader running, and the tray shows it.
+TEST_F(PollerTest, WithoutAUsableAccountNothingIsFetchedAndTheCheckFails) {
+  struct Case {
+    const char* what;
+    std::string data_bin;  // empty: no file
+  } cases[] = {
+      {"no data.bin", ""},
+      {"an empty user name", EncodeSecurityData(1, "", std::string())},
+      {"a name holding ':'", EncodeSecurityData(1, "al:ice", std::string())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(kSecurityFile);
+    std::filesystem::remove("pid_atom");
+    if (!c.data_bin.empty()) WriteBytes(kSecurityFile, c.data_bin);
+    sim::ClearRequests();
+    Cycle(Mail(3).c_str());
+    EXPECT_FALSE(std::filesystem::exists("pid_atom")) << "a login was sent";
+    ExpectNone();
+    EXPECT_EQ(LastTrayRequest(), std::string("tray-add owner=0 icon=failed tip=") + kTipFailed);
+  }
+}
+
 TEST_F(PollerTest, FailedPortalCheckKeepsTheEarlierCounters) {
   quarro_settings.notify_insertions[0] = 1;
   _prev_portal_data.insertions = 10;
@@ -273,6 +298,7 @@ TEST(DemoDownloaderTest, ScriptedHttpRaisesTheMailNotification) {
   std::filesystem::copy_file(WC_SCRIPTED_HTTP, "http.dll");
   std::filesystem::create_directory("feeds");
   WriteBytes("feeds/atom", "<feed><fullcount>3</fullcount></feed>");
+  WriteBytes(kSecurityFile, EncodeSecurityData(1, "alice", std::string()));
   WriteBytes(kBuildSettingsFile, "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n");
   LoadBuildSettings();
   RunCheckMailCycle();

@@ -4,7 +4,9 @@
 // with part of a mail feed in <name>.part (slow_<name>: pauses first). Two copies running at once for one result
 // name append "overlap" to the file "overlaps".
 // Its windcourier.ini points both feeds at loopback addresses and shortens
-// the waits to 5 s, unless the shipped waits are asked for.
+// the waits to 5 s, unless the shipped waits are asked for. Its data.bin
+// holds the account "alice" (the password does not unseal, so it reads as
+// empty), so that a polling cycle has someone to fetch the mail for.
 #pragma once
 
 #include <signal.h>
@@ -18,6 +20,7 @@
 
 #include "../settings/temp_folder.h"
 #include "settings/build_settings.h"
+#include "settings/security_data.h"
 
 class ScriptedDownloader {
  public:
@@ -38,6 +41,7 @@ class ScriptedDownloader {
                "rmdir \"busy_$name\"\n"
                "exit 0\n");
     chmod("http.dll", 0755);
+    WriteBytes(kSecurityFile, EncodeSecurityData(1, "alice", std::string()));
     WriteBytes(kBuildSettingsFile,
                "mail_feed_address = https://127.0.0.1:9/mail/feed/atom\n"
                "portal_base_address = http://127.0.0.1:9\n" +

@@ -120,4 +120,35 @@ TEST_F(AccountDialogTest, VerifyChecksTheTypedCredentialsAndStoresNothing) {
   }
 }
 
+// Basic authentication cannot carry a ':' in the user name: verify says so
+// without fetching, OK says so and stores nothing, and the dialog stays open.
+TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
+  ScriptedDownloader downloader;
+  downloader.Serve("atom", "<fullcount>3</fullcount>");
+  ASSERT_TRUE(WriteSecurityData("stored", "stored-pw"));
+  const std::string before = ReadBytes(kSecurityFile);
+  struct Case {
+    int button;
+    const char* icon;
+    const char* title;
+  } cases[] = {
+      {kIdVerify, "warning", "GMail authentication"},
+      {kIdOk, "error", "Windcourier [Error]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    sim::ClearRequests();
+    OpenDialog({{Kind::kType, kIdUsername, "al:ice"}, {Kind::kType, kIdPassword, "pw"},
+                {Kind::kCommand, c.button, ""}, {Kind::kClose, 0, ""}});
+    const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                                 " icon=" + c.icon + " title=" + c.title + " text=" + kColonInNameText;
+    EXPECT_TRUE(Recorded(expected)) << expected;
+    EXPECT_FALSE(std::filesystem::exists("pid_atom")) << "nothing is fetched";
+    EXPECT_EQ(ReadBytes(kSecurityFile), before);
+    int ends = 0;
+    for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
+    EXPECT_EQ(ends, 1);  // by the close only
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The private folder holds http.dll (a copy of the stand-in script) and
-// feeds/atom; it is made on first use and removed at exit.
+// The private folder holds http.dll (a copy of the stand-in script),
+// feeds/atom and an account in data.bin (a name; the password is not needed
+// by the stand-in); it is made on first use and removed at exit.
 #include "scripted_feed.h"
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "feeds/poller.h"
+#include "settings/security_data.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ struct FeedFolder {
     path = fs::temp_directory_path() / ("wc-sim-feed-" + std::to_string(seed()));
     fs::create_directories(path / "feeds");
     fs::copy_file(WC_SCRIPTED_HTTP, path / "http.dll", fs::copy_options::overwrite_existing);
+    std::ofstream(path / kSecurityFile, std::ios::binary) << EncodeSecurityData(1, "demo", std::string());
   }
   ~FeedFolder() {
     std::error_code ec;
