@@ -84,7 +84,7 @@ struct HostWindowHandlers {
   void (*created)();                       // the window is being created
   void (*resized)(int width, int height);  // the client area's new size
   void (*paint)();                         // repaint: one frame, then PresentSurface
-  void (*pointer_moved)();                 // the pointer moved over a drawn pixel
+  void (*pointer_moved)(int x, int y);     // the pointer moved over the window, at (x, y) of its client area
   void (*right_button_down)();
   void (*left_button_down)();
   void (*close)();                         // the window is asked to close or destroyed

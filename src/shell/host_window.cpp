@@ -18,6 +18,7 @@
 namespace {
 
 bool surface_built = false;   // the first size message has built the surface
+bool surface_released = false;  // the window closed: its surface's context is gone
 bool publish_frames = false;  // test hook: lets the Wine tests count frames from outside
 uint32_t passes = 0;        // the loop's passes (each a paint)
 uint32_t frames_drawn = 0;  // the passes among them that drew (the picture changed)
@@ -46,7 +47,16 @@ void OnPaint() {
   if (publish_frames) platform::PublishFrameStatistics(main_hwnd, passes, frames_drawn);
 }
 
+// The pointer counts only over a drawn pixel of the last frame. Where the
+// system passes input through the colour-keyed black (Windows) this changes
+// nothing; where it delivers moves over the whole window (Wine, a shaped X11
+// window's box) the bird no longer flees from a pointer beside it.
+void OnPointerMoveAt(int x, int y) {
+  if (surface_built && !surface_released && DrawnPixelAt(x, y)) OnPointerMove();
+}
+
 void OnClose() {
+  surface_released = true;
   platform::ReleaseSurfaceContext();
   RemoveNotifyIcon();
   platform::PostQuit();
@@ -81,13 +91,14 @@ int RunFrameLoop() {
 
 int WinMain(void*, void*, char*, int) {
   surface_built = false;
+  surface_released = false;
   publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
   passes = 0;
   frames_drawn = 0;
   platform::HostWindowHandlers handlers{};
   handlers.resized = OnResized;
   handlers.paint = OnPaint;
-  handlers.pointer_moved = OnPointerMove;
+  handlers.pointer_moved = OnPointerMoveAt;
   handlers.right_button_down = OnRightButtonDown;
   handlers.left_button_down = OnLeftButtonDown;
   handlers.close = OnClose;

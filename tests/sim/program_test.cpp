@@ -216,4 +216,56 @@ TEST_F(ProgramTest, AMenuChoiceReportedLaterIsCarriedOutAndTheMenuRefilled) {
   EXPECT_EQ(stored[0], 1);
 }
 
+// The pointer counts only over a drawn pixel of the frame last drawn: a move
+// over the transparent black around the bird, or outside the window, does
+// not make it flee.
+TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
+  struct Case {
+    const char* what;
+    bool drawn;  // the pixel is one of the bird's
+    bool inside;
+    bool counts;
+  } cases[] = {
+      {"a drawn pixel", true, true, true},
+      {"a black pixel beside the bird", false, true, false},
+      {"outside the window", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    bool posted = false, counted = false;
+    after_ = [&](int frame) {
+      if (frame != 3) return;
+      const sim::SurfaceFrame& shown = sim::LastPresentedFrame();
+      int at_x = -1, at_y = -1;
+      for (int row = 0; row < shown.height && at_x < 0; ++row) {
+        for (int x = 0; x < shown.width; ++x) {
+          const uint8_t* p = shown.Pixel(x, row);
+          const bool lit = p[0] || p[1] || p[2];
+          // A drawn pixel, or a black one right beside a drawn one.
+          const bool beside = x > 0 && !lit && (shown.Pixel(x - 1, row)[0] || shown.Pixel(x - 1, row)[1] ||
+                                                shown.Pixel(x - 1, row)[2]);
+          if ((c.drawn && lit) || (!c.drawn && beside)) {
+            at_x = x;
+            at_y = shown.height - 1 - row;
+            break;
+          }
+        }
+      }
+      ASSERT_GE(at_x, 0) << "no such pixel in the frame";
+      if (!c.inside) at_x = -at_x - 1;
+      mouse_on_window = false;
+      sim::PostPointerMove(at_x, at_y);
+      sim::PostAt(platform::TickCount(), [&] {
+        posted = true;
+        counted = mouse_on_window;
+      });
+    };
+    ASSERT_TRUE(Run(300));
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(counted, c.counts);
+    TearDown();
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
@@ -50,7 +51,27 @@ void Show(const Args& a, uint32_t, SimWorld* world) { sim::SetVisible(SimId(*wor
 void Close(const Args& a, uint32_t, SimWorld* world) { sim::CloseWindow(SimId(*world, a[0])); }
 
 // The pointer and the buttons reach the program as the host window's messages.
-void Touch(const Args&, uint32_t, SimWorld*) { sim::PostPointerMove(); }
+// A touch puts the pointer on the drawn pixel nearest the window's centre in
+// the last presented frame (the centre itself before any frame).
+void Touch(const Args&, uint32_t, SimWorld*) {
+  const sim::SurfaceFrame& frame = sim::LastPresentedFrame();
+  int best_x = frame.width / 2, best_y = frame.height / 2;
+  long best = -1;
+  for (int row = 0; row < frame.height; ++row) {
+    for (int x = 0; x < frame.width; ++x) {
+      const uint8_t* p = frame.Pixel(x, row);
+      if (!p[0] && !p[1] && !p[2]) continue;
+      const int y = frame.height - 1 - row;  // rows are stored bottom-up
+      const long dx = x - frame.width / 2, dy = y - frame.height / 2;
+      if (best < 0 || dx * dx + dy * dy < best) {
+        best = dx * dx + dy * dy;
+        best_x = x;
+        best_y = y;
+      }
+    }
+  }
+  sim::PostPointerMove(best_x, best_y);
+}
 void RightClick(const Args&, uint32_t, SimWorld*) { sim::PostButtonDown(false); }
 void Click(const Args&, uint32_t, SimWorld*) { sim::PostButtonDown(true); }
 

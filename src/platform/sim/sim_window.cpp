@@ -146,9 +146,9 @@ void PostClose() {
   });
 }
 
-void PostPointerMove() {
-  PostNow([] {
-    if (auto moved = Handlers().pointer_moved) moved();
+void PostPointerMove(int x, int y) {
+  PostNow([x, y] {
+    if (auto moved = Handlers().pointer_moved) moved(x, y);
   });
 }
 

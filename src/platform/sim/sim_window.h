@@ -24,7 +24,8 @@ int HostWindowId();
 void PostAt(uint32_t tick, std::function<void()> run);
 // The user's actions on the host window and the tray icon, queued now.
 void PostClose();
-void PostPointerMove();
+// The pointer at (x, y) of the window's client area (origin top-left).
+void PostPointerMove(int x, int y);
 void PostButtonDown(bool left);
 void PostTrayClick(platform::TrayClick click);
 void PostShellRestarted();

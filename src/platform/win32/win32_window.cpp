@@ -3,6 +3,8 @@
 // the top-most placement, and the message pump of the frame loop.
 #include "platform/win32/win32_internal.h"
 
+#include <windowsx.h>
+
 namespace win32 {
 
 HDC hDC = nullptr;
@@ -51,7 +53,7 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       return 0;
     case WM_MOUSEMOVE:
-      Call(handlers.pointer_moved);
+      if (handlers.pointer_moved) handlers.pointer_moved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_RBUTTONDOWN:
       Call(handlers.right_button_down);
