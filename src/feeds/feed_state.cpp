@@ -8,7 +8,7 @@ PortalInfo portal_data;
 PortalInfo _prev_portal_data;
 std::atomic<int> prev_nvalue{0};
 
-void SavePermanent() { SavePermanentFile(portal_data); }
+bool SavePermanent() { return SavePermanentFile(portal_data); }
 
 void ReadPermanent() {
   if (ReadPermanentFile(&portal_data)) _prev_portal_data = portal_data;

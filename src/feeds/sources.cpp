@@ -45,7 +45,10 @@ bool CheckMail(int* news) {
   return true;
 }
 
-void AcknowledgeMail(int shown) { prev_nvalue.store(shown); }
+const char* AcknowledgeMail(int shown) {
+  prev_nvalue.store(shown);
+  return nullptr;
+}
 
 bool CheckPortal(int* news) {
   const bool ok = CheckQuarroPortalInfo(&portal_data) == 1;
@@ -68,9 +71,9 @@ std::string PortalPage() {
   return base.empty() ? std::string() : base + "/";
 }
 
-void AcknowledgePortal(int) {
+const char* AcknowledgePortal(int) {
   _prev_portal_data.insertions = portal_data.insertions;
-  SavePermanent();
+  return SavePermanent() ? nullptr : kPermanentFile;
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ struct NotificationSource {
   // Main thread: the page a click on its notification opens ("" none).
   std::string (*page)();
   // Main thread: a click acknowledges the notification that showed shown.
-  void (*acknowledge)(int shown);
+  // Returns the file that had to store the acknowledgement and could not
+  // (the acknowledgement then holds for this run only), else null.
+  const char* (*acknowledge)(int shown);
 };
 
 // In precedence order: when several sources have news in one cycle, the

@@ -98,10 +98,10 @@ bool DecodePermanent(const std::string& bytes, PortalInfo* counters) {
   return true;
 }
 
-void SaveSettingsFile(const StoredSettings& settings) {
-  if (!ReplaceFile(kSettingsFile, EncodeSettings(settings))) {
-    Diagnose("[settings] %s could not be saved", kSettingsFile);
-  }
+bool SaveSettingsFile(const StoredSettings& settings) {
+  if (ReplaceFile(kSettingsFile, EncodeSettings(settings))) return true;
+  Diagnose("[settings] %s could not be saved", kSettingsFile);
+  return false;
 }
 
 void ReadSettingsFile(StoredSettings* settings) {
@@ -109,10 +109,10 @@ void ReadSettingsFile(StoredSettings* settings) {
   if (ReadWholeFile(kSettingsFile, &bytes)) DecodeSettings(bytes, settings);
 }
 
-void SavePermanentFile(const PortalInfo& counters) {
-  if (!ReplaceFile(kPermanentFile, EncodePermanent(counters))) {
-    Diagnose("[settings] %s could not be saved", kPermanentFile);
-  }
+bool SavePermanentFile(const PortalInfo& counters) {
+  if (ReplaceFile(kPermanentFile, EncodePermanent(counters))) return true;
+  Diagnose("[settings] %s could not be saved", kPermanentFile);
+  return false;
 }
 
 bool ReadPermanentFile(PortalInfo* counters) {

@@ -36,13 +36,14 @@ void DecodeSettings(const std::string& bytes, StoredSettings* settings);
 std::string EncodePermanent(const PortalInfo& counters);
 bool DecodePermanent(const std::string& bytes, PortalInfo* counters);
 
-// Writes "settings.bin" whole (reported to the diagnostic sink on failure).
-void SaveSettingsFile(const StoredSettings& settings);
+// Writes "settings.bin" whole; false (reported to the diagnostic sink, the
+// old file kept) when it cannot be written.
+bool SaveSettingsFile(const StoredSettings& settings);
 // Decodes "settings.bin" into *settings; a missing or unreadable file (a
 // folder of that name, say) leaves it as it is.
 void ReadSettingsFile(StoredSettings* settings);
-// Writes "permanent.bin" whole (reported to the diagnostic sink on failure).
-void SavePermanentFile(const PortalInfo& counters);
+// Writes "permanent.bin" whole; false as for SaveSettingsFile.
+bool SavePermanentFile(const PortalInfo& counters);
 // Decodes "permanent.bin" into *counters; false, leaving them, when the file
 // is missing, unreadable or short.
 bool ReadPermanentFile(PortalInfo* counters);

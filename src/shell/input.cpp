@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
+#include "shell/stored_settings.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ void OnLeftButtonDown() {
   if (!spawn_notify.load(std::memory_order_acquire)) return;
   if (const NotificationSource* source = SourceOfSlot(notify_id.load(std::memory_order_relaxed))) {
     OpenPage(source->page());
-    source->acknowledge(notify_value.load(std::memory_order_relaxed));
+    if (const char* unsaved = source->acknowledge(notify_value.load(std::memory_order_relaxed))) {
+      TellSaveFailedOnce(unsaved);
+    }
   }
   spawn_notify.store(false, std::memory_order_release);
   notify_delay = 1.0f;

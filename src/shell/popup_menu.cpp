@@ -45,7 +45,7 @@ void Quit() {
 void ChangeSize(float v) {
   if (scale == v) return;
   scale = v;
-  SaveSettings();
+  StoreSettings();
   platform::StartProgramCopy(program_abs_path);
   Quit();
 }
@@ -62,7 +62,7 @@ void ToggleAutorun() {
   } else {
     platform::DeleteAutorunValue();
   }
-  SaveSettings();
+  StoreSettings();
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void RunMenuCommand(int command) {
       break;
     case kCmdTakeOff:
       take_off = !take_off;
-      SaveSettings();
+      StoreSettings();
       break;
     case kCmdAbout:
       platform::ShowMessageBox(nullptr, kCreditsText, kCreditsTitle, platform::MessageIcon::kInformation);
@@ -151,11 +151,11 @@ void RunMenuCommand(int command) {
       break;
     case kCmdNotifySound:
       notify_sounds = !notify_sounds.load();
-      SaveSettings();
+      StoreSettings();
       break;
     case kCmdNotifyInsertions:
       quarro_settings.notify_insertions[0] = quarro_settings.notify_insertions[0] ? 0 : 1;
-      SaveSettings();
+      StoreSettings();
       break;
     case kCmdOpenPortal: {
       const std::string base = PortalBaseAddress();

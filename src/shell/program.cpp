@@ -31,6 +31,7 @@ bool RunProgram(int argn, char** args) {
   platform::SetWorkingDirectory(program_directory);
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
+  CheckProgramFolderWritable();
 
   Textures_db = Database("Data/textures_pack");
   ReadPermanent();

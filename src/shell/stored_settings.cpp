@@ -22,7 +22,7 @@ void ApplyStoredSettings(const StoredSettings& settings) {
   quarro_settings = settings.quarro;
 }
 
-void SaveSettings() { SaveSettingsFile(CurrentStoredSettings()); }
+bool SaveSettings() { return SaveSettingsFile(CurrentStoredSettings()); }
 
 void ReadSettings() {
   StoredSettings settings = CurrentStoredSettings();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "shell/input.h"
 #include "shell/tray_icon.h"
 #include "shell_fixture.h"
 #include "shell/stored_settings.h"
@@ -236,6 +237,56 @@ TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
   sim::ClearRequests();
   RestoreNotifyIcon();  // after quitting: nothing comes back
   EXPECT_TRUE(sim::Requests().empty());
+}
+
+// A choice whose save fails is kept for the run and told once, naming the
+// file and the folder; later failures of the run, of either file, say
+// nothing more.
+TEST_F(PopupMenuTest, AFailedSaveIsToldOnceAndTheChoiceIsKept) {
+  ASSERT_TRUE(CheckProgramFolderWritable());
+  sim::ClearRequests();
+  for (const char* blocked : {"settings.bin.tmp", "permanent.bin.tmp"}) {
+    std::filesystem::create_directory(blocked);
+    WriteBytes(std::string(blocked) + "/held", "x");
+  }
+  RunMenuCommand(kCmdTakeOff);
+  RunMenuCommand(kCmdNotifySound);
+  notify_id = kPortalSlot;  // a click acknowledging portal news stores permanent.bin
+  spawn_notify = true;
+  OnLeftButtonDown();
+  EXPECT_TRUE(take_off);
+  EXPECT_FALSE(notify_sounds);
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+  std::vector<std::string> boxes;
+  for (const std::string& r : sim::Requests()) {
+    if (r.rfind("message-box", 0) == 0) boxes.push_back(r);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(std::string("message-box owner=0 icon=warning title=") + kSaveFailedTitle, 0), 0u)
+      << boxes[0];
+  EXPECT_NE(boxes[0].find("\"settings.bin\""), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(std::filesystem::current_path().string()), std::string::npos) << boxes[0];
+}
+
+// A folder that takes no new file is told at start-up, once; the saves that
+// then fail say nothing more.
+TEST_F(PopupMenuTest, AFolderThatTakesNoFileIsToldOnceAtStartUp) {
+  std::filesystem::create_directory("windcourier.write-check.tmp");
+  WriteBytes("windcourier.write-check.tmp/held", "x");
+  std::filesystem::create_directory("settings.bin.tmp");
+  WriteBytes("settings.bin.tmp/held", "x");
+  sim::ClearRequests();
+  EXPECT_FALSE(CheckProgramFolderWritable());
+  RunMenuCommand(kCmdTakeOff);
+  std::vector<std::string> boxes;
+  for (const std::string& r : sim::Requests()) {
+    if (r.rfind("message-box", 0) == 0) boxes.push_back(r);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(std::string("message-box owner=0 icon=warning title=") + kFolderNotWritableTitle, 0), 0u)
+      << boxes[0];
+  EXPECT_NE(boxes[0].find(std::filesystem::current_path().string()), std::string::npos) << boxes[0];
+  EXPECT_TRUE(take_off);
 }
 
 }  // namespace
