@@ -118,6 +118,7 @@ TEST(NoWindowManager, NoActiveWindowAndNoTaskbar) {
 struct Calls {
   std::string order;
   int moved = 0, left = 0, right = 0, closed = 0;
+  int moved_x = -1, moved_y = -1;  // the last move, in the window's client coordinates
 } calls;
 
 constexpr int kW = 200, kH = 100;
@@ -140,7 +141,11 @@ void OnPaint() {
   glDisable(GL_SCISSOR_TEST);
   platform::PresentSurface();
 }
-void OnMoved() { ++calls.moved; }
+void OnMoved(int x, int y) {
+  ++calls.moved;
+  calls.moved_x = x;
+  calls.moved_y = y;
+}
 void OnLeft() { ++calls.left; }
 void OnRight() { ++calls.right; }
 void OnClose() { ++calls.closed; }
@@ -248,7 +253,8 @@ TEST(BirdWindow, PointerAndButtonsOnlyOverDrawnPixels) {
 
   // Over the red block: moves and both buttons reach the core.
   ASSERT_TRUE(peer::Tool("xdotool mousemove 320 370 sleep 0.1 mousemove 322 372"));
-  EXPECT_TRUE(Pump([&] { return calls.moved > 0; }));
+  EXPECT_TRUE(Pump([&] { return calls.moved_x == 22 && calls.moved_y == 72; }))
+      << "last move at " << calls.moved_x << "," << calls.moved_y;
   ASSERT_TRUE(peer::Tool("xdotool click 1"));
   EXPECT_TRUE(Pump([&] { return calls.left == 1; }));
   ASSERT_TRUE(peer::Tool("xdotool click 3"));

@@ -61,7 +61,7 @@ void Dispatch(const XEvent& event) {
   if (event.xany.window != x11::bird_window) return;
   switch (event.type) {
     case MotionNotify:
-      Call(handlers.pointer_moved);
+      if (handlers.pointer_moved) handlers.pointer_moved(event.xmotion.x, event.xmotion.y);
       break;
     case ButtonPress:
       if (event.xbutton.button == Button1) Call(handlers.left_button_down);
