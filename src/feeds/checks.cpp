@@ -15,7 +15,7 @@ int CheckGMail(const char* username, const char* password) {
   if (!username || !password) return -1;
   std::lock_guard<std::mutex> lock(FeedMutex(Feed::kMail));
   const FeedSpec spec = SpecOf(Feed::kMail);
-  std::string frame = CredentialsFrame(username, password);
+  std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
   const FetchOutcome outcome = FetchFeed(spec, frame);
   WipeSecret(&frame);
   if (outcome == FetchOutcome::kStartFailed) return -2;

@@ -79,6 +79,16 @@ std::mutex& FeedMutex(Feed feed) {
   return feed == Feed::kMail ? *mail_mutex : *portal_mutex;
 }
 
+std::string MailLoginName(const std::string& username, const std::string& feed_address) {
+  const size_t scheme_end = feed_address.find("://");
+  std::string scheme = feed_address.substr(0, scheme_end == std::string::npos ? 0 : scheme_end);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool imap = scheme == "imap" || scheme == "imaps";
+  if (!imap || username.empty() || username.find('@') != std::string::npos) return username;
+  const std::string domain = MailDomain();
+  return domain.empty() || domain[0] == '@' ? username + domain : username + "@" + domain;
+}
+
 std::string CredentialsFrame(const char* username, const char* password) {
   std::string frame(username);
   frame.push_back('\0');

@@ -45,6 +45,12 @@ enum class FetchOutcome {
 // that was ended mid-fetch leaves behind (it may hold part of the mail feed).
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);
 
+// The user name the mail feed is asked with. An IMAP server (an imap:// or
+// imaps:// feed address) wants the whole mail address: a name without '@'
+// gets the build's mail domain (MailDomain, '@' added when it has none).
+// The Atom feed gets the name as typed.
+std::string MailLoginName(const std::string& username, const std::string& feed_address);
+
 // The downloader's standard input for the mail feed: the user name, a zero
 // byte, the password, a zero byte.
 std::string CredentialsFrame(const char* username, const char* password);

@@ -203,6 +203,8 @@ std::string MailFeedAddress() {
   return BuildSetting("mail_feed_address", "https://mail.google.com/mail/feed/atom");
 }
 
+std::string MailDomain() { return BuildSetting("mail_domain", "@gmail.com"); }
+
 std::string PortalBaseAddress() { return BuildSetting("portal_base_address", ""); }
 
 std::string PortalFeedAddress() {

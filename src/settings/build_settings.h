@@ -34,8 +34,13 @@ int BuildSettingInt(const char* key, int fallback);
 
 // The mail service's web inbox, opened by a click on a mail notification.
 std::string MailInboxAddress();
-// The mail service's unread-count feed (HTTPS), result file "atom".
+// The mail service's unread-count feed (HTTPS, or an imaps:// server whose
+// INBOX the downloader counts), result file "atom".
 std::string MailFeedAddress();
+// The domain of the mail addresses, "@gmail.com" unless "mail_domain" names
+// another: the account dialog's label, and what completes a user name for
+// an IMAP login.
+std::string MailDomain();
 // The portal's base address (its home page); empty when the build has no
 // portal, in which case the portal check is skipped.
 std::string PortalBaseAddress();

@@ -34,7 +34,7 @@ const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID) {
   return szGetString;
 }
 
-std::string MailDomainLabel() { return BuildSetting("mail_domain", "@gmail.com"); }
+std::string MailDomainLabel() { return MailDomain(); }
 
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id) {
   char username[kCredentialBufferSize] = {};

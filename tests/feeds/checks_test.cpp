@@ -158,6 +158,33 @@ TEST(ChecksTest, CredentialsTravelOnStandardInputOnly) {
   EXPECT_EQ(ReadBytes("args_site.php"), "-q http://127.0.0.1:9/chat/rss/site.php\n");
 }
 
+TEST(ChecksTest, AnImapLoginNameGetsTheMailDomain) {
+  const struct Case {
+    const char* domain;  // null: the default
+    const char* name;
+    const char* address;
+    const char* login;
+  } cases[] = {
+      {nullptr, "alice", "imaps://imap.example.test/", "alice@gmail.com"},
+      {"@example.test", "alice", "IMAPS://imap.example.test/", "alice@example.test"},
+      {"example.test", "alice", "imaps://imap.example.test/", "alice@example.test"},
+      {"@example.test", "alice@other.test", "imaps://imap.example.test/", "alice@other.test"},
+      {"@example.test", "alice", "imap://imap.example.test/", "alice@example.test"},
+      {"@example.test", "", "imaps://imap.example.test/", ""},
+      {"@example.test", "alice", "https://mail.example.test/mail/feed/atom", "alice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.address);
+    ScriptedDownloader downloader(c.domain ? std::string("mail_domain = ") + c.domain + "\n" : "");
+    EXPECT_EQ(MailLoginName(c.name, c.address), c.login);
+  }
+  // The check sends the completed name; the stand-in names its records after
+  // the address's last segment, empty for an IMAP server.
+  ScriptedDownloader downloader("mail_feed_address = imaps://127.0.0.1:9/\nmail_domain = @example.test\n");
+  CheckGMail("alice", "pa ss");
+  EXPECT_EQ(ReadBytes("stdin_"), std::string("alice@example.test\0pa ss\0", 25));
+}
+
 TEST(ChecksTest, AHangingDownloaderIsTerminatedAtItsWaitingTime) {
   ScriptedDownloader downloader("hook_mail_wait_ms = 400\nhook_portal_wait_ms = 400\n");
   downloader.Hang("atom");

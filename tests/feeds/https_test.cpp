@@ -12,6 +12,7 @@
 #include "feeds/checks.h"
 #include "platform/platform.h"
 #include "scripted_downloader.h"
+#include "support/test_certificates.h"
 
 namespace {
 
@@ -29,23 +30,6 @@ struct Server {
 };
 Server* server = nullptr;
 
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool MakeCertificates(const fs::path& dir) {
-  const std::string d = dir.string();
-  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  auto make_ca = [&](const std::string& name) {
-    return Run("openssl req -x509" + ec + " -keyout " + d + "/" + name + ".key -out " + d + "/" + name +
-               ".crt -days 2 -subj /CN=" + name +
-               " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
-  };
-  std::ofstream(dir / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
-  return make_ca("test-ca") && make_ca("other-ca") &&
-         Run("openssl req" + ec + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=127.0.0.1") &&
-         Run("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/test-ca.crt -CAkey " + d +
-             "/test-ca.key -CAcreateserial -days 2 -out " + d + "/server.crt -extfile " + d + "/server.ext");
-}
-
 class HttpsDownloaderTest : public ::testing::Test {
  protected:
   // Starts the server once for the suite. A failure here is only recorded:
@@ -55,7 +39,7 @@ class HttpsDownloaderTest : public ::testing::Test {
     server = new Server;
     server->dir = fs::temp_directory_path() / ("wc-https-" + std::to_string(::getpid()));
     fs::create_directories(server->dir / "docs");
-    if (!MakeCertificates(server->dir)) {
+    if (!MakeTestCertificates(server->dir)) {
       server->failure = "the test certificates could not be made (openssl)";
       return;
     }

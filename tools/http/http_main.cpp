@@ -9,7 +9,9 @@
 // byte, the password and a zero byte, sent with HTTP basic authentication.
 // Exit status 0 on success, 1 on a failed fetch, 2 on bad usage. -q silences
 // the one-line failure report on standard error. The fetch itself is libcurl
-// on Linux and WinHTTP on Windows.
+// on Linux and WinHTTP on Windows. An imaps:// address asks the server for
+// the INBOX's unread count instead and writes it into "atom" as the mail feed
+// document "<fullcount>N</fullcount>" (imap_fetch.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,8 @@
 #include "http_fetch.h"
 #include "http_stdin.h"
 #include "http_target.h"
+#include "imap_fetch.h"
+#include "imap_protocol.h"
 #include "result_file.h"
 
 namespace {
@@ -58,7 +62,8 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  const std::string result = address ? ResultFileName(address) : "";
+  const bool imap = address && IsImapAddress(address);
+  const std::string result = !address ? "" : imap ? kImapResultFile : ResultFileName(address);
   if (result.empty()) {
     if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a plain file name)\n");
     return 2;
@@ -69,7 +74,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error, body;
-  bool ok = FetchDocument(address, credentials, FetchBudgetMs(credentials.present), &body, &error);
+  const long budget_ms = FetchBudgetMs(credentials.present);
+  bool ok = imap ? FetchUnreadDocument(address, credentials, budget_ms, &body, &error)
+                 : FetchDocument(address, credentials, budget_ms, &body, &error);
   WipeText(&credentials.password);
   ok = ok && WriteResultFile(result, body, &error);
   if (!ok && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());

@@ -1,0 +1,222 @@
+// The IMAP pieces both downloaders share: addresses, the LOGIN command, the
+// splitting of replies, the STATUS parser, and the conversation run over a
+// scripted channel.
+#include "imap_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ImapProtocolTest, AddressesOfAServer) {
+  const struct Case {
+    const char* address;
+    bool ok;
+    const char* host;
+    int port;
+  } cases[] = {
+      {"imaps://imap.example.test/", true, "imap.example.test", 993},
+      {"imaps://imap.example.test", true, "imap.example.test", 993},
+      {"IMAPS://127.0.0.1:1993/", true, "127.0.0.1", 1993},
+      {"imaps://[::1]:994/", true, "::1", 994},
+      {"imap://imap.example.test/", false, "", 0},
+      {"https://imap.example.test/", false, "", 0},
+      {"imaps://alice@imap.example.test/", false, "", 0},
+      {"imaps://imap.example.test/INBOX", false, "", 0},
+      {"imaps://imap.example.test/?x", false, "", 0},
+      {"imaps://imap.example.test:0/", false, "", 0},
+      {"imaps://imap.example.test:65536/", false, "", 0},
+      {"imaps://imap.example.test:/", false, "", 0},
+      {"imaps://imap.example.test:99x/", false, "", 0},
+      {"imaps:///", false, "", 0},
+      {"imaps://imap example/", false, "", 0},
+      {"imaps://[::1/", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    ImapServer server;
+    std::string error;
+    EXPECT_EQ(ParseImapsAddress(c.address, &server, &error), c.ok) << error;
+    if (c.ok) {
+      EXPECT_EQ(server.host, c.host);
+      EXPECT_EQ(server.port, c.port);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_TRUE(IsImapAddress("imap://h/"));
+  EXPECT_TRUE(IsImapAddress("IMAPS://h/"));
+  EXPECT_FALSE(IsImapAddress("https://h/imaps://"));
+}
+
+TEST(ImapProtocolTest, LoginQuotesPlainTextAndSendsTheRestAsLiterals) {
+  const struct Case {
+    std::string user, password;
+    std::vector<std::string> segments;
+  } cases[] = {
+      {"alice@example.test", "pw d", {"a1 LOGIN \"alice@example.test\" \"pw d\"\r\n"}},
+      {"alice", "", {"a1 LOGIN \"alice\" \"\"\r\n"}},
+      {"alice", "q\"x", {"a1 LOGIN \"alice\" {3}\r\n", "q\"x\r\n"}},
+      {"j\xc3\xb6rg", "a\\b", {"a1 LOGIN {5}\r\n", "j\xc3\xb6rg {3}\r\n", "a\\b\r\n"}},
+      {"alice", "tab\there", {"a1 LOGIN \"alice\" {8}\r\n", "tab\there\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    EXPECT_EQ(LoginCommand("a1", c.user, c.password), c.segments);
+  }
+}
+
+TEST(ImapProtocolTest, RepliesSplitIntoResponsesWithTheirLiterals) {
+  const std::string bytes =
+      "* OK ready\r\n"
+      "* STATUS {7}\r\nIN\r\nBOX (UNSEEN 7)\r\n"
+      "* LIST () \"/\" {3+}\r\nabc\r\n"
+      "a2 OK done\r\n"
+      "a3 partial";
+  ImapReplyReader reader;
+  std::vector<std::string> responses;
+  std::string response;
+  for (char c : bytes) {  // one byte at a time: nothing depends on how the bytes arrive
+    ASSERT_TRUE(reader.Add(&c, 1));
+    while (reader.Next(&response)) responses.push_back(response);
+  }
+  EXPECT_EQ(responses, (std::vector<std::string>{"* OK ready", "* STATUS {7}\r\nIN\r\nBOX (UNSEEN 7)",
+                                                 "* LIST () \"/\" {3+}\r\nabc", "a2 OK done"}));
+
+  ImapReplyReader limited;
+  const std::string most(kMaxImapReplyBytes, 'x');
+  EXPECT_TRUE(limited.Add(most.data(), most.size()));
+  EXPECT_FALSE(limited.Add("x", 1));
+
+  // A literal larger than the limit never completes.
+  ImapReplyReader huge;
+  const std::string announced = "* STATUS {99999999}\r\nINBOX (UNSEEN 1)\r\n";
+  ASSERT_TRUE(huge.Add(announced.data(), announced.size()));
+  EXPECT_FALSE(huge.Next(&response));
+}
+
+TEST(ImapProtocolTest, StatusRepliesAreReadByKeyword) {
+  const struct Case {
+    const char* response;
+    StatusUnseen expected;
+    int32_t unseen;
+  } cases[] = {
+      {"* STATUS INBOX (UNSEEN 3)", StatusUnseen::kFound, 3},
+      {"* STATUS \"INBOX\" (MESSAGES 9 unseen 4 UIDNEXT 10)", StatusUnseen::kFound, 4},
+      {"* status inbox (UNSEEN 0)", StatusUnseen::kFound, 0},
+      {"* STATUS {5}\r\nINBOX (UNSEEN 7)", StatusUnseen::kFound, 7},
+      {"* STATUS INBOX (UNSEEN 2147483647)", StatusUnseen::kFound, 2147483647},
+      {"* STATUS INBOX (UNSEEN 2147483648)", StatusUnseen::kOutOfRange, 0},
+      {"* STATUS INBOX (UNSEEN 00000000000000000001)", StatusUnseen::kOutOfRange, 0},
+      {"* STATUS INBOX (UNSEEN -1)", StatusUnseen::kOutOfRange, 0},
+      {"* STATUS INBOX (UNSEEN 3x)", StatusUnseen::kOutOfRange, 0},
+      {"* STATUS INBOX (MESSAGES 5)", StatusUnseen::kMissing, 0},
+      {"* STATUS INBOX ()", StatusUnseen::kMissing, 0},
+      {"* STATUS INBOX (UNSEEN 3", StatusUnseen::kMissing, 0},
+      {"* STATUS INBOX (UNSEEN)", StatusUnseen::kMissing, 0},
+      {"* STATUS INBOX", StatusUnseen::kMissing, 0},
+      {"* STATUS Sent (UNSEEN 3)", StatusUnseen::kNotInboxStatus, 0},
+      {"* STATUS \"INBOX.Sent\" (UNSEEN 3)", StatusUnseen::kNotInboxStatus, 0},
+      {"* OK [UNSEEN 3] hello", StatusUnseen::kNotInboxStatus, 0},
+      {"a2 STATUS INBOX (UNSEEN 3)", StatusUnseen::kNotInboxStatus, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.response);
+    int32_t unseen = -5;
+    EXPECT_EQ(ParseStatusUnseen(c.response, &unseen), c.expected);
+    if (c.expected == StatusUnseen::kFound) {
+      EXPECT_EQ(unseen, c.unseen);
+    }
+  }
+  EXPECT_EQ(UnreadDocument(12), "<fullcount>12</fullcount>\n");
+}
+
+// A server that answers each thing the client sends with the next reply.
+class ScriptedChannel : public ImapChannel {
+ public:
+  ScriptedChannel(const std::string& greeting, std::vector<std::string> replies)
+      : pending_(greeting), replies_(replies.begin(), replies.end()) {}
+  bool Send(const std::string& bytes) override {
+    sent.push_back(bytes);
+    if (!replies_.empty()) {
+      pending_ += replies_.front();
+      replies_.pop_front();
+    }
+    return true;
+  }
+  bool Receive(std::string* bytes) override {
+    if (pending_.empty()) return false;  // closed, or silent until the deadline
+    const size_t n = pending_.size() < 5 ? pending_.size() : 5;
+    bytes->append(pending_, 0, n);
+    pending_.erase(0, n);
+    return true;
+  }
+  std::vector<std::string> sent;
+
+ private:
+  std::string pending_;
+  std::deque<std::string> replies_;
+};
+
+TEST(ImapProtocolTest, TheConversationLogsInAsksOnceAndSaysGoodbye) {
+  ScriptedChannel plain("* OK [CAPABILITY IMAP4rev1] ready\r\n",
+                        {"a1 OK logged in\r\n", "* STATUS INBOX (UNSEEN 3)\r\na2 OK done\r\n"});
+  int32_t unseen = 0;
+  std::string error;
+  ASSERT_TRUE(RunUnreadSession(&plain, "alice@example.test", "pw d", &unseen, &error)) << error;
+  EXPECT_EQ(unseen, 3);
+  EXPECT_EQ(plain.sent, (std::vector<std::string>{"a1 LOGIN \"alice@example.test\" \"pw d\"\r\n",
+                                                  "a2 STATUS \"INBOX\" (UNSEEN)\r\n", "a3 LOGOUT\r\n"}));
+
+  // A password as a literal goes only after the server's go-ahead.
+  ScriptedChannel literal("* OK ready\r\n", {"+ go ahead\r\n", "* CAPABILITY IMAP4rev1\r\na1 OK in\r\n",
+                                             "* STATUS INBOX (MESSAGES 2 UNSEEN 1)\r\na2 OK\r\n"});
+  ASSERT_TRUE(RunUnreadSession(&literal, "alice", "q\"x", &unseen, &error)) << error;
+  EXPECT_EQ(unseen, 1);
+  EXPECT_EQ(literal.sent[0], "a1 LOGIN \"alice\" {3}\r\n");
+  EXPECT_EQ(literal.sent[1], "q\"x\r\n");
+}
+
+TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithoutACount) {
+  const struct Case {
+    const char* what;
+    const char* greeting;
+    std::vector<std::string> replies;
+    const char* password;
+  } cases[] = {
+      {"BYE at the greeting", "* BYE not today\r\n", {}, "pw"},
+      {"no greeting", "", {}, "pw"},
+      {"login refused", "* OK ready\r\n", {"a1 NO [AUTHENTICATIONFAILED] no\r\n"}, "pw"},
+      {"login answered BAD", "* OK ready\r\n", {"a1 BAD what\r\n"}, "pw"},
+      {"closed after the login", "* OK ready\r\n", {"a1 OK in\r\n"}, "pw"},
+      {"a literal refused", "* OK ready\r\n", {"a1 NO no literals\r\n"}, "q\"x"},
+      {"BYE instead of a count", "* OK ready\r\n", {"a1 OK in\r\n", "* BYE going down\r\n"}, "pw"},
+      {"STATUS refused", "* OK ready\r\n", {"a1 OK in\r\n", "a2 NO [NONEXISTENT] no mailbox\r\n"}, "pw"},
+      {"no UNSEEN", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (MESSAGES 5)\r\na2 OK\r\n"}, "pw"},
+      {"a count past 2^31-1", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 4294967296)\r\na2 OK\r\n"}, "pw"},
+      {"a status but no OK", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 2)\r\n"}, "pw"},
+      {"another command's answer", "* OK ready\r\n", {"a9 OK in\r\n"}, "pw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedChannel channel(c.greeting, c.replies);
+    int32_t unseen = -7;
+    std::string error;
+    EXPECT_FALSE(RunUnreadSession(&channel, "alice", c.password, &unseen, &error));
+    EXPECT_EQ(unseen, -7);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find(c.password), std::string::npos);
+  }
+  // More than the limit in all, though in short lines.
+  std::string chatter;
+  while (chatter.size() <= kMaxImapReplyBytes) chatter += "* OK still here\r\n";
+  ScriptedChannel talkative("* OK ready\r\n", {"a1 OK in\r\n", chatter + "* STATUS INBOX (UNSEEN 2)\r\na2 OK\r\n"});
+  int32_t unseen = 0;
+  std::string error;
+  EXPECT_FALSE(RunUnreadSession(&talkative, "alice", "pw", &unseen, &error));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The real downloader counting unread mail over IMAPS, against a private
+// Dovecot (tests/support/dovecot_peer.sh) and a scripted peer for replies
+// Dovecot never gives (imap_peer.py), both on loopback with a certificate
+// from a test authority made for this run. A peer that does not start fails
+// the suite.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "feeds/checks.h"
+#include "platform/platform.h"
+#include "scripted_downloader.h"
+#include "support/test_certificates.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAlice("alice\0pw d\0", 11);
+
+struct Peers {
+  fs::path dir;
+  int dovecot_port = 0;
+  std::map<std::string, int> scripted;  // scenario -> port
+  platform::ProcessHandle dovecot = nullptr, scripted_peer = nullptr;
+};
+Peers* peers = nullptr;
+
+// Waits (bounded) until path holds a complete text.
+std::string WaitForFile(const fs::path& path) {
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = ReadBytes(path.string());
+    if (!text.empty()) return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+class ImapDownloaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    peers = new Peers;
+    peers->dir = fs::temp_directory_path() / ("wc-imap-" + std::to_string(::getpid()));
+    fs::remove_all(peers->dir);
+    fs::create_directories(peers->dir / "dovecot");
+    fs::create_directories(peers->dir / "scripted");
+    ASSERT_TRUE(MakeTestCertificates(peers->dir));
+    const std::string cert = (peers->dir / "server.crt").string(), key = (peers->dir / "server.key").string();
+    peers->dovecot = platform::StartProcess("/bin/bash", {"bash", WC_DOVECOT_PEER, (peers->dir / "dovecot").string(), cert, key},
+                                            peers->dir.c_str(), "");
+    peers->scripted_peer = platform::StartProcess("/usr/bin/python3", {"python3", WC_IMAP_PEER, cert, key},
+                                                  (peers->dir / "scripted").c_str(), "");
+    ASSERT_NE(peers->dovecot, nullptr);
+    ASSERT_NE(peers->scripted_peer, nullptr);
+    const std::string port = WaitForFile(peers->dir / "dovecot" / "port");
+    ASSERT_FALSE(port.empty()) << "dovecot did not start:\n" << ReadBytes((peers->dir / "dovecot/log/dovecot.log").string())
+                               << ReadBytes((peers->dir / "dovecot/log/start.log").string());
+    peers->dovecot_port = std::stoi(port);
+    std::istringstream lines(WaitForFile(peers->dir / "scripted" / "ports"));
+    std::string name;
+    int number = 0;
+    while (lines >> name >> number) peers->scripted[name] = number;
+    ASSERT_FALSE(peers->scripted.empty()) << "the scripted IMAP peer did not start";
+  }
+
+  static void TearDownTestSuite() {
+    if (peers->dovecot) platform::EndProcess(peers->dovecot);
+    if (peers->scripted_peer) platform::EndProcess(peers->scripted_peer);
+    std::error_code ec;
+    fs::remove_all(peers->dir, ec);
+    delete peers;
+    peers = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(peers->dovecot_port, 0);
+    setenv("CURL_CA_BUNDLE", (peers->dir / "test-ca.crt").c_str(), 1);
+    // The stand-in records its pid, then becomes the real downloader.
+    WriteBytes("http.dll", std::string("#!/bin/sh\necho \"$$\" > pid_atom\nexec ") + WC_HTTP_DLL + " \"$@\"\n");
+    chmod("http.dll", 0755);
+  }
+  void TearDown() override {
+    unsetenv("CURL_CA_BUNDLE");
+    LoadBuildSettings("no-such-file.ini");
+  }
+
+  static std::string Dovecot(const char* host = "127.0.0.1") {
+    return std::string("imaps://") + host + ":" + std::to_string(peers->dovecot_port) + "/";
+  }
+  static std::string Scripted(const std::string& scenario) {
+    EXPECT_TRUE(peers->scripted.count(scenario)) << scenario;
+    return "imaps://127.0.0.1:" + std::to_string(peers->scripted[scenario]) + "/";
+  }
+  static void UseMailAddress(const std::string& address, int wait_ms = 9000) {
+    WriteBytes(kBuildSettingsFile, "mail_feed_address = " + address + "\nmail_domain = @example.test\n" +
+                                       "hook_mail_wait_ms = " + std::to_string(wait_ms) + "\n");
+    LoadBuildSettings();
+  }
+
+  // Runs the downloader (without -q) on address with input on its standard
+  // input; its exit status, and what it printed in output.
+  static int RunDownloader(const std::string& address, const std::string& input, std::string* output) {
+    WriteBytes("input", input);
+    const std::string command = "timeout 30 " + std::string(WC_HTTP_DLL) + " '" + address + "' <input >output 2>&1";
+    const int status = std::system(command.c_str());
+    *output = ReadBytes("output");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static fs::path Maildir(const char* login) { return peers->dir / "dovecot" / "home" / login / "Maildir"; }
+
+  TempFolder folder;
+};
+
+TEST_F(ImapDownloaderTest, TheMailCheckCountsUnreadMessagesOfTheInbox) {
+  UseMailAddress(Dovecot());
+  // The name without '@' is completed with the mail domain.
+  EXPECT_EQ(CheckGMail("alice", "pw d"), 3);
+
+  // One message read elsewhere: the server moves it to cur/ with the seen flag.
+  const fs::path box = Maildir("alice");
+  const fs::path first = fs::directory_iterator(box / "new")->path();
+  fs::rename(first, box / "cur" / (first.filename().string() + ":2,S"));
+  EXPECT_EQ(CheckGMail("alice", "pw d"), 2);
+
+  // Two arrive (written in tmp/, then moved into new/, as a delivery does).
+  for (const char* name : {"2001.M1P1.wc-test", "2002.M1P1.wc-test"}) {
+    WriteBytes((box / "tmp" / name).string(), "From: sender@example.test\r\nSubject: new\r\n\r\nHello.\r\n");
+    fs::rename(box / "tmp" / name, box / "new" / name);
+  }
+  EXPECT_EQ(CheckGMail("alice@example.test", "pw d"), 4);  // a whole address is kept as it is
+
+  // A password with a quote, a backslash, a space and a non-ASCII letter.
+  EXPECT_EQ(CheckGMail("carol", "q\"uo\\te \xc3\xa9"), 1);
+
+  // What the downloader leaves: the mail feed's document, and nothing else.
+  std::string output;
+  EXPECT_EQ(RunDownloader(Dovecot(), std::string("alice@example.test\0pw d\0", 24), &output), 0) << output;
+  EXPECT_EQ(ReadBytes("atom"), "<fullcount>4</fullcount>\n");
+  EXPECT_FALSE(fs::exists("atom.part"));
+}
+
+TEST_F(ImapDownloaderTest, RepliesOfOtherShapesAreReadByKeyword) {
+  const struct Case {
+    const char* scenario;
+    const char* document;
+  } cases[] = {
+      // items in another order, the keyword in small letters, the mailbox
+      // quoted, the line spread over four TLS records
+      {"ordered", "<fullcount>4</fullcount>\n"},
+      {"largest", "<fullcount>2147483647</fullcount>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    std::string output;
+    EXPECT_EQ(RunDownloader(Scripted(c.scenario), kAlice, &output), 0) << output;
+    EXPECT_EQ(ReadBytes("atom"), c.document);
+    fs::remove("atom");
+  }
+}
+
+TEST_F(ImapDownloaderTest, EveryFailureLeavesNoFileAndNoSecret) {
+  const struct Case {
+    const char* what;
+    std::string address;
+    std::string input;
+    const char* environment;  // "untrusted": a trust store without the test authority
+  } cases[] = {
+      {"wrong password", Dovecot(), std::string("alice@example.test\0wrong\0", 25), ""},
+      {"missing mailbox", Dovecot(), std::string("bob@example.test\0pw d\0", 22), ""},
+      {"wrong host name", Dovecot("localhost"), std::string("alice@example.test\0pw d\0", 24), ""},
+      {"untrusted certificate", Dovecot(), std::string("alice@example.test\0pw d\0", 24), "untrusted"},
+      {"no credentials", Dovecot(), "", ""},
+      {"plain imap", "imap://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/", kAlice, ""},
+      {"a mailbox in the address", Dovecot() + "INBOX", kAlice, ""},
+      {"BYE at the greeting", Scripted("bye"), kAlice, ""},
+      {"STATUS without UNSEEN", Scripted("no-unseen"), kAlice, ""},
+      {"a count past 2^31-1", Scripted("too-large"), kAlice, ""},
+      {"an over-long line", Scripted("long-line"), kAlice, ""},
+      {"NO to STATUS", Scripted("refused"), kAlice, ""},
+      // libcurl hands a custom command's untagged lines to the caller but
+      // drops the bytes of a literal, so the count is missing here.
+      {"the mailbox as a literal", Scripted("literal"), kAlice, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.environment) == "untrusted") setenv("CURL_CA_BUNDLE", (peers->dir / "other-ca.crt").c_str(), 1);
+    std::string output;
+    EXPECT_EQ(RunDownloader(c.address, c.input, &output), 1) << output;
+    setenv("CURL_CA_BUNDLE", (peers->dir / "test-ca.crt").c_str(), 1);
+    EXPECT_FALSE(fs::exists("atom"));
+    EXPECT_FALSE(fs::exists("atom.part"));
+    fs::remove("atom");
+    // One line of reason (no protocol trace), never the password.
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(output.find("pw d"), std::string::npos) << output;
+  }
+}
+
+TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
+  UseMailAddress(Scripted("silent"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(CheckGMail("alice", "pw d"), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  const int pid = std::stoi("0" + ReadBytes("pid_atom"));
+  ASSERT_NE(pid, 0);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
+  EXPECT_FALSE(fs::exists("atom"));
+  EXPECT_FALSE(fs::exists("atom.part"));
+}
+
+}  // namespace

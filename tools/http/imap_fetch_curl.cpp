@@ -1,0 +1,97 @@
+// FetchUnreadToFile with libcurl's IMAP: imaps:// only, the STATUS command as
+// a custom request without a mailbox in the address (so nothing is selected),
+// its untagged reply collected through the write callback. Protocol tracing
+// stays off: it would show the login.
+#include <curl/curl.h>
+
+#include <cstdlib>
+
+#include "imap_fetch.h"
+#include "imap_protocol.h"
+
+namespace {
+
+struct Collected {
+  ImapReplyReader reader;
+  bool too_long = false;
+};
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  Collected* collected = static_cast<Collected*>(user);
+  if (!collected->reader.Add(data, size * count)) {
+    collected->too_long = true;
+    return 0;  // aborts the transfer
+  }
+  return size * count;
+}
+
+// libcurl counts the server's IMAP responses as header bytes (a line that
+// arrives in pieces may be counted more than once, which only tightens the
+// limit). Checked while the transfer runs and once it has ended.
+bool ReplyTooLong(CURL* curl) {
+  long size = 0;
+  return curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &size) == CURLE_OK &&
+         size > static_cast<long>(kMaxImapReplyBytes);
+}
+
+int AbortWhenTooLong(void* curl, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return ReplyTooLong(static_cast<CURL*>(curl)) ? 1 : 0;
+}
+
+}  // namespace
+
+bool FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
+                         std::string* body, std::string* error) {
+  body->clear();
+  ImapServer server;
+  if (!ParseImapsAddress(address, &server, error)) return false;
+  if (!credentials.present || credentials.username.empty()) {
+    *error = "IMAP needs the account's user name and password";
+    return false;
+  }
+  const bool ipv6 = server.host.find(':') != std::string::npos;
+  const std::string url = "imaps://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" +
+                          std::to_string(server.port) + "/";
+  Collected collected;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    *error = "libcurl did not start";
+    return false;
+  }
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "imaps");
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, kUnreadStatusCommand);
+  curl_easy_setopt(curl, CURLOPT_USERNAME, credentials.username.c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenTooLong);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, curl);
+  if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
+  const CURLcode code = curl_easy_perform(curl);
+  collected.too_long = collected.too_long || ReplyTooLong(curl);
+  curl_easy_cleanup(curl);
+  if (collected.too_long) {
+    *error = "the server's reply is longer than " + std::to_string(kMaxImapReplyBytes) + " bytes";
+    return false;
+  }
+  if (code != CURLE_OK) {
+    *error = curl_easy_strerror(code);
+    return false;
+  }
+  UnseenTally tally;
+  std::string response;
+  while (collected.reader.Next(&response)) tally.Add(response);
+  if (const char* problem = tally.Problem()) {
+    *error = problem;
+    return false;
+  }
+  *body = UnreadDocument(tally.unseen);
+  return true;
+}

@@ -1,0 +1,365 @@
+// The shared IMAP pieces: address, LOGIN segments, response splitting,
+// STATUS parsing and the conversation of the Windows client.
+#include "imap_protocol.h"
+
+#include <cctype>
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool HostChar(char c, bool bracketed) {
+  if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') return true;
+  return bracketed && c == ':';
+}
+
+// The size N of a literal announced at the end of line[begin, end): "{N}" or
+// "{N+}". False when the line announces none; size_ok false when N is not a
+// number the reply limit allows.
+bool LiteralAtEnd(const std::string& line, size_t begin, size_t end, size_t* size, bool* size_ok) {
+  if (end == begin || line[end - 1] != '}') return false;
+  const size_t open = line.rfind('{', end - 1);
+  if (open == std::string::npos || open < begin) return false;
+  std::string digits = line.substr(open + 1, end - 1 - open - 1);
+  if (!digits.empty() && digits.back() == '+') digits.pop_back();
+  if (!AllDigits(digits)) return false;
+  *size_ok = digits.size() <= 6 && std::stoul(digits) <= kMaxImapReplyBytes;
+  *size = *size_ok ? std::stoul(digits) : 0;
+  return true;
+}
+
+// A cursor over one response for the STATUS grammar.
+struct Cursor {
+  const std::string& text;
+  size_t at = 0;
+
+  bool Done() const { return at >= text.size(); }
+  char Peek() const { return Done() ? '\0' : text[at]; }
+  bool Take(char c) {
+    if (Peek() != c) return false;
+    ++at;
+    return true;
+  }
+  void SkipSpaces() {
+    while (Peek() == ' ') ++at;
+  }
+  // An atom: up to a space, parenthesis, brace, quote or control.
+  bool Atom(std::string* out) {
+    const size_t start = at;
+    while (!Done()) {
+      const unsigned char c = static_cast<unsigned char>(text[at]);
+      if (c <= ' ' || c == '(' || c == ')' || c == '{' || c == '"' || c >= 0x7f) break;
+      ++at;
+    }
+    *out = text.substr(start, at - start);
+    return at > start;
+  }
+  // An atom, a quoted string (with its backslash escapes) or a literal.
+  bool AString(std::string* out) {
+    if (Take('"')) {
+      out->clear();
+      while (!Done() && Peek() != '"') {
+        if (Peek() == '\\') ++at;
+        if (Done()) return false;
+        out->push_back(text[at++]);
+      }
+      return Take('"');
+    }
+    if (Take('{')) {
+      const size_t close = text.find("}\r\n", at);
+      if (close == std::string::npos) return false;
+      const std::string digits = text.substr(at, close - at);
+      if (!AllDigits(digits) || digits.size() > 6) return false;
+      const size_t size = std::stoul(digits);
+      at = close + 3;
+      if (text.size() - at < size) return false;
+      *out = text.substr(at, size);
+      at += size;
+      return true;
+    }
+    return Atom(out);
+  }
+};
+
+std::string Word(const std::string& response, size_t* at) {
+  const size_t start = *at;
+  const size_t end = response.find(' ', start);
+  *at = end == std::string::npos ? response.size() : end + 1;
+  return response.substr(start, (end == std::string::npos ? response.size() : end) - start);
+}
+
+}  // namespace
+
+bool IsImapAddress(const std::string& address) {
+  const size_t end = address.find("://");
+  if (end == std::string::npos) return false;
+  const std::string scheme = Lower(address.substr(0, end));
+  return scheme == "imap" || scheme == "imaps";
+}
+
+bool ParseImapsAddress(const std::string& address, ImapServer* server, std::string* error) {
+  const size_t scheme_end = address.find("://");
+  const std::string scheme = scheme_end == std::string::npos ? "" : Lower(address.substr(0, scheme_end));
+  if (scheme == "imap") {
+    *error = "plain IMAP is refused: the address must start with imaps://";
+    return false;
+  }
+  if (scheme != "imaps") {
+    *error = "not an imaps:// address";
+    return false;
+  }
+  const size_t start = scheme_end + 3;
+  const size_t authority_end = address.find_first_of("/?#", start);
+  const std::string authority = address.substr(start, authority_end == std::string::npos ? std::string::npos
+                                                                                           : authority_end - start);
+  if (authority_end != std::string::npos && address.compare(authority_end, std::string::npos, "/") != 0) {
+    *error = "the address names a mailbox or path; only the server's INBOX is counted";
+    return false;
+  }
+  if (authority.find('@') != std::string::npos) {
+    *error = "the address holds a user name; the account's name is used";
+    return false;
+  }
+  std::string host = authority, port;
+  const bool bracketed = !host.empty() && host[0] == '[';
+  if (bracketed) {
+    const size_t close = host.find(']');
+    if (close == std::string::npos) {
+      *error = "unclosed '[' in the address";
+      return false;
+    }
+    const std::string after = host.substr(close + 1);
+    if (!after.empty() && after[0] != ':') {
+      *error = "unexpected text after ']' in the address";
+      return false;
+    }
+    port = after.empty() ? "" : after.substr(1);
+    host = host.substr(1, close - 1);
+  } else if (host.find(':') != std::string::npos) {
+    port = host.substr(host.find(':') + 1);
+    host.erase(host.find(':'));
+  }
+  bool host_ok = !host.empty();
+  for (char c : host) host_ok = host_ok && HostChar(c, bracketed);
+  if (!host_ok) {
+    *error = "no usable host name in the address";
+    return false;
+  }
+  int port_number = kImapsDefaultPort;
+  if (authority.size() > host.size() + (bracketed ? 2 : 0)) {  // a ':' was there
+    port_number = AllDigits(port) && port.size() <= 5 ? std::stoi(port) : 0;
+    if (port_number < 1 || port_number > 65535) {
+      *error = "bad port in the address";
+      return false;
+    }
+  }
+  server->host = host;
+  server->port = port_number;
+  return true;
+}
+
+std::vector<std::string> LoginCommand(const std::string& tag, const std::string& user, const std::string& password) {
+  std::vector<std::string> segments;
+  std::string current = tag + " LOGIN";
+  for (const std::string* argument : {&user, &password}) {
+    bool quotable = true;
+    for (char c : *argument) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      quotable = quotable && u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+    }
+    current += ' ';
+    if (quotable) {
+      current += '"' + *argument + '"';
+    } else {
+      current += '{' + std::to_string(argument->size()) + "}\r\n";
+      segments.push_back(current);
+      current = *argument;
+    }
+  }
+  segments.push_back(current + "\r\n");
+  return segments;
+}
+
+bool ImapReplyReader::Add(const char* data, size_t size) {
+  total_ += size;
+  if (total_ > kMaxImapReplyBytes) return false;
+  buffer_.append(data, size);
+  return true;
+}
+
+bool ImapReplyReader::Next(std::string* response) {
+  size_t from = 0;
+  for (;;) {
+    const size_t eol = buffer_.find("\r\n", from);
+    if (eol == std::string::npos) return false;
+    size_t literal = 0;
+    bool size_ok = true;
+    if (!LiteralAtEnd(buffer_, from, eol, &literal, &size_ok)) {
+      *response = buffer_.substr(0, eol);
+      buffer_.erase(0, eol + 2);
+      return true;
+    }
+    // A literal too large for the limit can never complete: the limit on
+    // what arrives ends the conversation first.
+    if (!size_ok) return false;
+    from = eol + 2 + literal;
+    if (from > buffer_.size()) return false;
+  }
+}
+
+ImapReply ClassifyReply(const std::string& response, const std::string& tag) {
+  size_t at = 0;
+  const std::string first = Word(response, &at);
+  if (first == "+") return ImapReply::kContinuation;
+  const std::string second = Word(response, &at);
+  if (first == "*") return EqualsNoCase(second, "BYE") ? ImapReply::kBye : ImapReply::kUntagged;
+  if (first != tag) return ImapReply::kBad;
+  if (EqualsNoCase(second, "OK")) return ImapReply::kOk;
+  if (EqualsNoCase(second, "NO")) return ImapReply::kNo;
+  return ImapReply::kBad;
+}
+
+StatusUnseen ParseStatusUnseen(const std::string& response, int32_t* unseen) {
+  Cursor c{response};
+  std::string word, mailbox;
+  if (!c.Take('*') || !c.Take(' ') || !c.Atom(&word) || !EqualsNoCase(word, "STATUS")) {
+    return StatusUnseen::kNotInboxStatus;
+  }
+  c.SkipSpaces();
+  if (!c.AString(&mailbox) || !EqualsNoCase(mailbox, "INBOX")) return StatusUnseen::kNotInboxStatus;
+  c.SkipSpaces();
+  if (!c.Take('(')) return StatusUnseen::kMissing;
+  StatusUnseen found = StatusUnseen::kMissing;
+  for (;;) {
+    c.SkipSpaces();
+    if (c.Take(')')) return found;
+    std::string item, value;
+    if (!c.Atom(&item)) return StatusUnseen::kMissing;
+    c.SkipSpaces();
+    if (!c.Atom(&value)) return StatusUnseen::kMissing;
+    if (!EqualsNoCase(item, "UNSEEN")) continue;
+    const bool in_range = AllDigits(value) && value.size() <= 10 && std::stoll(value) <= INT32_MAX;
+    if (!in_range) return StatusUnseen::kOutOfRange;
+    *unseen = static_cast<int32_t>(std::stoll(value));
+    found = StatusUnseen::kFound;
+  }
+}
+
+void UnseenTally::Add(const std::string& response) {
+  int32_t value = 0;
+  const StatusUnseen parsed = ParseStatusUnseen(response, &value);
+  if (parsed == StatusUnseen::kNotInboxStatus) return;
+  status = parsed;
+  unseen = parsed == StatusUnseen::kFound ? value : 0;
+}
+
+const char* UnseenTally::Problem() const {
+  switch (status) {
+    case StatusUnseen::kFound:
+      return nullptr;
+    case StatusUnseen::kOutOfRange:
+      return "the UNSEEN count is out of range";
+    default:
+      return "the STATUS reply has no UNSEEN count";
+  }
+}
+
+std::string UnreadDocument(int32_t unseen) { return "<fullcount>" + std::to_string(unseen) + "</fullcount>\n"; }
+
+namespace {
+
+// Reads responses until one for tag (or a BYE) arrives; untagged ones go to
+// on_untagged, a continuation ends the wait too.
+template <typename OnUntagged>
+ImapReply AwaitReply(ImapChannel* channel, ImapReplyReader* reader, const std::string& tag, std::string* error,
+                     OnUntagged on_untagged) {
+  std::string response;
+  for (;;) {
+    while (reader->Next(&response)) {
+      const ImapReply kind = ClassifyReply(response, tag);
+      if (kind == ImapReply::kUntagged) {
+        on_untagged(response);
+        continue;
+      }
+      return kind;
+    }
+    std::string bytes;
+    if (!channel->Receive(&bytes)) {
+      *error = "the server closed the connection or did not answer in time";
+      return ImapReply::kBye;
+    }
+    if (!reader->Add(bytes.data(), bytes.size())) {
+      *error = "the server's reply is longer than " + std::to_string(kMaxImapReplyBytes) + " bytes";
+      return ImapReply::kBye;
+    }
+  }
+}
+
+void Ignore(const std::string&) {}
+
+}  // namespace
+
+bool RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password, int32_t* unseen,
+                      std::string* error) {
+  ImapReplyReader reader;
+  error->clear();
+  // The greeting: an untagged OK (or PREAUTH); BYE refuses the connection.
+  std::string greeting;
+  while (!reader.Next(&greeting)) {
+    std::string bytes;
+    if (!channel->Receive(&bytes)) return *error = "no greeting from the server", false;
+    if (!reader.Add(bytes.data(), bytes.size())) return *error = "the server's greeting is too long", false;
+  }
+  size_t at = 0;
+  const std::string star = Word(greeting, &at), state = Word(greeting, &at);
+  if (star != "*" || !(EqualsNoCase(state, "OK") || EqualsNoCase(state, "PREAUTH"))) {
+    return *error = "the server refused the connection", false;
+  }
+
+  std::vector<std::string> login = LoginCommand("a1", user, password);
+  ImapReply reply = ImapReply::kBad;
+  for (size_t i = 0; i < login.size(); ++i) {
+    const bool sent = channel->Send(login[i]);
+    for (char& ch : login[i]) ch = '\0';
+    if (!sent) return *error = "cannot send the login", false;
+    reply = AwaitReply(channel, &reader, "a1", error, Ignore);
+    const bool more = i + 1 < login.size();
+    if (more && reply != ImapReply::kContinuation) break;
+  }
+  if (reply != ImapReply::kOk) {
+    if (error->empty()) *error = "the server refused the login";
+    return false;
+  }
+
+  if (!channel->Send(std::string("a2 ") + kUnreadStatusCommand + "\r\n")) return *error = "cannot send STATUS", false;
+  UnseenTally tally;
+  reply = AwaitReply(channel, &reader, "a2", error, [&](const std::string& response) { tally.Add(response); });
+  if (reply != ImapReply::kOk) {
+    if (error->empty()) *error = "the server refused STATUS";
+    return false;
+  }
+  if (const char* problem = tally.Problem()) return *error = problem, false;
+  // A polite goodbye, not waited for: the count stands whatever follows.
+  channel->Send("a3 LOGOUT\r\n");
+  *unseen = tally.unseen;
+  return true;
+}

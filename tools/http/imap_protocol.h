@@ -1,0 +1,103 @@
+// The unread count over IMAP, the parts both downloaders share: the
+// address, the LOGIN command, the splitting of the server's bytes into
+// responses, the STATUS reply and the document written from it. The
+// Windows client also runs its whole conversation through RunUnreadSession.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// More than this many bytes from the server in one conversation fail it.
+constexpr size_t kMaxImapReplyBytes = 64 * 1024;
+constexpr int kImapsDefaultPort = 993;
+// Without SELECT: some servers report a stale count for a selected mailbox.
+constexpr const char* kUnreadStatusCommand = "STATUS \"INBOX\" (UNSEEN)";
+// The mail feed's result file, which the program reads either way.
+constexpr const char* kImapResultFile = "atom";
+
+// True when address names an IMAP server: scheme "imap" or "imaps", any case.
+bool IsImapAddress(const std::string& address);
+
+struct ImapServer {
+  std::string host;  // a name or an IPv4 address; an IPv6 address without its brackets
+  int port = kImapsDefaultPort;
+};
+
+// Reads "imaps://HOST[:PORT][/]". False with a reason in error for plain
+// "imap://" (the conversation is TLS from its first byte or not at all), a
+// user name or mailbox in the address, an empty host or a bad port.
+bool ParseImapsAddress(const std::string& address, ImapServer* server, std::string* error);
+
+// The LOGIN command with tag, in segments to send one after another. Each
+// argument goes as a quoted string when it is printable ASCII without '"' or
+// '\', otherwise as a literal: a segment then ends with "{N}\r\n" and the
+// next may go only after the server's continuation ("+ ...").
+std::vector<std::string> LoginCommand(const std::string& tag, const std::string& user, const std::string& password);
+
+// Splits the server's bytes into whole responses: a line with every literal
+// it announces ("{N}" at a line's end, then N bytes) and the rest of the line
+// after them.
+class ImapReplyReader {
+ public:
+  // False once more than kMaxImapReplyBytes have arrived in all.
+  bool Add(const char* data, size_t size);
+  // Takes the next whole response, without its final CRLF; false when none
+  // is complete yet.
+  bool Next(std::string* response);
+
+ private:
+  std::string buffer_;
+  size_t total_ = 0;
+};
+
+enum class ImapReply {
+  kOk,            // tagged OK for the command in question
+  kNo,            // tagged NO
+  kBad,           // tagged BAD, or a tagged reply of another command
+  kBye,           // untagged BYE: the server is closing
+  kContinuation,  // "+": send the next segment
+  kUntagged,      // any other untagged response
+};
+ImapReply ClassifyReply(const std::string& response, const std::string& tag);
+
+enum class StatusUnseen {
+  kNotInboxStatus,  // not an untagged STATUS of INBOX
+  kMissing,         // a STATUS of INBOX without an UNSEEN item
+  kOutOfRange,      // UNSEEN is not a number from 0 to 2^31-1
+  kFound,
+};
+// The UNSEEN item of "* STATUS INBOX (ITEM VALUE ...)", items in any order
+// and any case, the mailbox as an atom, a quoted string or a literal.
+StatusUnseen ParseStatusUnseen(const std::string& response, int32_t* unseen);
+
+// The count from the untagged responses to STATUS: the last STATUS of INBOX
+// among them decides.
+struct UnseenTally {
+  StatusUnseen status = StatusUnseen::kMissing;
+  int32_t unseen = 0;
+  void Add(const std::string& response);
+  // Why there is no count; nullptr when there is one.
+  const char* Problem() const;
+};
+
+// The result document the mail check reads: "<fullcount>N</fullcount>".
+std::string UnreadDocument(int32_t unseen);
+
+// A TLS connection as the session sees it. Both calls give up by themselves
+// at the conversation's deadline.
+class ImapChannel {
+ public:
+  virtual ~ImapChannel() = default;
+  virtual bool Send(const std::string& bytes) = 0;
+  // Appends what arrived next (at least one byte) to bytes; false on a
+  // closed connection, an error or the deadline.
+  virtual bool Receive(std::string* bytes) = 0;
+};
+
+// Greeting, LOGIN, STATUS and LOGOUT over channel. False with a reason in
+// error (never the credentials) when any step fails or the reply has no
+// usable count.
+bool RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password, int32_t* unseen,
+                      std::string* error);
