@@ -4,9 +4,11 @@
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 wine_pids=()
+wine_dirs=()
 wine_own_prefix=""
 wine_cleanup() {
   for pid in "${wine_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for dir in "${wine_dirs[@]}"; do rm -rf "$dir"; done
   if [ -n "$wine_own_prefix" ]; then
     timeout 30 wineserver -k >/dev/null 2>&1 || true
     rm -rf "$wine_own_prefix"
@@ -57,6 +59,29 @@ start_https_server() {
   wine_pids+=($!)
   for _ in $(seq 100); do [ -s "$2/port" ] && break; sleep 0.1; done
   [ -s "$2/port" ] || { echo "test server in $2 did not start"; exit 1; }
+}
+
+# start_dovecot CERT KEY: the private IMAPS server of tests/support/dovecot_peer.sh
+# in a fresh folder under /tmp (its unprivileged user must reach it). Sets
+# dovecot_dir and dovecot_port; failing to start fails the test.
+start_dovecot() {
+  dovecot_dir="$(mktemp -d /tmp/wc-dovecot.XXXXXX)"
+  wine_dirs+=("$dovecot_dir")
+  bash "$(dirname "${BASH_SOURCE[0]}")/support/dovecot_peer.sh" "$dovecot_dir" "$1" "$2" &
+  wine_pids+=($!)
+  for _ in $(seq 150); do [ -s "$dovecot_dir/port" ] && break; sleep 0.1; done
+  [ -s "$dovecot_dir/port" ] || { echo "dovecot did not start"; cat "$dovecot_dir"/log/* 2>/dev/null; exit 1; }
+  dovecot_port="$(cat "$dovecot_dir/port")"
+}
+
+# start_imap_peer FOLDER CERT KEY: the scripted IMAPS peer (tests/feeds/imap_peer.py);
+# it writes its scenarios' ports to FOLDER/ports.
+start_imap_peer() {
+  mkdir -p "$1"
+  (cd "$1" && exec timeout 900 python3 "$(dirname "${BASH_SOURCE[0]}")/feeds/imap_peer.py" "$2" "$3") &
+  wine_pids+=($!)
+  for _ in $(seq 100); do [ -s "$1/ports" ] && break; sleep 0.1; done
+  [ -s "$1/ports" ] || { echo "scripted IMAP peer in $1 did not start"; exit 1; }
 }
 
 # finish_driver_report STATUS LOG OUT: waits for the GoogleTest summary the

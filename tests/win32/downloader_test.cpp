@@ -13,54 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "downloader_run.h"
 #include "support/trust_authority.h"
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-class DownloaderTest : public ::testing::Test {
+class DownloaderTest : public DownloaderRun {
  protected:
   static void SetUpTestSuite() { trusted_ = TrustAuthority(Env("WC_TEST_CA_DER")); }
 
   void SetUp() override {
     ASSERT_TRUE(trusted_) << "the test authority could not be installed";
-    dist_ = Env("WC_TEST_DIST");
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
-    dir_ = std::string(temp) + "wc-http-" + std::to_string(::GetCurrentProcessId()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ::CreateDirectoryA(dir_.c_str(), nullptr);
-  }
-  void TearDown() override {
-    for (const char* name : {"atom", "atom.part", "site.php"}) ::DeleteFileA((dir_ + "\\" + name).c_str());
-    ::RemoveDirectoryA(dir_.c_str());
-  }
-
-  // Runs http.dll -q address in the test folder with input on its standard
-  // input; false when it was still running after wait_ms (it is then ended).
-  bool Fetch(const std::string& address, const std::string& input, DWORD wait_ms = 20000) {
-    platform::ProcessHandle child = platform::StartProcess((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", address},
-                                                           dir_.c_str(), input);
-    if (!child) {
-      ADD_FAILURE() << "http.dll did not start";
-      return false;
-    }
-    const bool ended = platform::WaitProcess(child, wait_ms);
-    platform::EndProcess(child);
-    return ended;
+    DownloaderRun::SetUp();
   }
 
   static std::string Trusted(const std::string& path) { return "https://127.0.0.1:" + Env("WC_TEST_PORT") + path; }
 
   static bool trusted_;
-  std::string dist_, dir_;
 };
 
 bool DownloaderTest::trusted_ = false;

@@ -3,7 +3,9 @@
 #   run_downloader_test.sh TEST_EXE DIST_DIR SERVER_PY WORK_DIR
 # Makes a test authority and two server certificates (one from an authority
 # that is never trusted), starts the servers, and hands their ports and the
-# authority to the test.
+# authority to the test. The IMAPS peers (a private Dovecot, the scripted
+# peer) get certificates from an authority of their own, which the test
+# installs only after checking that it is refused while untrusted.
 set -euo pipefail
 source "$(dirname "$0")/../wine_support.sh"
 test_exe="$1" dist="$2" server="$3" work="$4"
@@ -18,11 +20,18 @@ make_authority other-ca
 make_server_cert test-ca trusted-server
 make_server_cert other-ca untrusted-server
 openssl x509 -in test-ca.pem -outform der -out test-ca.der
+make_authority imap-ca
+make_server_cert imap-ca imap-server
+openssl x509 -in imap-ca.pem -outform der -out imap-ca.der
 printf '<feed><title>Inbox</title><fullcount>3</fullcount></feed>\n' > trusted/docs/atom
 cp trusted/docs/atom untrusted/docs/atom
 start_https_server "$server" trusted trusted-server.pem trusted-server.key
 start_https_server "$server" untrusted untrusted-server.pem untrusted-server.key
+start_dovecot "$work/imap-server.pem" "$work/imap-server.key"
+start_imap_peer "$work/imap-peer" "$work/imap-server.pem" "$work/imap-server.key"
 
+export WC_TEST_IMAP_PORT="$dovecot_port" WC_TEST_IMAP_CA_DER="$(win "$work/imap-ca.der")"
+export WC_TEST_IMAP_PEERS="$(win "$work/imap-peer/ports")"
 export WC_TEST_PORT="$(cat trusted/port)" WC_TEST_UNTRUSTED_PORT="$(cat untrusted/port)"
 export WC_TEST_CA_DER="$(win "$work/test-ca.der")" WC_TEST_ATOM="$(win "$work/trusted/docs/atom")"
 export WC_TEST_DIST="$(win "$dist")"

@@ -1,0 +1,114 @@
+// http.dll for Windows counting unread mail over IMAPS, against the private
+// Dovecot and the scripted IMAP peer run_downloader_test.sh starts. Their
+// certificates come from an authority of their own: the first suite runs
+// while this prefix does not trust it, the second installs it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "downloader_run.h"
+#include "support/trust_authority.h"
+
+namespace {
+
+const std::string kAlice = Frame("alice@example.test", "pw d");
+
+std::string Dovecot(const char* host = "127.0.0.1") {
+  return std::string("imaps://") + host + ":" + Env("WC_TEST_IMAP_PORT") + "/";
+}
+
+// The scripted peer's port for scenario (its "NAME PORT" lines).
+std::string Scripted(const std::string& scenario) {
+  std::ifstream lines(Env("WC_TEST_IMAP_PEERS"));
+  std::string name, port;
+  while (lines >> name >> port) {
+    if (name == scenario) return "imaps://127.0.0.1:" + port + "/";
+  }
+  ADD_FAILURE() << "no scripted scenario " << scenario;
+  return "imaps://127.0.0.1:9/";
+}
+
+// Runs before the authority is trusted: Schannel's own checks would let
+// this chain through (or call it fine by policy alone), so only the
+// downloader's check of the chain's trust status stops it.
+class ImapWithoutTheAuthority : public DownloaderRun {};
+
+TEST_F(ImapWithoutTheAuthority, AServerWhoseAuthorityIsNotTrustedGetsNoLogin) {
+  ASSERT_FALSE(Env("WC_TEST_IMAP_PORT").empty()) << "dovecot did not start";
+  EXPECT_TRUE(Fetch(Dovecot(), kAlice));
+  EXPECT_TRUE(NoResult());
+}
+
+class ImapDownloaderTest : public DownloaderRun {
+ protected:
+  static void SetUpTestSuite() { trusted_ = TrustAuthority(Env("WC_TEST_IMAP_CA_DER")); }
+  void SetUp() override {
+    ASSERT_TRUE(trusted_) << "the IMAP test authority could not be installed";
+    DownloaderRun::SetUp();
+  }
+  std::string Result() const { return ReadFileText(dir_ + "\\atom"); }
+
+  static bool trusted_;
+};
+
+bool ImapDownloaderTest::trusted_ = false;
+
+TEST_F(ImapDownloaderTest, TheUnreadCountBecomesTheMailFeedDocument) {
+  const struct Case {
+    const char* what;
+    std::string address;
+    std::string input;
+    const char* document;
+  } cases[] = {
+      {"3 unread of 5", Dovecot(), kAlice, "<fullcount>3</fullcount>\n"},
+      // quote, backslash, space and a non-ASCII letter: the password goes as a literal
+      {"a password that cannot be quoted", Dovecot(), Frame("carol@example.test", "q\"uo\\te \xc3\xa9"),
+       "<fullcount>1</fullcount>\n"},
+      {"items in another order, spread over TLS records", Scripted("ordered"), kAlice, "<fullcount>4</fullcount>\n"},
+      {"the mailbox as a literal", Scripted("literal"), kAlice, "<fullcount>7</fullcount>\n"},
+      {"the largest count", Scripted("largest"), kAlice, "<fullcount>2147483647</fullcount>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(Fetch(c.address, c.input));
+    EXPECT_EQ(Result(), c.document);
+    EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
+    ::DeleteFileA((dir_ + "\\atom").c_str());
+  }
+}
+
+TEST_F(ImapDownloaderTest, EveryFailureLeavesNoFile) {
+  const struct Case {
+    const char* what;
+    std::string address;
+    std::string input;
+  } cases[] = {
+      {"wrong password", Dovecot(), Frame("alice@example.test", "wrong")},
+      {"missing mailbox", Dovecot(), Frame("bob@example.test", "pw d")},
+      {"wrong host name", Dovecot("localhost"), kAlice},
+      {"no credentials", Dovecot(), ""},
+      {"plain imap", "imap://127.0.0.1:" + Env("WC_TEST_IMAP_PORT") + "/", kAlice},
+      {"BYE at the greeting", Scripted("bye"), kAlice},
+      {"STATUS without UNSEEN", Scripted("no-unseen"), kAlice},
+      {"a count past 2^31-1", Scripted("too-large"), kAlice},
+      {"an over-long line", Scripted("long-line"), kAlice},
+      {"NO to STATUS", Scripted("refused"), kAlice},
+      {"nothing listening", "imaps://127.0.0.1:9/", kAlice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(Fetch(c.address, c.input));
+    EXPECT_TRUE(NoResult());
+  }
+}
+
+TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
+  Fetch(Scripted("silent"), kAlice, 9000);
+  EXPECT_TRUE(NoResult());
+}
+
+}  // namespace
