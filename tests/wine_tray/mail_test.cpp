@@ -2,7 +2,8 @@
 // server reporting 3 unread messages, the idle bird shows the notification;
 // a left click opens the inbox (the recorder registered for https addresses
 // writes it down) and acknowledges it, so it does not return while the count
-// stays 3; raising the count to 5 brings it back.
+// stays 3; raising the count to 5 brings it back. The same story runs with
+// the mail feed at the private IMAPS server, where two messages arrive.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,75 +63,135 @@ int NotificationPixels(HWND bird) {
   return count;
 }
 
+// Starts the program with the account stored the way a user stores it
+// (once: "data.bin" stays beside the program for the next suite); false
+// when that failed or the window did not appear.
+bool StartWithAccount(program::Running* running, HWND* bird) {
+  tray::RemoveDistFile("settings.bin");
+  if (tray::ReadDistFile("data.bin").empty()) {
+    program::Running first;
+    HWND window = tray::StartProgram(&first);
+    const bool stored = window && tray::StoreAccount(window, first, "alice", "pw d");
+    program::Stop(&first);
+    if (!stored) return false;
+  }
+  *bird = tray::StartProgram(running);
+  return *bird != nullptr;
+}
+
+// The notification for the first count shows once the bird rests; a left
+// click opens the inbox (one more address in the log) and hides it.
+void ExpectShownThenAcknowledged(HWND bird, const char* picture) {
+  const std::string inbox = "https://127.0.0.1:" + tray::port + "/inbox\n";
+  const int opened_before = Lines(Opened());
+  RECT at;
+  ASSERT_TRUE(probe::WaitForRest(bird, 2000, 90000, &at)) << "the bird did not come to rest";
+  probe::Pump(1500);
+  tray::SaveScreen(picture);
+  const int shown = NotificationPixels(bird);
+  EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kLogged; }, 10000, 100));
+
+  ClickBird(bird);
+  ASSERT_TRUE(probe::WaitUntil([&] { return Lines(Opened()) >= opened_before + 1; }, 20000, 100))
+      << "no page was opened";
+  const std::string opened = Opened();
+  EXPECT_TRUE(opened.size() >= inbox.size() && opened.compare(opened.size() - inbox.size(), inbox.size(), inbox) == 0)
+      << opened;
+  probe::Pump(1000);
+  const int acknowledged = NotificationPixels(bird);
+  EXPECT_GT(shown, acknowledged + 100) << "notification pixels " << shown << " shown, " << acknowledged
+                                       << " after the click";
+}
+
+// After the count grew, the notification is back: clicking it opens the
+// inbox once more.
+void ExpectRaisedAgain(HWND bird, const char* picture) {
+  const int opened_before = Lines(Opened());
+  probe::Pump(12000);
+  RECT at;
+  ASSERT_TRUE(probe::WaitForRest(bird, 1500, 60000, &at));
+  int shown = 0;
+  EXPECT_TRUE(probe::WaitUntil([&] { return (shown = NotificationPixels(bird)) > 100; }, 30000, 250))
+      << "no notification on the bird's window (" << shown << " pixels)";
+  tray::SaveScreen(picture);
+  ASSERT_TRUE(probe::WaitUntil(
+      [&] {
+        ClickBird(bird);
+        probe::Pump(1500);
+        return Lines(Opened()) >= opened_before + 1;
+      },
+      60000, 10))
+      << "the grown count raised no notification";
+}
+
 class MailEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tray::WriteBuildSettings(tray::port);
-    tray::RemoveDistFile("settings.bin");
     SetUnread(3);
-    if (tray::ReadDistFile("data.bin").empty()) {
-      // Store the account the way a user does, then start afresh.
-      program::Running first;
-      HWND bird = tray::StartProgram(&first);
-      stored_ = bird && tray::StoreAccount(bird, first, "alice", "pw d");
-      program::Stop(&first);
-    } else {
-      stored_ = true;
-    }
-    bird_ = tray::StartProgram(&running_);
+    started_ = StartWithAccount(&running_, &bird_);
   }
   static void TearDownTestSuite() { program::Stop(&running_); }
-  void SetUp() override {
-    ASSERT_TRUE(stored_) << "the account could not be stored";
-    ASSERT_NE(bird_, nullptr) << "the program's window did not appear";
-  }
+  void SetUp() override { ASSERT_TRUE(started_) << "the account could not be stored or the program did not start"; }
 
   static program::Running running_;
   static HWND bird_;
-  static bool stored_;
+  static bool started_;
 };
 
 program::Running MailEndToEnd::running_;
 HWND MailEndToEnd::bird_ = nullptr;
-bool MailEndToEnd::stored_ = false;
+bool MailEndToEnd::started_ = false;
 
 TEST_F(MailEndToEnd, NewMailIsShownOpenedOnClickAndRaisedAgainWhenTheCountGrows) {
-  const std::string inbox = "https://127.0.0.1:" + tray::port + "/inbox";
-  RECT at;
-  ASSERT_TRUE(probe::WaitForRest(bird_, 2000, 90000, &at)) << "the bird did not come to rest";
-  probe::Pump(1500);
-  tray::SaveScreen("mail-3-shown");
-  const int shown = NotificationPixels(bird_);
-  EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kLogged; }, 10000, 100));
-
-  ClickBird(bird_);
-  ASSERT_TRUE(probe::WaitUntil([] { return Lines(Opened()) >= 1; }, 20000, 100)) << "no page was opened";
-  EXPECT_EQ(Opened(), inbox + "\n");
-  probe::Pump(1000);
+  ExpectShownThenAcknowledged(bird_, "mail-3-shown");
+  if (HasFatalFailure()) return;
   tray::SaveScreen("mail-3-acknowledged");
-  const int acknowledged = NotificationPixels(bird_);
-  EXPECT_GT(shown, acknowledged + 100) << "notification pixels " << shown << " shown, " << acknowledged
-                                       << " after the click";
 
   // Whole polling cycles (3 s pauses in this test, fetches) with the count still 3.
+  const int opened = Lines(Opened());
   probe::Pump(12000);
   ClickBird(bird_);
   probe::Pump(3000);
-  EXPECT_EQ(Lines(Opened()), 1) << "the acknowledged count was raised again";
+  EXPECT_EQ(Lines(Opened()), opened) << "the acknowledged count was raised again";
 
   SetUnread(5);
-  probe::Pump(12000);
-  ASSERT_TRUE(probe::WaitForRest(bird_, 1500, 60000, &at));
-  tray::SaveScreen("mail-5-shown");
-  ASSERT_TRUE(probe::WaitUntil(
-      [&] {
-        ClickBird(bird_);
-        probe::Pump(1500);
-        return Lines(Opened()) >= 2;
-      },
-      60000, 10))
-      << "the grown count raised no notification";
-  EXPECT_EQ(Opened(), inbox + "\n" + inbox + "\n");
+  ExpectRaisedAgain(bird_, "mail-5-shown");
+}
+
+// The stored name "alice" logs in as alice@example.test: the build's mail
+// domain completes it for the IMAP server.
+class ImapMailEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tray::WriteFeedSettings("imaps://127.0.0.1:" + tray::imap_port + "/", 3000, "mail_domain = @example.test\n");
+    started_ = !tray::imap_port.empty() && StartWithAccount(&running_, &bird_);
+  }
+  static void TearDownTestSuite() { program::Stop(&running_); }
+  void SetUp() override { ASSERT_TRUE(started_) << "the account could not be stored or the program did not start"; }
+
+  // A delivery: the message is written in tmp/ and moved into new/.
+  static bool Deliver(const std::string& name) {
+    const std::string temporary = tray::maildir + "\\tmp\\" + name;
+    return tray::WriteFile(temporary, "From: sender@example.test\r\nSubject: " + name + "\r\n\r\nHello.\r\n") &&
+           ::MoveFileA(temporary.c_str(), (tray::maildir + "\\new\\" + name).c_str());
+  }
+
+  static program::Running running_;
+  static HWND bird_;
+  static bool started_;
+};
+
+program::Running ImapMailEndToEnd::running_;
+HWND ImapMailEndToEnd::bird_ = nullptr;
+bool ImapMailEndToEnd::started_ = false;
+
+TEST_F(ImapMailEndToEnd, UnreadMailOfTheInboxIsShownAndTwoArrivalsRaiseItAgain) {
+  ExpectShownThenAcknowledged(bird_, "imap-3-shown");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Deliver("3001.M1P1.wc-e2e"));
+  ASSERT_TRUE(Deliver("3002.M1P1.wc-e2e"));
+  ExpectRaisedAgain(bird_, "imap-5-shown");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Runs the tray driver against a fresh copy of dist/ inside Wine's virtual
 # 1600x900 desktop on a private virtual X display, with a loopback HTTPS
 # mail server whose certificate comes from a test authority made here, and
-# one whose certificate comes from an authority nobody trusts.
+# one whose certificate comes from an authority nobody trusts, and a private
+# IMAPS server (Dovecot) with a certificate from the same test authority.
 #   run_tray_tests.sh DRIVER_EXE DIST_DIR RECORDER_EXE SERVER_PY WORK_DIR
 set -euo pipefail
 source "$(dirname "$0")/../wine_support.sh"
@@ -24,6 +25,7 @@ printf '<feed><fullcount>0</fullcount></feed>\n' > server/docs/atom
 cp server/docs/atom untrusted/docs/atom
 start_https_server "$server" server server.pem server.key
 start_https_server "$server" untrusted other.pem other.key
+start_dovecot "$work/server.pem" "$work/server.key"
 start_virtual_display "$work"
 
 log="$work/driver.log"
@@ -31,7 +33,8 @@ set +e
 timeout 540 wine explorer "/desktop=wctray$$,1600x900" "$driver" \
   --program="$(win "$work/dist/windcourier.exe")" --out="$(win "$work/out")" --log="$(win "$log")" \
   --docs="$(win "$work/server/docs")" --ca="$(win "$work/ca.der")" --port="$(cat server/port)" \
-  --untrusted-port="$(cat untrusted/port)" \
+  --untrusted-port="$(cat untrusted/port)" --imap-port="$dovecot_port" \
+  --maildir="$(win "$dovecot_dir/home/alice/Maildir")" \
   --recorder="$(win "$work/recorder.exe")" --opened="$(win "$work/opened.txt")" >/dev/null 2>&1
 status=$?
 set -e

@@ -15,5 +15,7 @@ extern std::string port;          // the trusted test server's port
 extern std::string untrusted_port;  // a server whose authority is not trusted
 extern std::string recorder;      // the program registered for http and https addresses
 extern std::string opened_log;    // where the recorder writes each address it was given
+extern std::string imap_port;     // the private IMAPS server (certificate from the trusted authority)
+extern std::string maildir;       // its login alice@example.test's Maildir, 3 unread of 5
 
 }  // namespace tray

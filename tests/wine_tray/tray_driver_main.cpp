@@ -4,6 +4,7 @@
 // that opens http and https addresses.
 //   tray_driver.exe --program=EXE --out=DIR --log=FILE --docs=DIR --ca=DER
 //                   --port=N --untrusted-port=N --recorder=EXE --opened=FILE
+//                   --imap-port=N --maildir=DIR
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -18,7 +19,8 @@
 
 namespace tray {
 
-std::string program_path, dist_dir, out_dir, docs_dir, ca_der, port, untrusted_port, recorder, opened_log;
+std::string program_path, dist_dir, out_dir, docs_dir, ca_der, port, untrusted_port, recorder, opened_log, imap_port,
+    maildir;
 
 }  // namespace tray
 
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
                {"--port=", &tray::port},
                {"--untrusted-port=", &tray::untrusted_port},
                {"--recorder=", &tray::recorder},
-               {"--opened=", &tray::opened_log}};
+               {"--opened=", &tray::opened_log},
+               {"--imap-port=", &tray::imap_port},
+               {"--maildir=", &tray::maildir}};
   for (int i = 1; i < argc; ++i) {
     for (const auto& f : flags) {
       const size_t n = std::strlen(f.flag);

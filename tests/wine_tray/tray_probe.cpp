@@ -139,10 +139,14 @@ bool WaitForDistFile(const char* name, bool (*condition)(const std::string& byte
 }
 
 bool WriteBuildSettings(const std::string& port, const char* feed_path, int poll_ms) {
-  return WriteFile(DistPath("windcourier.ini"), "mail_feed_address = https://127.0.0.1:" + port + feed_path +
+  return WriteFeedSettings("https://127.0.0.1:" + port + feed_path, poll_ms);
+}
+
+bool WriteFeedSettings(const std::string& feed_address, int poll_ms, const std::string& more) {
+  return WriteFile(DistPath("windcourier.ini"), "mail_feed_address = " + feed_address +
                                                     "\nmail_inbox_address = https://127.0.0.1:" + tray::port +
                                                     "/inbox\nhook_poll_interval_ms = " + std::to_string(poll_ms) +
-                                                    "\n");
+                                                    "\n" + more);
 }
 
 TrayPicture TrayIconPicture() {

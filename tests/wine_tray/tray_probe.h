@@ -60,6 +60,8 @@ bool WaitForDistFile(const char* name, bool (*condition)(const std::string& byte
 // server listening at port (path "/mail/feed/atom" unless given) and the
 // inbox address on the trusted test server; polling cycles poll_ms apart.
 bool WriteBuildSettings(const std::string& port, const char* feed_path = "/mail/feed/atom", int poll_ms = 3000);
+// The same with any mail feed address, and more settings lines after.
+bool WriteFeedSettings(const std::string& feed_address, int poll_ms = 3000, const std::string& more = "");
 
 // The tray icon's picture in the taskbar: red (icon 102, no contact) or
 // orange (icon 101, logged); kUnknown when neither shows.
