@@ -1,4 +1,4 @@
-// FetchUnreadToFile with libcurl's IMAP: imaps:// only, the STATUS command as
+// FetchUnreadDocument with libcurl's IMAP: imaps:// only, the STATUS command as
 // a custom request without a mailbox in the address (so nothing is selected),
 // its untagged reply collected through the write callback. Protocol tracing
 // stays off: it would show the login.

@@ -1,4 +1,4 @@
-// FetchUnreadToFile on Windows: the conversation of imap_protocol.cpp over
+// FetchUnreadDocument on Windows: the conversation of imap_protocol.cpp over
 // Winsock and Schannel. TLS starts with the first byte (TLS 1.2 or newer).
 // The server's certificate is checked here, never by Schannel on its own:
 // the chain is built against the system's trust store and must carry no
@@ -23,7 +23,6 @@
 
 #include "imap_fetch.h"
 #include "imap_protocol.h"
-#include "result_file.h"
 
 namespace {
 
@@ -397,9 +396,10 @@ struct Winsock {
 
 }  // namespace
 
-bool FetchUnreadToFile(const std::string& address, const std::string& result, const Credentials& credentials,
-                       std::string* error) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kImapTimeLimitMs);
+bool FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
+                         std::string* body, std::string* error) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  body->clear();
   ImapServer server;
   if (!ParseImapsAddress(address, &server, error)) return false;
   if (!credentials.present || credentials.username.empty()) {
@@ -419,5 +419,6 @@ bool FetchUnreadToFile(const std::string& address, const std::string& result, co
     if (!channel.Open(server.host, error)) return false;
     if (!RunUnreadSession(&channel, credentials.username, credentials.password, &unseen, error)) return false;
   }
-  return WriteResultFile(result, UnreadDocument(unseen), error);
+  *body = UnreadDocument(unseen);
+  return true;
 }
