@@ -124,24 +124,28 @@ void ExpectRaisedAgain(HWND bird, const char* picture) {
       << "the grown count raised no notification";
 }
 
-class MailEndToEnd : public ::testing::Test {
+// One running program for a whole suite, started with the account stored
+// once Suite::Prepare() has written the suite's settings. Each suite is an
+// instance of its own, with its own program.
+template <typename Suite>
+class ProgramWithAccount : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tray::WriteBuildSettings(tray::port);
-    SetUnread(3);
-    started_ = StartWithAccount(&running_, &bird_);
-  }
+  static void SetUpTestSuite() { started_ = Suite::Prepare() && StartWithAccount(&running_, &bird_); }
   static void TearDownTestSuite() { program::Stop(&running_); }
   void SetUp() override { ASSERT_TRUE(started_) << "the account could not be stored or the program did not start"; }
 
-  static program::Running running_;
-  static HWND bird_;
-  static bool started_;
+  static inline program::Running running_;
+  static inline HWND bird_ = nullptr;
+  static inline bool started_ = false;
 };
 
-program::Running MailEndToEnd::running_;
-HWND MailEndToEnd::bird_ = nullptr;
-bool MailEndToEnd::started_ = false;
+class MailEndToEnd : public ProgramWithAccount<MailEndToEnd> {
+ public:
+  static bool Prepare() {
+    SetUnread(3);
+    return tray::WriteBuildSettings(tray::port);
+  }
+};
 
 TEST_F(MailEndToEnd, NewMailIsShownOpenedOnClickAndRaisedAgainWhenTheCountGrows) {
   ExpectShownThenAcknowledged(bird_, "mail-3-shown");
@@ -161,30 +165,21 @@ TEST_F(MailEndToEnd, NewMailIsShownOpenedOnClickAndRaisedAgainWhenTheCountGrows)
 
 // The stored name "alice" logs in as alice@example.test: the build's mail
 // domain completes it for the IMAP server.
-class ImapMailEndToEnd : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tray::WriteFeedSettings("imaps://127.0.0.1:" + tray::imap_port + "/", 3000, "mail_domain = @example.test\n");
-    started_ = !tray::imap_port.empty() && StartWithAccount(&running_, &bird_);
+class ImapMailEndToEnd : public ProgramWithAccount<ImapMailEndToEnd> {
+ public:
+  static bool Prepare() {
+    return !tray::imap_port.empty() &&
+           tray::WriteFeedSettings("imaps://127.0.0.1:" + tray::imap_port + "/", 3000, "mail_domain = @example.test\n");
   }
-  static void TearDownTestSuite() { program::Stop(&running_); }
-  void SetUp() override { ASSERT_TRUE(started_) << "the account could not be stored or the program did not start"; }
 
+ protected:
   // A delivery: the message is written in tmp/ and moved into new/.
   static bool Deliver(const std::string& name) {
     const std::string temporary = tray::maildir + "\\tmp\\" + name;
     return tray::WriteFile(temporary, "From: sender@example.test\r\nSubject: " + name + "\r\n\r\nHello.\r\n") &&
            ::MoveFileA(temporary.c_str(), (tray::maildir + "\\new\\" + name).c_str());
   }
-
-  static program::Running running_;
-  static HWND bird_;
-  static bool started_;
 };
-
-program::Running ImapMailEndToEnd::running_;
-HWND ImapMailEndToEnd::bird_ = nullptr;
-bool ImapMailEndToEnd::started_ = false;
 
 TEST_F(ImapMailEndToEnd, UnreadMailOfTheInboxIsShownAndTwoArrivalsRaiseItAgain) {
   ExpectShownThenAcknowledged(bird_, "imap-3-shown");

@@ -23,18 +23,11 @@
 
 #include "imap_fetch.h"
 #include "imap_protocol.h"
+#include "windows_text.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
-}
 
 std::string Hex(unsigned long code) {
   char text[16];
