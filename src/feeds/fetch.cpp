@@ -40,7 +40,7 @@ bool IsProgramFile(const std::string& name) {
 }
 
 std::string ResultFileOf(const std::string& address) {
-  const std::string name = ResultFileName(address);
+  const std::string name = DownloadResultFile(address);
   return IsProgramFile(name) ? std::string() : name;
 }
 
@@ -80,11 +80,7 @@ std::mutex& FeedMutex(Feed feed) {
 }
 
 std::string MailLoginName(const std::string& username, const std::string& feed_address) {
-  const size_t scheme_end = feed_address.find("://");
-  std::string scheme = feed_address.substr(0, scheme_end == std::string::npos ? 0 : scheme_end);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool imap = scheme == "imap" || scheme == "imaps";
-  if (!imap || username.empty() || username.find('@') != std::string::npos) return username;
+  if (!IsImapAddress(feed_address) || username.empty() || username.find('@') != std::string::npos) return username;
   const std::string domain = MailDomain();
   return domain.empty() || domain[0] == '@' ? username + domain : username + "@" + domain;
 }

@@ -62,3 +62,23 @@ TEST(FetchBudgetTest, EndsBeforeTheProgramsWait) {
   EXPECT_LT(FetchBudgetMs(false), 19000);
   EXPECT_GT(FetchBudgetMs(false), FetchBudgetMs(true));
 }
+
+// An IMAP server's count lands where the mail check reads its feed.
+TEST(ResultFileNameTest, AnImapServerWritesTheMailFeedsFile) {
+  const struct Case {
+    const char* address;
+    bool imap;
+    const char* file;
+  } cases[] = {
+      {"imaps://imap.example.test/", true, "atom"},
+      {"IMAPS://imap.example.test:993", true, "atom"},
+      {"imap://imap.example.test/", true, "atom"},  // the downloader refuses it, with no file
+      {"https://imap.example.test/imaps://x/atom", false, "atom"},
+      {"https://mail.example.test/", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(IsImapAddress(c.address), c.imap);
+    EXPECT_EQ(DownloadResultFile(c.address), c.file);
+  }
+}

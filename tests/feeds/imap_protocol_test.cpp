@@ -47,9 +47,6 @@ TEST(ImapProtocolTest, AddressesOfAServer) {
       EXPECT_FALSE(error.empty());
     }
   }
-  EXPECT_TRUE(IsImapAddress("imap://h/"));
-  EXPECT_TRUE(IsImapAddress("IMAPS://h/"));
-  EXPECT_FALSE(IsImapAddress("https://h/imaps://"));
 }
 
 TEST(ImapProtocolTest, LoginQuotesPlainTextAndSendsTheRestAsLiterals) {

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
   }
   const bool imap = address && IsImapAddress(address);
-  const std::string result = !address ? "" : imap ? kImapResultFile : ResultFileName(address);
+  const std::string result = address ? DownloadResultFile(address) : "";
   if (result.empty()) {
     if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a plain file name)\n");
     return 2;

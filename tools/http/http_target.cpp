@@ -47,3 +47,15 @@ std::string ResultFileName(const std::string& address) {
 }
 
 long FetchBudgetMs(bool with_credentials) { return with_credentials ? 8000 : 18000; }
+
+bool IsImapAddress(const std::string& address) {
+  const size_t end = address.find("://");
+  if (end == std::string::npos) return false;
+  std::string scheme = address.substr(0, end);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "imap" || scheme == "imaps";
+}
+
+std::string DownloadResultFile(const std::string& address) {
+  return IsImapAddress(address) ? "atom" : ResultFileName(address);
+}

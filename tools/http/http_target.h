@@ -12,6 +12,13 @@
 // CONOUT$, with or without an extension, in any case).
 std::string ResultFileName(const std::string& address);
 
+// True when address names an IMAP server: scheme "imap" or "imaps", any case.
+bool IsImapAddress(const std::string& address);
+// Where the downloader leaves what it got from address: "atom" for an IMAP
+// server (the mail feed's document, made from the server's unread count),
+// else ResultFileName(address).
+std::string DownloadResultFile(const std::string& address);
+
 // How long the downloader works on one fetch before it gives up by itself:
 // a second less than the program waits for it (9 s for the mail feed, the
 // fetch that carries credentials; 19 s for the portal's, which does not),

@@ -109,13 +109,6 @@ std::string Word(const std::string& response, size_t* at) {
 
 }  // namespace
 
-bool IsImapAddress(const std::string& address) {
-  const size_t end = address.find("://");
-  if (end == std::string::npos) return false;
-  const std::string scheme = Lower(address.substr(0, end));
-  return scheme == "imap" || scheme == "imaps";
-}
-
 bool ParseImapsAddress(const std::string& address, ImapServer* server, std::string* error) {
   const size_t scheme_end = address.find("://");
   const std::string scheme = scheme_end == std::string::npos ? "" : Lower(address.substr(0, scheme_end));

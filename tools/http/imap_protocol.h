@@ -14,12 +14,6 @@ constexpr size_t kMaxImapReplyBytes = 64 * 1024;
 constexpr int kImapsDefaultPort = 993;
 // Without SELECT: some servers report a stale count for a selected mailbox.
 constexpr const char* kUnreadStatusCommand = "STATUS \"INBOX\" (UNSEEN)";
-// The mail feed's result file, which the program reads either way.
-constexpr const char* kImapResultFile = "atom";
-
-// True when address names an IMAP server: scheme "imap" or "imaps", any case.
-bool IsImapAddress(const std::string& address);
-
 struct ImapServer {
   std::string host;  // a name or an IPv4 address; an IPv6 address without its brackets
   int port = kImapsDefaultPort;
