@@ -93,6 +93,14 @@ std::string CredentialsFrame(const char* username, const char* password) {
   return frame;
 }
 
+namespace {
+
+std::string downloader_path;  // empty: kDownloaderFile in the working directory
+
+}  // namespace
+
+void SetDownloaderPath(const std::string& path) { downloader_path = path; }
+
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
   if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
   if (!RemoveStaleResult(spec.result_file)) {
@@ -102,7 +110,7 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   if (ec) return FetchOutcome::kStartFailed;
-  const std::string program = (folder / kDownloaderFile).string();
+  const std::string program = downloader_path.empty() ? (folder / kDownloaderFile).string() : downloader_path;
   const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {

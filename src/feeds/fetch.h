@@ -44,6 +44,9 @@ enum class FetchOutcome {
 // reaps it whatever its state, and removes the "<result>.part" a downloader
 // that was ended mid-fetch leaves behind (it may hold part of the mail feed).
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);
+// Runs the downloader at path from now on instead of kDownloaderFile in the
+// working directory; set once at start-up, before the polling thread starts.
+void SetDownloaderPath(const std::string& path);
 
 // The user name the mail feed is asked with. An IMAP server (an imap:// or
 // imaps:// feed address) wants the whole mail address: a name without '@'

@@ -134,6 +134,20 @@ uint64_t MonotonicMicroseconds();
 void ReleaseSurfaceContext();
 // Makes path the working directory; false when it is refused (the old one stays).
 bool SetWorkingDirectory(const char* path);
+
+// Where the program's files live, given the folder the program runs from.
+// The folder for the program's own files (the settings files, the
+// credentials, downloaded feed documents, the log): the program's folder
+// itself where programs keep their files beside them, else a folder of the
+// user's, made readable by the user alone when missing. Empty when it cannot
+// be made.
+std::string WorkingFolder(const char* program_folder);
+// The folder holding what ships with the program (the texture pack, the
+// sound): its Data folder, or where an installed program's data was put.
+std::string ShippedDataFolder(const char* program_folder);
+// The full path of the downloader, beside the program or where an installed
+// program's helpers were put.
+std::string DownloaderPath(const char* program_folder);
 // Shows the frame loop's passes so far, the frames drawn among them (a pass
 // whose picture is already on the window draws none) and the processor time
 // the process has used to test observers outside the process (the win32

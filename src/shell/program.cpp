@@ -6,6 +6,7 @@
 
 #include "common/diagnostics.h"
 #include "feeds/feed_state.h"
+#include "feeds/fetch.h"
 #include "feeds/poller.h"
 #include "platform/platform.h"
 #include "resources/textures_db.h"
@@ -28,12 +29,22 @@ bool RunProgram(int argn, char** args) {
   char program_directory[260];
   std::memset(program_directory, 0, sizeof program_directory);
   GetFileDirectory(program_abs_path, program_directory);
-  platform::SetWorkingDirectory(program_directory);
+  // The build's settings sit beside the program; its own files in the working
+  // folder, which is the program's folder where the system allows it.
+  const std::string folder = program_directory;
+  if (!folder.empty()) {
+    LoadBuildSettings(folder + "/" + kBuildSettingsFile);
+    const std::string working = platform::WorkingFolder(program_directory);
+    platform::SetWorkingDirectory(working.empty() ? program_directory : working.c_str());
+    SetDownloaderPath(platform::DownloaderPath(program_directory));
+  }
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
   CheckProgramFolderWritable();
 
-  Textures_db = Database("Data/textures_pack");
+  const std::string pack =
+      folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(program_directory) + "/textures_pack";
+  Textures_db = Database(pack.c_str());
   ReadPermanent();
   ReadSettings();
   SetCheckStatusSink(UpdateNotifyIconData);

@@ -40,11 +40,14 @@ struct Point {
 // A running copy of the program started from its own folder.
 class Program {
  public:
-  explicit Program(const std::string& name) : folder_(work_folder + "/" + name) {
+  explicit Program(const std::string& name, const std::string& more_settings = "") : folder_(work_folder + "/" + name) {
+    if (fs::exists(folder_ + "/program")) {
+      fs::permissions(folder_ + "/program", fs::perms::owner_all, fs::perm_options::add);
+    }
     fs::remove_all(folder_);
     fs::create_directories(folder_ + "/data");
     fs::copy(dist_folder, folder_ + "/program", fs::copy_options::recursive);
-    std::ofstream(folder_ + "/program/windcourier.ini") << "hook_frame_statistics = 1\n";
+    std::ofstream(folder_ + "/program/windcourier.ini") << "hook_frame_statistics = 1\n" << more_settings;
   }
   ~Program() { Stop(); }
 
@@ -300,6 +303,29 @@ TEST(Program, PointerOverTheBirdSendsItAwayButNotOverItsTransparentPixels) {
   }, 10)) << "the bird flies away from the pointer";
   peer::Tool("xdotool mousemove 5 5");
   peer::Destroy(below);
+}
+
+// An installed program's folder is read-only: its own files go to the user's
+// data folder, made for the user alone, while the pack is found beside it.
+TEST(Program, ItsFilesLiveInTheUsersDataFolder) {
+  Program program("files", "log = 1\n");
+  const std::string own = program.folder() + "/program";
+  std::vector<std::string> shipped;
+  for (const auto& entry : fs::directory_iterator(own)) shipped.push_back(entry.path().filename().string());
+  fs::permissions(own, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const pid_t pid = program.Start();
+  Window w = 0;
+  EXPECT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20))
+      << "the bird shows, drawn from the pack beside the program";
+  const std::string working = program.folder() + "/data/windcourier";
+  EXPECT_TRUE(peer::WaitFor([&] { return fs::exists(working + "/windcourier.log"); }, 30));
+  EXPECT_EQ(fs::status(working).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<std::string> after;
+  for (const auto& entry : fs::directory_iterator(own)) after.push_back(entry.path().filename().string());
+  EXPECT_EQ(after.size(), shipped.size()) << "nothing written beside the program";
+  program.Stop();
+  fs::permissions(own, fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST(Program, ASecondCopySaysTheFirstIsRunningAndEnds) {

@@ -337,6 +337,11 @@ bool SetWorkingDirectory(const char* path) {
   return !error;
 }
 
+// The simulated program keeps everything in its own folder, as on Windows.
+std::string WorkingFolder(const char* program_folder) { return program_folder; }
+std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "/Data"; }
+std::string DownloaderPath(const char* program_folder) { return std::string(program_folder) + "/http.dll"; }
+
 void PublishFrameStatistics(WindowHandle, uint32_t passes, uint32_t frames) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().passes_published = passes;

@@ -149,6 +149,11 @@ void PostQuit() { ::PostQuitMessage(0); }
 
 bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != FALSE; }
 
+// Everything lives in the program's folder.
+std::string WorkingFolder(const char* program_folder) { return program_folder; }
+std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "\\Data"; }
+std::string DownloaderPath(const char* program_folder) { return std::string(program_folder) + "\\http.dll"; }
+
 }  // namespace platform
 
 namespace platform {
