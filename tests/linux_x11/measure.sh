@@ -30,12 +30,12 @@ stat() { xprop -id "$bird" "$1" | sed 's/.* = //'; }
 now() { date +%s.%N; }
 # sample SECONDS: frames and CPU milliseconds over that span.
 sample() {
-  local f0 c0 t0 f1 c1 t1
-  f0=$(stat WcFrames); c0=$(stat WcCpuMs); t0=$(now)
+  local p0 f0 c0 t0 p1 f1 c1 t1
+  p0=$(stat WcPasses); f0=$(stat WcFrames); c0=$(stat WcCpuMs); t0=$(now)
   sleep "$1"
-  f1=$(stat WcFrames); c1=$(stat WcCpuMs); t1=$(now)
-  awk -v f="$((f1 - f0))" -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" \
-    'BEGIN { d = t1 - t0; printf "%5.0f ms CPU/s, %5.1f frames/s", c / d, f / d }'
+  p1=$(stat WcPasses); f1=$(stat WcFrames); c1=$(stat WcCpuMs); t1=$(now)
+  awk -v p="$((p1 - p0))" -v f="$((f1 - f0))" -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { d = t1 - t0; printf "%5.0f ms CPU/s, %5.1f passes/s, %5.1f frames drawn/s", c / d, p / d, f / d }'
 }
 geometry() { xwininfo -id "$bird" | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }'; }
 
