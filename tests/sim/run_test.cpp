@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -167,6 +168,41 @@ TEST_F(SimRunTest, MovieHoldsAPictureForEachStepOfSceneTime) {
   }
   EXPECT_EQ(total_cs, 200);
   DGifCloseFile(gif, &error);
+}
+
+// The default scenario's trace, every fifth frame (100 ms of scene time),
+// against the reference kept beside these tests. Any change of behaviour (a
+// rate, a distance, a rule) shows here; when it is meant, regenerate the
+// reference in the same commit and say why in its message:
+//   WC_UPDATE_REFERENCE=1 build/linux/tests/sim/sim_tool_test --gtest_filter=*DefaultScenario*
+TEST_F(SimRunTest, DefaultScenarioFollowsItsReferenceTrace) {
+  const std::string reference_path = std::string(WC_SOURCE_DIR) + "/tests/sim/default_trace.csv";
+  std::ifstream scenario_file(std::string(WC_SOURCE_DIR) + "/scenarios/default.scn");
+  const std::string text((std::istreambuf_iterator<char>(scenario_file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  options_.trace = Path("trace.csv");
+  Run(text);
+  std::ifstream trace(options_.trace);
+  std::string line, sampled;
+  for (int row = 0; std::getline(trace, line); ++row) {
+    if (row == 0 || (row - 1) % 5 == 0) sampled += line + "\n";  // the header, then frames 0, 5, 10, ...
+  }
+  if (std::getenv("WC_UPDATE_REFERENCE")) {
+    std::ofstream(reference_path, std::ios::binary) << sampled;
+    GTEST_SKIP() << "reference written: " << reference_path;
+  }
+  std::ifstream reference_file(reference_path, std::ios::binary);
+  const std::string reference((std::istreambuf_iterator<char>(reference_file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(reference.empty()) << reference_path;
+  if (sampled == reference) return;
+  std::istringstream got(sampled), want(reference);
+  std::string got_line, want_line;
+  for (int row = 0;; ++row) {
+    const bool more_got = static_cast<bool>(std::getline(got, got_line));
+    const bool more_want = static_cast<bool>(std::getline(want, want_line));
+    if (!more_got && !more_want) break;
+    ASSERT_EQ(got_line, want_line) << "first difference in sampled row " << row << " of " << reference_path;
+  }
 }
 
 }  // namespace
