@@ -104,10 +104,11 @@ enum class AppIcon {
 // Prepares the kind of window the bird lives in, under name (the logged icon,
 // the arrow pointer), whose events go to handlers; false when refused.
 bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& handlers);
-// Creates the visible, frameless, colour-keyed, always-on-top window without a
+// Creates the frameless, colour-keyed, always-on-top window without a
 // taskbar button at (0, 0), findable by name and title (ProgramWindowExists);
 // null on failure. The created handler and the first resized handler run
-// inside the call.
+// inside the call. It never takes the activation, and it shows nothing until
+// the first frame is presented (on Windows: until the first repaint).
 WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height);
 // Makes exactly black pixels of the window transparent and click-through; fatal on failure.
 void SetBlackColourKey(WindowHandle window);

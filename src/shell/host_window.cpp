@@ -1,6 +1,8 @@
 // WinMain, the host window's message handlers and the paced frame loop.
 #include "shell/host_window.h"
 
+#include <cstdlib>
+
 #include "feeds/process.h"
 #include "platform/platform.h"
 #include "render/surface.h"
@@ -118,6 +120,10 @@ int WinMain(void*, void*, char*, int) {
   position = AwayPoint();
   main_hwnd = platform::CreateHostWindow(szAppName, wcWndName, w, h);
   UpdateNotifyIconData(false);
+  // A start that ends early (a damaged pack stops the program while the
+  // textures load) takes its tray icon with it.
+  static bool cleanup_registered = false;
+  if (!cleanup_registered) cleanup_registered = std::atexit(RemoveNotifyIconIfShown) == 0;
   if (!main_hwnd) {
     platform::ShowMessageBox(nullptr, "CreateWindowEx - failed", "Windcourier [Error]",
                              platform::MessageIcon::kError);

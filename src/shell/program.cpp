@@ -1,8 +1,11 @@
 // The start-up sequence of main, then WinMain.
 #include "shell/program.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/diagnostics.h"
 #include "feeds/feed_state.h"
@@ -20,6 +23,22 @@
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
 #include "shell/stored_settings.h"
+
+namespace {
+
+constexpr const char* kPackFiles[] = {"Data/textures_pack.db", "Data/textures_pack.pl"};
+
+// The first of the pack's two files that cannot be opened, or null.
+const char* MissingPackFile() {
+  for (const char* file : kPackFiles) {
+    std::FILE* f = std::fopen(file, "rb");
+    if (!f) return file;
+    std::fclose(f);
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 bool RunProgram(int argn, char** args) {
   if (AnotherInstanceRunning()) return false;
@@ -40,6 +59,17 @@ bool RunProgram(int argn, char** args) {
   }
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
+  // Without its pack the program cannot draw the bird: say which file is
+  // missing, before any window or tray icon exists.
+  if (const char* missing = MissingPackFile()) {
+    std::error_code error;
+    const std::string folder = (std::filesystem::current_path(error) / "Data").string();
+    const std::string text = std::string("The texture pack file \"") + missing + "\" is missing from the folder\n" +
+                             folder + "\nWindcourier cannot start without it. Please reinstall the Data folder.";
+    Diagnose("[pack] %s is missing", missing);
+    platform::ShowMessageBox(nullptr, text.c_str(), "Windcourier [Error]", platform::MessageIcon::kError);
+    return true;
+  }
   CheckProgramFolderWritable();
 
   const std::string pack =

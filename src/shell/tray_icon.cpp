@@ -57,6 +57,15 @@ void ResetNotifyIcon() {
   tray.status = false;
 }
 
+void RemoveNotifyIconIfShown() {
+  TrayState& tray = Tray();
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  if (!tray.instanced || tray.retired) return;
+  platform::DeleteTrayIcon(main_hwnd);
+  tray.instanced = false;
+  tray.retired = true;
+}
+
 void RemoveNotifyIcon() {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);

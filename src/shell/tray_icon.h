@@ -14,6 +14,9 @@ void RestoreNotifyIcon();
 // Removes the icon for good when the program quits; later updates (a polling
 // cycle ending after the quit) add nothing.
 void RemoveNotifyIcon();
+// The same at the process's exit when the icon is still shown (a start that
+// ended early); nothing when it is gone already.
+void RemoveNotifyIconIfShown();
 // Forgets the icon (none added, not quitting), so that a simulated run or a
 // test in the same process starts as a fresh process does.
 void ResetNotifyIcon();

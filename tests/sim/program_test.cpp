@@ -268,4 +268,24 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
   }
 }
 
+// A pack file that is gone is named, before any window or tray icon exists.
+TEST_F(ProgramTest, AMissingPackFileIsNamedAndNothingIsShown) {
+  for (const char* file : {"textures_pack.db", "textures_pack.pl"}) {
+    SCOPED_TRACE(file);
+    SetUp();
+    fs::remove(folder_ / "Data" / file);
+    EXPECT_TRUE(Run(100));
+    std::vector<std::string> boxes;
+    for (const std::string& r : sim::Requests()) {
+      if (r.rfind("message-box", 0) == 0) boxes.push_back(r);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(std::string("\"Data/") + file + "\" is missing"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find((folder_ / "Data").string()), std::string::npos) << boxes[0];
+    EXPECT_FALSE(Recorded("create-window"));
+    EXPECT_FALSE(Recorded("tray-add"));
+    TearDown();
+  }
+}
+
 }  // namespace

@@ -102,16 +102,15 @@ bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& window_
 
 // WS_EX_NOACTIVATE: the bird's window never takes the activation, neither
 // when it appears nor when the window the user worked in closes, so typing
-// always goes where the user expects. It is shown without activating; the
-// tray menu activates it on purpose (BringToFront) for the menu's sake.
+// always goes where the user expects. It is made hidden and shown, without
+// activating, by the frame loop's first repaint, so nothing unpainted shows
+// while the scene starts (or when a damaged pack stops it); the tray menu
+// activates it on purpose (BringToFront) for the menu's sake.
 WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height) {
   HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, name, title,
                                 WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
-  if (hwnd) {
-    win32::host_hwnd = hwnd;
-    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-  }
+  if (hwnd) win32::host_hwnd = hwnd;
   return win32::FromHwnd(hwnd);
 }
 
@@ -129,8 +128,11 @@ void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height) {
 }
 
 void RepaintHostWindow(WindowHandle window) {
-  ::InvalidateRect(win32::ToHwnd(window), nullptr, TRUE);
-  ::UpdateWindow(win32::ToHwnd(window));
+  HWND hwnd = win32::ToHwnd(window);
+  // A hidden window gets no paint message: the first repaint shows it.
+  if (!::IsWindowVisible(hwnd)) ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  ::InvalidateRect(hwnd, nullptr, TRUE);
+  ::UpdateWindow(hwnd);
 }
 
 bool DrainMessages() {
