@@ -26,16 +26,16 @@
 
 namespace {
 
-constexpr const char* kPackFiles[] = {"Data/textures_pack.db", "Data/textures_pack.pl"};
-
-// The first of the pack's two files that cannot be opened, or null.
-const char* MissingPackFile() {
-  for (const char* file : kPackFiles) {
-    std::FILE* f = std::fopen(file, "rb");
+// The first of the pack's two files (base name + ".db", ".pl") that cannot be
+// opened, or an empty text.
+std::string MissingPackFile(const std::string& base) {
+  for (const char* suffix : {".db", ".pl"}) {
+    const std::string file = base + suffix;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return file;
     std::fclose(f);
   }
-  return nullptr;
+  return std::string();
 }
 
 }  // namespace
@@ -59,21 +59,23 @@ bool RunProgram(int argn, char** args) {
   }
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
+  const std::string pack =
+      folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(program_directory) + "/textures_pack";
   // Without its pack the program cannot draw the bird: say which file is
-  // missing, before any window or tray icon exists.
-  if (const char* missing = MissingPackFile()) {
+  // missing and where, before any window or tray icon exists.
+  const std::string missing = MissingPackFile(pack);
+  if (!missing.empty()) {
     std::error_code error;
-    const std::string folder = (std::filesystem::current_path(error) / "Data").string();
-    const std::string text = std::string("The texture pack file \"") + missing + "\" is missing from the folder\n" +
-                             folder + "\nWindcourier cannot start without it. Please reinstall the Data folder.";
-    Diagnose("[pack] %s is missing", missing);
+    const std::filesystem::path path = std::filesystem::absolute(missing, error);
+    const std::string text = "The texture pack file \"" + path.filename().string() + "\" is missing from the folder\n" +
+                             path.parent_path().string() +
+                             "\nWindcourier cannot start without it. Please reinstall the Data folder.";
+    Diagnose("[pack] %s is missing", missing.c_str());
     platform::ShowMessageBox(nullptr, text.c_str(), "Windcourier [Error]", platform::MessageIcon::kError);
     return true;
   }
   CheckProgramFolderWritable();
 
-  const std::string pack =
-      folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(program_directory) + "/textures_pack";
   Textures_db = Database(pack.c_str());
   ReadPermanent();
   ReadSettings();

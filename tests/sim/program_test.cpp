@@ -280,7 +280,7 @@ TEST_F(ProgramTest, AMissingPackFileIsNamedAndNothingIsShown) {
       if (r.rfind("message-box", 0) == 0) boxes.push_back(r);
     }
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(std::string("\"Data/") + file + "\" is missing"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(std::string("\"") + file + "\" is missing"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find((folder_ / "Data").string()), std::string::npos) << boxes[0];
     EXPECT_FALSE(Recorded("create-window"));
     EXPECT_FALSE(Recorded("tray-add"));

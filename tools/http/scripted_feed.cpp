@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "feeds/fetch.h"
 #include "feeds/poller.h"
 #include "settings/security_data.h"
 
@@ -46,6 +47,9 @@ void RunScriptedMailCycle(int unread) {
   }
   const fs::path previous = fs::current_path();
   fs::current_path(folder.path);
+  // The program points the fetch at the downloader beside it; the demo's
+  // stand-in is this folder's.
+  SetDownloaderPath((folder.path / "http.dll").string());
   RunCheckMailCycle();
   fs::current_path(previous);
 }
