@@ -13,6 +13,7 @@
 #include "feeds/stop_signal.h"
 #include "platform/platform.h"
 #include "settings/build_settings.h"
+#include "tools/http/exit_codes.h"
 #include "tools/http/http_target.h"
 
 namespace {
@@ -52,6 +53,19 @@ bool RemoveStaleResult(const std::string& name) {
     if (!ec && !std::filesystem::exists(name, ec)) return true;
   }
   return false;
+}
+
+// Why a downloader that ended by itself gave no document, in words; a
+// success says nothing.
+void DiagnoseExit(const std::string& result_file, int exit_status) {
+  if (exit_status == kExitWritten) return;
+  if (const char* text = DownloaderExitText(exit_status)) {
+    Diagnose("[%s] the downloader failed: %s (exit status %d)", result_file.c_str(), text, exit_status);
+  } else if (exit_status < 0) {
+    Diagnose("[%s] the downloader ended abnormally (no exit status)", result_file.c_str());
+  } else {
+    Diagnose("[%s] the downloader failed with an unknown exit status %d", result_file.c_str(), exit_status);
+  }
 }
 
 uint32_t WaitSetting(const char* key, uint32_t fallback) {
@@ -119,12 +133,14 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(spec.wait_ms);
   bool ended = false;
+  int exit_status = -1;
   while (!StopRequested()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     const uint32_t slice = left.count() < kWaitSlice ? static_cast<uint32_t>(left.count()) : kWaitSlice;
-    if ((ended = platform::WaitProcess(child, slice))) break;
+    if ((ended = platform::WaitProcess(child, slice, &exit_status))) break;
   }
+  if (ended) DiagnoseExit(spec.result_file, exit_status);
   if (!ended && !StopRequested())
     Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file.c_str(), spec.wait_ms);
   platform::EndProcess(child);

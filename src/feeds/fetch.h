@@ -40,7 +40,8 @@ enum class FetchOutcome {
 
 // Removes a stale result file (bounded retry), then runs
 // "<working dir>/http.dll -q ADDRESS" with stdin_bytes on its standard input,
-// waits at most spec.wait_ms (less if a stop is requested), terminates and
+// waits at most spec.wait_ms (less if a stop is requested), reports a
+// failure the downloader exited with by its class (exit_codes.h), terminates and
 // reaps it whatever its state, and removes the "<result>.part" a downloader
 // that was ended mid-fetch leaves behind (it may hold part of the mail feed).
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);

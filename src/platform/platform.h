@@ -173,8 +173,11 @@ using ProcessHandle = ProcessTag*;
 // cannot be started. Any thread (as the three below).
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
-// Waits up to timeout_ms for the process to end; true once it has ended.
-bool WaitProcess(ProcessHandle process, uint32_t timeout_ms);
+// Waits up to timeout_ms for the process to end; true once it has ended, and
+// then, when exit_status is given, the status it exited with there: its exit
+// code (on Windows a crash's exception code, negative as an int), or -1 when
+// it did not exit by itself (a signal ended it) or its status is unknown.
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status = nullptr);
 // Terminates the process and whatever it started if it still runs, reaps it
 // and releases the handle, whatever its state; the handle is invalid after.
 void EndProcess(ProcessHandle process);

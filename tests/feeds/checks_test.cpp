@@ -73,6 +73,57 @@ TEST(ChecksTest, FailuresAreReportedWithoutTheCredentials) {
   }
 }
 
+// A downloader that fails says why through its exit status; the report
+// names the class in words, whichever feed it was.
+TEST(ChecksTest, TheDownloadersExitStatusIsReportedByItsClass) {
+  ScriptedDownloader downloader;
+  downloader.Serve("atom", "<fullcount>4</fullcount>");
+  const struct Case {
+    const char* status;
+    const char* report;
+  } cases[] = {
+      {"1", "[atom] the downloader failed: failed (exit status 1)"},
+      {"2", "[atom] the downloader failed: bad usage or an unsafe request refused (exit status 2)"},
+      {"3", "[atom] the downloader failed: no connection (exit status 3)"},
+      {"4", "[atom] the downloader failed: TLS refused or certificate not trusted (exit status 4)"},
+      {"5", "[atom] the downloader failed: HTTP status other than 200 (exit status 5)"},
+      {"6", "[atom] the downloader failed: document too large or cut short (exit status 6)"},
+      {"7", "[atom] the downloader failed: gave up at its own deadline (exit status 7)"},
+      {"8", "[atom] the downloader failed: result file not writable (exit status 8)"},
+      {"9", "[atom] the downloader failed: the address names no plain result file (exit status 9)"},
+      {"10", "[atom] the downloader failed: login refused (exit status 10)"},
+      {"11", "[atom] the downloader failed: the mail server said NO or BAD (exit status 11)"},
+      {"77", "[atom] the downloader failed with an unknown exit status 77"},
+      {"kill", "[atom] the downloader ended abnormally (no exit status)"},
+  };
+  std::vector<std::string> seen;
+  reports = &seen;
+  SetDiagnosticSink(Capture);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    seen.clear();
+    downloader.ExitWith("atom", c.status);
+    EXPECT_EQ(CheckGMail("alice", "s3cret"), -1);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], c.report);
+    for (const std::string& line : seen) EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+  }
+  // The portal's fetch reports the same way, under its own file.
+  seen.clear();
+  downloader.ExitWith("site.php", "4");
+  PortalInfo info;
+  EXPECT_EQ(CheckQuarroPortalInfo(&info), -3);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0], "[site.php] the downloader failed: TLS refused or certificate not trusted (exit status 4)");
+  // A downloader that succeeds adds no report.
+  seen.clear();
+  downloader.ExitWith("atom", "");
+  EXPECT_EQ(CheckGMail("alice", "s3cret"), 4);
+  EXPECT_TRUE(seen.empty());
+  SetDiagnosticSink(nullptr);
+  reports = nullptr;
+}
+
 TEST(ChecksTest, PortalResultCodesAndRecordWrites) {
   ScriptedDownloader downloader;
   struct Case {

@@ -1,18 +1,24 @@
 // The real downloader against a loopback HTTPS server started here, with a
 // certificate authority and server certificate made for this run.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "common/diagnostics.h"
 #include "feeds/checks.h"
 #include "platform/platform.h"
 #include "scripted_downloader.h"
 #include "support/test_certificates.h"
+#include "tools/http/exit_codes.h"
 
 namespace {
 
@@ -106,11 +112,26 @@ TEST_F(HttpsDownloaderTest, PortalSiteFeed) {
   EXPECT_EQ(info.insertions, 87);
 }
 
-TEST_F(HttpsDownloaderTest, CertificateFromAnotherAuthorityFails) {
+std::vector<std::string>* reports = nullptr;
+void Capture(const char* line) { reports->push_back(line); }
+
+// The check says why, from the downloader's exit status, without the login.
+TEST_F(HttpsDownloaderTest, CertificateFromAnotherAuthorityFailsAndIsReportedAsTls) {
   Publish("atom", "<fullcount>3</fullcount>");
   setenv("CURL_CA_BUNDLE", (server->dir / "other-ca.crt").c_str(), 1);
+  std::vector<std::string> seen;
+  reports = &seen;
+  SetDiagnosticSink(Capture);
   EXPECT_EQ(CheckGMail(kUser, kPassword), -1);
+  SetDiagnosticSink(nullptr);
+  reports = nullptr;
   EXPECT_FALSE(fs::exists("atom"));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0], "[atom] the downloader failed: TLS refused or certificate not trusted (exit status 4)");
+  for (const std::string& line : seen) {
+    EXPECT_EQ(line.find(kUser), std::string::npos) << line;
+    EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+  }
 }
 
 TEST_F(HttpsDownloaderTest, DocumentOverTheSizeCapLeavesNoResult) {
@@ -144,37 +165,93 @@ TEST_F(HttpsDownloaderTest, SilentServerIsCutAtTheWaitingTimeAndCredentialsStayP
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
 }
 
+constexpr int kNotEnded = -1000;
+
 // The downloader run alone, the way the program runs it (credentials on its
-// standard input), in the test folder; false when it had not ended after
-// bound_ms (it is then ended).
-bool RunDownloader(const std::string& address, uint32_t bound_ms = 30000) {
+// standard input), in the test folder: its exit status, or kNotEnded when it
+// had not ended after bound_ms (it is then ended).
+int RunDownloader(const std::string& address, uint32_t bound_ms = 30000) {
   const std::string folder = fs::current_path().string();
   platform::ProcessHandle child = platform::StartProcess(WC_HTTP_DLL, {"http.dll", "-q", address}, folder.c_str(),
                                                          std::string("alice\0Tr0ub4dor-3\0", 18));
-  if (!child) return false;
-  const bool ended = platform::WaitProcess(child, bound_ms);
+  if (!child) return kNotEnded;
+  int status = kNotEnded;
+  if (!platform::WaitProcess(child, bound_ms, &status)) status = kNotEnded;
   platform::EndProcess(child);
-  return ended;
+  return status;
+}
+
+std::string Loopback(int port, const std::string& path) {
+  return "https://127.0.0.1:" + std::to_string(port) + path;
+}
+
+// Each failure ends the downloader with its class and leaves no file.
+TEST_F(HttpsDownloaderTest, FailuresExitWithTheirClass) {
+  // Bound but not listening: a connection there is refused.
+  const int closed = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(closed, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof any;
+  ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+  ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr*>(&any), &size), 0);
+  const int closed_port = ntohs(any.sin_port);
+
+  Publish("atom", "<fullcount>3</fullcount>");
+  const struct Case {
+    const char* what;
+    std::string address;
+    const char* ca;  // the authority the downloader trusts
+    int status;
+  } cases[] = {
+      {"whole document", Loopback(server->port, "/mail/feed/atom"), "test-ca", kExitWritten},
+      {"certificate from another authority", Loopback(server->port, "/mail/feed/atom"), "other-ca", kExitTlsRefused},
+      {"not found", Loopback(server->port, "/nothing/atom"), "test-ca", kExitHttpStatus},
+      {"larger than the cap", Loopback(server->port, "/big/atom"), "test-ca", kExitTooLargeOrCut},
+      {"nothing listening", Loopback(closed_port, "/mail/feed/atom"), "test-ca", kExitNoConnection},
+      {"no plain file name", Loopback(server->port, "/mail/feed/"), "test-ca", kExitBadResultName},
+      {"credentials over plain http", "http://127.0.0.1:" + std::to_string(server->port) + "/mail/feed/atom",
+       "test-ca", kExitUsage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("CURL_CA_BUNDLE", (server->dir / (std::string(c.ca) + ".crt")).c_str(), 1);
+    EXPECT_EQ(RunDownloader(c.address), c.status);
+    EXPECT_EQ(fs::exists("atom"), c.status == kExitWritten);
+    EXPECT_FALSE(fs::exists("atom.part"));
+    fs::remove("atom");
+  }
+  close(closed);
+  // A result that cannot replace what is there (a folder of that name).
+  setenv("CURL_CA_BUNDLE", (server->dir / "test-ca.crt").c_str(), 1);
+  fs::create_directories("atom/inside");
+  EXPECT_EQ(RunDownloader(Loopback(server->port, "/mail/feed/atom")), kExitNotWritable);
+  EXPECT_TRUE(fs::exists("atom/inside"));
+  EXPECT_FALSE(fs::exists("atom.part"));
 }
 
 // Answers made by hand (https_server.py): every one whose end the transport
-// cannot vouch for, or whose status is not 200, leaves no file, though each
-// body reads as a good feed; sound framings arrive whole.
+// cannot vouch for, or whose status is not 200, leaves no file and exits with
+// its class, though each body reads as a good feed; sound framings arrive whole.
 TEST_F(HttpsDownloaderTest, OnlyAWholeOkAnswerIsWritten) {
   const struct Case {
     const char* answer;
-    bool written;
+    int status;
   } cases[] = {
-      {"short-length", false},          {"cut-in-chunk", false}, {"no-last-chunk", false},
-      {"close-without-notify", false},  {"status-203", false},   {"status-204", false},
-      {"status-206", false},            {"status-302", false},   {"status-304", false},
-      {"chunked", true},                {"close-with-notify", true},
+      {"short-length", kExitTooLargeOrCut},         {"cut-in-chunk", kExitTooLargeOrCut},
+      {"no-last-chunk", kExitTooLargeOrCut},        {"close-without-notify", kExitTooLargeOrCut},
+      {"status-203", kExitHttpStatus},              {"status-204", kExitHttpStatus},
+      {"status-206", kExitHttpStatus},              {"status-302", kExitHttpStatus},
+      {"status-304", kExitHttpStatus},              {"chunked", kExitWritten},
+      {"close-with-notify", kExitWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    ASSERT_TRUE(RunDownloader("https://127.0.0.1:" + std::to_string(server->port) + "/hostile/" + c.answer + "/atom"));
-    EXPECT_EQ(fs::exists("atom"), c.written);
-    if (c.written) {
+    EXPECT_EQ(RunDownloader(Loopback(server->port, std::string("/hostile/") + c.answer + "/atom")), c.status);
+    const bool written = c.status == kExitWritten;
+    EXPECT_EQ(fs::exists("atom"), written);
+    if (written) {
       EXPECT_EQ(ReadBytes("atom"), "<feed><fullcount>1</fullcount></feed>\n");
     }
     EXPECT_FALSE(fs::exists("atom.part"));
@@ -183,18 +260,11 @@ TEST_F(HttpsDownloaderTest, OnlyAWholeOkAnswerIsWritten) {
 }
 
 // The downloader ends by itself, leaving nothing, before the program's
-// 9-second wait for the mail feed would end it.
+// 9-second wait for the mail feed would end it, and says it gave up.
 TEST_F(HttpsDownloaderTest, GivesUpBeforeTheProgramsMailWait) {
-  EXPECT_TRUE(RunDownloader("https://127.0.0.1:" + std::to_string(server->port) + "/hang/atom", 9000));
+  EXPECT_EQ(RunDownloader(Loopback(server->port, "/hang/atom"), 9000), kExitDeadline);
   EXPECT_FALSE(fs::exists("atom"));
   EXPECT_FALSE(fs::exists("atom.part"));
-}
-
-TEST(DownloaderTest, RefusesToSendCredentialsWithoutTls) {
-  TempFolder folder;
-  const std::string command = std::string("printf 'u\\0p\\0' | ") + WC_HTTP_DLL + " -q http://127.0.0.1:9/x/atom";
-  EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_FALSE(fs::exists("atom"));
 }
 
 }  // namespace

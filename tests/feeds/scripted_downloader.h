@@ -1,8 +1,10 @@
 // A test folder made the working directory, with a stand-in "http.dll": a
 // shell script that records its pid and standard input, then copies
 // serve/<result name> to <result name>, or hangs when hang_<name> exists,
-// with part of a mail feed in <name>.part (slow_<name>: pauses first). Two copies running at once for one result
-// name append "overlap" to the file "overlaps".
+// with part of a mail feed in <name>.part (slow_<name>: pauses first), or
+// exits with the status in exit_<name> ("kill": a signal ends it) instead of
+// copying. Two copies running at once for one result name append "overlap"
+// to the file "overlaps".
 // Its windcourier.ini points both feeds at loopback addresses and shortens
 // the waits to 5 s, unless the shipped waits are asked for. Its data.bin
 // holds the account "alice" (the password does not unseal, so it reads as
@@ -37,6 +39,11 @@ class ScriptedDownloader {
                "mkdir \"busy_$name\" 2>/dev/null || echo overlap >> overlaps\n"
                "[ -f \"hang_$name\" ] && printf '<feed><fullcount>1' > \"$name.part\" && exec sleep 600\n"
                "[ -f \"slow_$name\" ] && sleep 0.3\n"
+               "if [ -f \"exit_$name\" ]; then\n"
+               "  code=$(cat \"exit_$name\"); rmdir \"busy_$name\"\n"
+               "  [ \"$code\" = kill ] && kill -KILL $$\n"
+               "  exit \"$code\"\n"
+               "fi\n"
                "[ -f \"serve/$name\" ] && cp \"serve/$name\" \"$name\"\n"
                "rmdir \"busy_$name\"\n"
                "exit 0\n");
@@ -55,6 +62,14 @@ class ScriptedDownloader {
   void Withdraw(const std::string& name) { std::filesystem::remove("serve/" + name); }
   void Hang(const std::string& name) { WriteBytes("hang_" + name, ""); }
   void Slow(const std::string& name) { WriteBytes("slow_" + name, ""); }
+  // The next runs for name exit with status (a number, or "kill"); empty: copy again.
+  void ExitWith(const std::string& name, const std::string& status) {
+    if (status.empty()) {
+      std::filesystem::remove("exit_" + name);
+    } else {
+      WriteBytes("exit_" + name, status);
+    }
+  }
 
   // The pid the stand-in recorded for name, once it has started (0 if it
   // did not within a few seconds).

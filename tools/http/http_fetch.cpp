@@ -68,19 +68,57 @@ size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
 
 bool IsHttps(const std::string& address) { return address.compare(0, 8, "https://") == 0; }
 
+// The class of a failed transfer; status is the answer's, 0 before one.
+DownloaderExit ClassOf(CURLcode code, long status) {
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return kExitUsage;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+      return kExitNoConnection;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return status == 0 ? kExitNoConnection : kExitTooLargeOrCut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+      return kExitTlsRefused;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR:  // WriteChunk refused the body past the cap
+      return kExitTooLargeOrCut;
+    case CURLE_OPERATION_TIMEDOUT:
+      return kExitDeadline;
+    case CURLE_LOGIN_DENIED:
+      return kExitLoginRefused;
+    default:
+      return kExitFailed;
+  }
+}
+
 }  // namespace
 
-bool FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
-                   std::string* error) {
+DownloaderExit FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
+                             std::string* body, std::string* error) {
   body->clear();
   if (credentials.present && !IsHttps(address)) {
     *error = "credentials are sent over HTTPS only";
-    return false;
+    return kExitUsage;
   }
   CURL* curl = curl_easy_init();
   if (!curl) {
     *error = curl_easy_strerror(CURLE_FAILED_INIT);
-    return false;
+    return kExitFailed;
   }
   Sink sink{curl, body};
   close_notify_seen = false;
@@ -106,16 +144,18 @@ bool FetchDocument(const std::string& address, const Credentials& credentials, l
   const CURLcode code = curl_easy_perform(curl);
   const long status = Status(curl);
   curl_easy_cleanup(curl);
+  DownloaderExit failure = kExitWritten;
   // A 204 or 304 has no body, so only this check refuses it.
   if (status != 200 && (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_HTTP_RETURNED_ERROR)) {
     *error = "HTTP status " + std::to_string(status);
+    failure = kExitHttpStatus;
   } else if (code != CURLE_OK) {
     *error = curl_easy_strerror(code);
+    failure = ClassOf(code, status);
   } else if (IsHttps(address) && !sink.delimited && !close_notify_seen) {
     *error = "the connection closed without TLS close_notify before a body without length";
-  } else {
-    return true;
+    failure = kExitTooLargeOrCut;
   }
-  body->clear();
-  return false;
+  if (failure != kExitWritten) body->clear();
+  return failure;
 }

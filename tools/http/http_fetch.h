@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "exit_codes.h"
+
 constexpr long kMaxDocumentBytes = 4L * 1024 * 1024;
 
 struct Credentials {
@@ -20,7 +22,8 @@ struct Credentials {
 // $CURL_CA_BUNDLE when set). Gives up after timeout_ms in all. A failure
 // (no connection, TLS, any status but 200, a cut or oversized body,
 // credentials with a non-HTTPS address, the time up) writes a one-line
-// reason to error, never the credentials.
-bool FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
+// reason to error, never the credentials, and returns its class
+// (exit_codes.h); a whole document returns kExitWritten.
+DownloaderExit FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
                    std::string* error);
 

@@ -53,7 +53,40 @@ struct Session {
   }
 };
 
-std::string Failure(const char* step) { return std::string(step) + " failed (error " + std::to_string(::GetLastError()) + ")"; }
+// The class of a WinHTTP error; answered once the response has begun, when
+// a lost connection cuts the document rather than preventing it.
+DownloaderExit ClassOf(DWORD code, bool answered) {
+  switch (code) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return kExitNoConnection;
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return answered ? kExitTooLargeOrCut : kExitNoConnection;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+    case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
+      return kExitTlsRefused;
+    case ERROR_WINHTTP_TIMEOUT:
+      return kExitDeadline;
+    default:
+      return kExitFailed;
+  }
+}
+
+// The last error of a failed step: its reason in error, its class returned.
+DownloaderExit Failure(const char* step, bool answered, std::string* error) {
+  const DWORD code = ::GetLastError();
+  *error = std::string(step) + " failed (error " + std::to_string(code) + ")";
+  return ClassOf(code, answered);
+}
 
 // A response header as text; empty when absent.
 std::wstring Header(HINTERNET request, DWORD which) {
@@ -81,8 +114,8 @@ int64_t ContentLength(HINTERNET request) {
   return value;
 }
 
-// Runs the GET and collects the body; false with a reason in error.
-bool Transfer(const std::string& address, const Credentials& credentials, int timeout_ms, std::string* body,
+// Runs the GET and collects the body; a failure's class, with a reason in error.
+DownloaderExit Transfer(const std::string& address, const Credentials& credentials, int timeout_ms, std::string* body,
               std::string* error) {
   const std::wstring url = Widen(address);
   URL_COMPONENTS parts{};
@@ -93,16 +126,16 @@ bool Transfer(const std::string& address, const Credentials& credentials, int ti
   parts.dwSchemeLength = static_cast<DWORD>(-1);
   if (!::WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) {
     *error = "not an address";
-    return false;
+    return kExitUsage;
   }
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
   if (!secure && parts.nScheme != INTERNET_SCHEME_HTTP) {
     *error = "only http and https are fetched";
-    return false;
+    return kExitUsage;
   }
   if (credentials.present && !secure) {
     *error = "credentials are sent over HTTPS only";
-    return false;
+    return kExitUsage;
   }
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -113,13 +146,13 @@ bool Transfer(const std::string& address, const Credentials& credentials, int ti
   Session s;
   s.session = ::WinHttpOpen(L"Windcourier-http/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                             WINHTTP_NO_PROXY_BYPASS, 0);
-  if (!s.session) return *error = Failure("WinHttpOpen"), false;
+  if (!s.session) return Failure("WinHttpOpen", false, error);
   ::WinHttpSetTimeouts(s.session, timeout_ms, timeout_ms, timeout_ms, timeout_ms);
   s.connection = ::WinHttpConnect(s.session, host.c_str(), parts.nPort, 0);
-  if (!s.connection) return *error = Failure("WinHttpConnect"), false;
+  if (!s.connection) return Failure("WinHttpConnect", false, error);
   s.request = ::WinHttpOpenRequest(s.connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                    WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
-  if (!s.request) return *error = Failure("WinHttpOpenRequest"), false;
+  if (!s.request) return Failure("WinHttpOpenRequest", false, error);
   DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
   ::WinHttpSetOption(s.request, WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects, sizeof no_redirects);
 
@@ -135,42 +168,46 @@ bool Transfer(const std::string& address, const Credentials& credentials, int ti
                                          header.empty() ? 0 : static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
                                          0);
   Wipe(&header);
-  if (!sent) return *error = Failure("sending the request (or the certificate check)"), false;
-  if (!::WinHttpReceiveResponse(s.request, nullptr)) return *error = Failure("receiving the response"), false;
+  if (!sent) return Failure("sending the request (or the certificate check)", false, error);
+  if (!::WinHttpReceiveResponse(s.request, nullptr)) return Failure("receiving the response", false, error);
 
   DWORD status = 0, size = sizeof status;
   if (!::WinHttpQueryHeaders(s.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                              &status, &size, WINHTTP_NO_HEADER_INDEX) ||
       status != 200) {
     *error = "HTTP status " + std::to_string(status);
-    return false;
+    return kExitHttpStatus;
   }
   // WinHTTP ends the body at its Content-Length, but a connection that
   // closes sooner ends it too, without an error: the count tells.
   const int64_t length = ContentLength(s.request);
-  if (length == -2 || length > kMaxDocumentBytes) {
+  if (length == -2) {
     *error = "unusable Content-Length";
-    return false;
+    return kExitFailed;
+  }
+  if (length > kMaxDocumentBytes) {
+    *error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+    return kExitTooLargeOrCut;
   }
   std::vector<char> chunk(64 * 1024);
   for (;;) {
     DWORD read = 0;
     if (!::WinHttpReadData(s.request, chunk.data(), static_cast<DWORD>(chunk.size()), &read)) {
-      return *error = Failure("reading the document"), false;
+      return Failure("reading the document", true, error);
     }
     if (read == 0) break;
     if (body->size() + read > static_cast<size_t>(kMaxDocumentBytes)) {
       *error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
-      return false;
+      return kExitTooLargeOrCut;
     }
     body->append(chunk.data(), read);
   }
   if (length >= 0 && static_cast<int64_t>(body->size()) != length) {
     *error = "the connection closed after " + std::to_string(body->size()) + " of " + std::to_string(length) +
              " bytes";
-    return false;
+    return kExitTooLargeOrCut;
   }
-  return true;
+  return kExitWritten;
 }
 
 // One fetch handed to the transfer thread; the thread owns it once started.
@@ -179,38 +216,38 @@ struct Job {
   Credentials credentials;
   int timeout_ms = 0;
   std::string body, error;
-  bool ok = false;
+  DownloaderExit status = kExitFailed;
 };
 
 DWORD WINAPI RunJob(void* data) {
   Job* job = static_cast<Job*>(data);
-  job->ok = Transfer(job->address, job->credentials, job->timeout_ms, &job->body, &job->error);
+  job->status = Transfer(job->address, job->credentials, job->timeout_ms, &job->body, &job->error);
   return 0;
 }
 
 }  // namespace
 
-bool FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
-                   std::string* error) {
+DownloaderExit FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
+                             std::string* body, std::string* error) {
   body->clear();
   // Never freed when the time is up: the thread may still use it while the
   // process ends.
-  Job* job = new Job{address, credentials, static_cast<int>(timeout_ms), {}, {}, false};
+  Job* job = new Job{address, credentials, static_cast<int>(timeout_ms), {}, {}, kExitFailed};
   const HANDLE thread = ::CreateThread(nullptr, 0, RunJob, job, 0, nullptr);
   if (!thread) {
     delete job;
-    return *error = Failure("starting the transfer"), false;
+    return Failure("starting the transfer", false, error);
   }
   const bool ended = ::WaitForSingleObject(thread, static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
   ::CloseHandle(thread);
   if (!ended) {
     *error = "no whole answer within " + std::to_string(timeout_ms) + " ms";
-    return false;
+    return kExitDeadline;
   }
-  const bool ok = job->ok;
-  if (ok) body->swap(job->body);
+  const DownloaderExit status = job->status;
+  if (status == kExitWritten) body->swap(job->body);
   *error = job->error;
   Wipe(&job->credentials.password);
   delete job;
-  return ok;
+  return status;
 }

@@ -7,15 +7,17 @@
 // it. When standard input is a pipe or a file it is read to its end first:
 // empty means no authentication; otherwise it holds the user name, a zero
 // byte, the password and a zero byte, sent with HTTP basic authentication.
-// Exit status 0 on success, 1 on a failed fetch, 2 on bad usage. -q silences
-// the one-line failure report on standard error. The fetch itself is libcurl
-// on Linux and WinHTTP on Windows. An imaps:// address asks the server for
-// the INBOX's unread count instead and writes it into "atom" as the mail feed
-// document "<fullcount>N</fullcount>" (imap_fetch.h).
+// The exit status is 0 once the result is written, else the failure's class
+// (exit_codes.h: 2 bad usage, 9 an address without a plain file name, ...).
+// -q silences the one-line failure report on standard error. The fetch itself
+// is libcurl on Linux and WinHTTP on Windows. An imaps:// address asks the
+// server for the INBOX's unread count instead and writes it into "atom" as
+// the mail feed document "<fullcount>N</fullcount>" (imap_fetch.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "exit_codes.h"
 #include "http_fetch.h"
 #include "http_stdin.h"
 #include "http_target.h"
@@ -66,19 +68,23 @@ int main(int argc, char** argv) {
   const std::string result = address ? DownloadResultFile(address) : "";
   if (result.empty()) {
     if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a plain file name)\n");
-    return 2;
+    return address ? kExitBadResultName : kExitUsage;
   }
   Credentials credentials;
   if (!ReadCredentials(&credentials)) {
     if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
-    return 2;
+    return kExitUsage;
   }
   std::string error, body;
   const long budget_ms = FetchBudgetMs(credentials.present);
-  bool ok = imap ? FetchUnreadDocument(address, credentials, budget_ms, &body, &error)
-                 : FetchDocument(address, credentials, budget_ms, &body, &error);
+  DownloaderExit status = kExitFailed;
+  if (!imap) {
+    status = FetchDocument(address, credentials, budget_ms, &body, &error);
+  } else if (FetchUnreadDocument(address, credentials, budget_ms, &body, &error)) {
+    status = kExitWritten;
+  }
   WipeText(&credentials.password);
-  ok = ok && WriteResultFile(result, body, &error);
-  if (!ok && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());
-  return ok ? 0 : 1;
+  if (status == kExitWritten && !WriteResultFile(result, body, &error)) status = kExitNotWritable;
+  if (status != kExitWritten && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());
+  return status;
 }

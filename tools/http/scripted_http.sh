@@ -4,11 +4,13 @@
 # copying feeds/<last path segment of ADDRESS> (e.g. feeds/atom,
 # feeds/site.php) to the working directory, as the real downloader would
 # leave the fetched document. No network; credentials on standard input are
-# read and dropped. A missing feeds/ file is a failed fetch (no result file).
+# read and dropped. A missing feeds/ file is a failed fetch (no result file)
+# that exits as a server's "not found" would (exit_codes.h: 5, an HTTP status
+# other than 200); an address without a plain file name exits 9.
 name="${2##*/}"
 cat >/dev/null
 case "$name" in
-  ""|.|..|*/*) exit 2 ;;
+  ""|.|..|*/*) exit 9 ;;
 esac
-[ -f "feeds/$name" ] || exit 1
+[ -f "feeds/$name" ] || exit 5
 cp "feeds/$name" "$name.part" && mv "$name.part" "$name"

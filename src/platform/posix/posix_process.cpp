@@ -18,6 +18,7 @@ namespace platform {
 struct ProcessTag {
   pid_t pid;
   bool reaped;
+  int exit_status;  // once reaped
 };
 
 namespace {
@@ -50,21 +51,23 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   const bool started = posix_child::Spawn(program, args, options, &pid);
   close(fds[0]);
   if (!started) return nullptr;
-  return new ProcessTag{pid, false};
+  return new ProcessTag{pid, false, -1};
 }
 
-bool WaitProcess(ProcessHandle process, uint32_t timeout_ms) {
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!process->reaped) {
     int status = 0;
     const pid_t r = waitpid(process->pid, &status, WNOHANG);
     if (r == process->pid || (r < 0 && errno != EINTR)) {
       process->reaped = true;
+      process->exit_status = r == process->pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (process->reaped && exit_status) *exit_status = process->exit_status;
   return process->reaped;
 }
 

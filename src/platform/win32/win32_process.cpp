@@ -129,8 +129,11 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   return new ProcessTag{info.hProcess, info.hThread, job};
 }
 
-bool WaitProcess(ProcessHandle process, uint32_t timeout_ms) {
-  return process && ::WaitForSingleObject(process->process, timeout_ms) == WAIT_OBJECT_0;
+bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
+  if (!process || ::WaitForSingleObject(process->process, timeout_ms) != WAIT_OBJECT_0) return false;
+  DWORD code = 0;
+  if (exit_status) *exit_status = ::GetExitCodeProcess(process->process, &code) ? static_cast<int>(code) : -1;
+  return true;
 }
 
 void EndProcess(ProcessHandle process) {
