@@ -40,18 +40,23 @@ class DownloaderRun : public ::testing::Test {
     ::RemoveDirectoryA(dir_.c_str());
   }
 
-  // Runs http.dll -q address in the test folder with input on its standard
-  // input; false when it was still running after wait_ms (it is then ended).
-  bool Fetch(const std::string& address, const std::string& input, DWORD wait_ms = 20000) {
+  static constexpr int kNotEnded = -1000;
+
+  // Runs http.dll -q address in folder (the test folder when empty) with
+  // input on its standard input: its exit status (tools/http/exit_codes.h),
+  // or kNotEnded when it was still running after wait_ms (it is then ended).
+  int Fetch(const std::string& address, const std::string& input, DWORD wait_ms = 20000,
+            const std::string& folder = std::string()) {
     platform::ProcessHandle child = platform::StartProcess((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", address},
-                                                           dir_.c_str(), input);
+                                                           (folder.empty() ? dir_ : folder).c_str(), input);
     if (!child) {
       ADD_FAILURE() << "http.dll did not start";
-      return false;
+      return kNotEnded;
     }
-    const bool ended = platform::WaitProcess(child, wait_ms);
+    int status = kNotEnded;
+    if (!platform::WaitProcess(child, wait_ms, &status)) status = kNotEnded;
     platform::EndProcess(child);
-    return ended;
+    return status;
   }
   // No result file, finished or not.
   bool NoResult() const { return !Exists(dir_ + "\\atom") && !Exists(dir_ + "\\atom.part"); }

@@ -15,6 +15,7 @@
 
 #include "downloader_run.h"
 #include "support/trust_authority.h"
+#include "tools/http/exit_codes.h"
 
 namespace {
 
@@ -37,40 +38,45 @@ bool DownloaderTest::trusted_ = false;
 const std::string kCredentials("alice\0pw d\0", 11);
 
 TEST_F(DownloaderTest, RightCredentialsFetchTheDocumentUnderItsName) {
-  ASSERT_TRUE(Fetch(Trusted("/mail/feed/atom"), kCredentials));
+  ASSERT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitWritten);
   EXPECT_EQ(ReadFileText(dir_ + "\\atom"), ReadFileText(Env("WC_TEST_ATOM")));
   EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
   // A second fetch replaces the file.
-  ASSERT_TRUE(Fetch(Trusted("/mail/feed/atom"), kCredentials));
+  ASSERT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitWritten);
   EXPECT_EQ(ReadFileText(dir_ + "\\atom"), ReadFileText(Env("WC_TEST_ATOM")));
 }
 
+// Each failure leaves no file and exits with its class.
 TEST_F(DownloaderTest, FailuresLeaveNoFile) {
   const struct Case {
     const char* what;
     std::string address;
     std::string input;
+    int status;
   } cases[] = {
-      {"wrong password", Trusted("/mail/feed/atom"), std::string("alice\0wrong\0", 12)},
-      {"no credentials", Trusted("/mail/feed/atom"), std::string()},
-      {"malformed credentials", Trusted("/mail/feed/atom"), std::string("alice")},
-      {"untrusted authority", "https://127.0.0.1:" + Env("WC_TEST_UNTRUSTED_PORT") + "/mail/feed/atom", kCredentials},
-      {"larger than the cap", Trusted("/big/atom"), kCredentials},
-      {"not found", Trusted("/nothing/atom"), kCredentials},
-      {"credentials over plain http", "http://127.0.0.1:" + Env("WC_TEST_PORT") + "/mail/feed/atom", kCredentials},
-      {"nothing listening", "https://127.0.0.1:9/mail/feed/atom", kCredentials},
+      {"wrong password", Trusted("/mail/feed/atom"), std::string("alice\0wrong\0", 12), kExitHttpStatus},
+      {"no credentials", Trusted("/mail/feed/atom"), std::string(), kExitHttpStatus},
+      {"malformed credentials", Trusted("/mail/feed/atom"), std::string("alice"), kExitUsage},
+      {"untrusted authority", "https://127.0.0.1:" + Env("WC_TEST_UNTRUSTED_PORT") + "/mail/feed/atom", kCredentials,
+       kExitTlsRefused},
+      {"larger than the cap", Trusted("/big/atom"), kCredentials, kExitTooLargeOrCut},
+      {"not found", Trusted("/nothing/atom"), kCredentials, kExitHttpStatus},
+      {"credentials over plain http", "http://127.0.0.1:" + Env("WC_TEST_PORT") + "/mail/feed/atom", kCredentials,
+       kExitUsage},
+      {"nothing listening", "https://127.0.0.1:9/mail/feed/atom", kCredentials, kExitNoConnection},
+      {"no plain file name", Trusted("/mail/feed/"), kCredentials, kExitBadResultName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(Fetch(c.address, c.input));
+    EXPECT_EQ(Fetch(c.address, c.input), c.status);
     EXPECT_FALSE(Exists(dir_ + "\\atom"));
     EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
   }
 }
 
 // Answers made by hand (https_server.py): a body shorter than its
-// Content-Length, or any status but 200, leaves no file, though each body
-// reads as a good feed; sound framings arrive whole. WinHTTP does not tell a
+// Content-Length, or any status but 200, leaves no file and exits with its
+// class, though each body reads as a good feed; sound framings arrive whole. WinHTTP does not tell a
 // chunked body that lacks its last chunk, or a close without TLS
 // close_notify, from a whole one (under Wine it ends the body there without
 // an error), so those answers are not in this table; the mail parser refuses
@@ -78,17 +84,18 @@ TEST_F(DownloaderTest, FailuresLeaveNoFile) {
 TEST_F(DownloaderTest, OnlyAWholeOkAnswerIsWritten) {
   const struct Case {
     const char* answer;
-    bool written;
+    int status;
   } cases[] = {
-      {"short-length", false}, {"status-203", false}, {"status-204", false},
-      {"status-206", false},   {"status-302", false}, {"status-304", false},
-      {"chunked", true},       {"close-with-notify", true},
+      {"short-length", kExitTooLargeOrCut}, {"status-203", kExitHttpStatus}, {"status-204", kExitHttpStatus},
+      {"status-206", kExitHttpStatus},      {"status-302", kExitHttpStatus}, {"status-304", kExitHttpStatus},
+      {"chunked", kExitWritten},            {"close-with-notify", kExitWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    ASSERT_TRUE(Fetch(Trusted((std::string("/hostile/") + c.answer + "/atom").c_str()), kCredentials));
-    EXPECT_EQ(Exists(dir_ + "\\atom"), c.written);
-    if (c.written) {
+    EXPECT_EQ(Fetch(Trusted((std::string("/hostile/") + c.answer + "/atom").c_str()), kCredentials), c.status);
+    const bool written = c.status == kExitWritten;
+    EXPECT_EQ(Exists(dir_ + "\\atom"), written);
+    if (written) {
       EXPECT_EQ(ReadFileText(dir_ + "\\atom"), "<feed><fullcount>1</fullcount></feed>\n");
     }
     EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
@@ -119,12 +126,7 @@ TEST_F(DownloaderTest, OnlyAPlainFileNameIsWritten) {
   const char* names[] = {"..\\..\\evil", "..\\evil", "atom:ads", "CON", "nul.txt", "COM1", "atom.", "atom "};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    platform::ProcessHandle child = platform::StartProcess(
-        (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", Trusted("/hostile/chunked/") + name}, inner.c_str(),
-        kCredentials);
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(platform::WaitProcess(child, 20000));
-    platform::EndProcess(child);
+    EXPECT_EQ(Fetch(Trusted("/hostile/chunked/") + name, kCredentials, 20000, inner), kExitBadResultName);
     EXPECT_TRUE(FilesIn(inner).empty());
     EXPECT_EQ(FilesIn(dir_ + "\\a"), std::vector<std::string>{"b"});
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a"});
@@ -136,7 +138,7 @@ TEST_F(DownloaderTest, OnlyAPlainFileNameIsWritten) {
 // The downloader ends by itself, leaving nothing, before the program's
 // 9-second wait for the mail feed would end it.
 TEST_F(DownloaderTest, AServerThatHangsIsGivenUpBeforeTheMailWait) {
-  EXPECT_TRUE(Fetch(Trusted("/hang/atom"), kCredentials, 9000));
+  EXPECT_EQ(Fetch(Trusted("/hang/atom"), kCredentials, 9000), kExitDeadline);
   EXPECT_FALSE(Exists(dir_ + "\\atom"));
   EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
 }

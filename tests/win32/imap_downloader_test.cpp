@@ -39,7 +39,7 @@ class ImapWithoutTheAuthority : public DownloaderRun {};
 
 TEST_F(ImapWithoutTheAuthority, AServerWhoseAuthorityIsNotTrustedGetsNoLogin) {
   ASSERT_FALSE(Env("WC_TEST_IMAP_PORT").empty()) << "dovecot did not start";
-  EXPECT_TRUE(Fetch(Dovecot(), kAlice));
+  EXPECT_NE(Fetch(Dovecot(), kAlice), kNotEnded);
   EXPECT_TRUE(NoResult());
 }
 
@@ -74,7 +74,7 @@ TEST_F(ImapDownloaderTest, TheUnreadCountBecomesTheMailFeedDocument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(Fetch(c.address, c.input));
+    EXPECT_NE(Fetch(c.address, c.input), kNotEnded);
     EXPECT_EQ(Result(), c.document);
     EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
     ::DeleteFileA((dir_ + "\\atom").c_str());
@@ -101,7 +101,7 @@ TEST_F(ImapDownloaderTest, EveryFailureLeavesNoFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(Fetch(c.address, c.input));
+    EXPECT_NE(Fetch(c.address, c.input), kNotEnded);
     EXPECT_TRUE(NoResult());
   }
 }
