@@ -8,12 +8,8 @@
 set -euo pipefail
 build="$1" desktop="$2"
 work="$desktop/package"
+source "$(dirname "$0")/windows.sh"
 fail() { echo "FAIL [package]: $*"; exit 1; }
-until_ok() {
-  local tenths=$(($1 * 10)); shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 program_pid=""
 cleanup() {
   [ -n "$program_pid" ] || return 0
@@ -61,29 +57,12 @@ XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work
   "$work/root/usr/bin/windcourier" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-# Its bird: a window of class Windcourier of this process, shaped around
-# drawn pixels (an empty shape would mean no pack was found).
-bird() {
-  local w
-  for w in $(xdotool search --class '^Windcourier$' 2>/dev/null); do
-    xprop -id "$w" WM_CLASS | grep -q '"Windcourier"$' || continue
-    [ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null | sed 's/.*= //')" = "$program_pid" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
+# Its bird, shaped around drawn pixels (an empty shape would mean no pack
+# was found): "Window shape extents:  WxH+X+Y" gives a real size then.
 shaped_bird() {
   local w
-  w=$(bird) || return 1
-  # "Window shape extents:  WxH+X+Y", a real size when the shape holds pixels.
+  w=$(bird_of "$program_pid") || return 1
   xwininfo -shape -id "$w" | grep -q "Window shape extents: *[1-9][0-9]*x[1-9]"
-}
-tray_icon() {
-  local w
-  for w in $(xdotool search --class '^windcourier$' 2>/dev/null); do
-    xprop -id "$w" WM_CLASS | grep -q '"windcourier"$' || continue
-    xwininfo -id "$w" | grep -q "IsViewable" && xwininfo -id "$w" | grep -q "Width: 22" && return 0
-  done
-  return 1
 }
 until_ok 40 shaped_bird || fail "the unpacked program showed no bird: $(tail -n3 "$work/program.log")"
 until_ok 20 tray_icon || fail "the unpacked program put no icon into the tray"

@@ -12,19 +12,8 @@ set -euo pipefail
 case_name="$1" dist="$2" desktop="$3" server_py="$4"
 work="$desktop/case"
 
+source "$(dirname "$0")/windows.sh"
 fail() { echo "FAIL [$case_name]: $*"; exit 1; }
-# until SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds.
-until_ok() {
-  local tenths=$(($1 * 10)); shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-# until_not SECONDS COMMAND...: the same until it fails.
-until_not() {
-  local tenths=$(($1 * 10)); shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  return 1
-}
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
 
 # ---- the program, from a copy of its folder with a data folder of its own
@@ -67,27 +56,6 @@ frames_drawn() {
   [ "$(xprop -id "$w" WcFrames 2>/dev/null | sed -n 's/.*= //p')" -gt 1 ] 2>/dev/null
 }
 
-# Viewable windows whose WM_CLASS class is exactly $1 (xdotool's own search
-# ignores case, and the bird's class differs from the toolkit's only in it).
-viewable_of_class() {
-  local w
-  for w in $(xdotool search --class "^$1\$" 2>/dev/null); do
-    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q "= \"[^\"]*\", \"$1\"\$" || continue
-    xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$w"
-  done
-  return 0
-}
-root_window() { xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'; }
-# The program's tray icon: a viewable window of its toolkit's class docked
-# into the panel (its parent is not the root window).
-tray_icons() {
-  local w root
-  root=$(root_window)
-  for w in $(viewable_of_class windcourier); do
-    xwininfo -children -id "$w" | grep -q "Parent window id: $root" || echo "$w"
-  done
-}
-tray_icon() { tray_icons | head -n1 | grep .; }
 # The open popup menu: an unmanaged viewable top-level window of the
 # toolkit's class.
 open_menu() {
@@ -114,14 +82,6 @@ menu_choose() {
   right_click_icon
   xdotool key --delay 60 "$@"
   until_not 10 open_menu || fail "the menu stayed open"
-}
-
-bird_of() {  # the bird's window of process $1
-  local w
-  for w in $(viewable_of_class Windcourier); do
-    [ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null | sed 's/.*= //')" = "$1" ] && { echo "$w"; return 0; }
-  done
-  return 1
 }
 
 # ---- the cases ---------------------------------------------------------------
