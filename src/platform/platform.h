@@ -83,7 +83,7 @@ enum class TrayClick {
 struct HostWindowHandlers {
   void (*created)();                       // the window is being created
   void (*resized)(int width, int height);  // the client area's new size
-  void (*paint)();                         // repaint: one frame, then PresentSurface
+  void (*paint)();                         // one pass of the loop: the scene, then PresentSurfacePart
   void (*pointer_moved)(int x, int y);     // the pointer moved over the window, at (x, y) of its client area
   void (*right_button_down)();
   void (*left_button_down)();
@@ -112,9 +112,13 @@ bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& handler
 WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height);
 // Makes exactly black pixels of the window transparent and click-through; fatal on failure.
 void SetBlackColourKey(WindowHandle window);
-// Moves the window's top-left corner to (x, y), into the top-most band, without resizing.
+// Moves the window's top-left corner to (x, y), into the top-most band, without
+// resizing; also called at the same place to put it into that band again.
 void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height);
-// Repaints the whole window at once: the paint handler has run when this returns.
+// Runs the paint handler (one pass) at once: it has run when this returns. It
+// copies what changed itself, so no repaint of the window's system is asked.
+// When the system wants pixels it lost (the window shown or uncovered), the
+// backend copies the whole surface as it is, without running the handler.
 void RepaintHostWindow(WindowHandle window);
 // Dispatches every queued message of the calling thread; false once the quit
 // message has been taken (the loop must end).

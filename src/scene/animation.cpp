@@ -73,10 +73,12 @@ void SelectFrame() {
   shown_frame = frame;
 }
 
-float SecondsToNextFrameIndex() {
+float SecondsToNextFrameIndex() { return SecondsToNextFrameIndexAfter(0.0f); }
+
+float SecondsToNextFrameIndexAfter(float ahead_s) {
   if (anim_fps <= 0.0f) return 0.0f;
-  const float next = std::floor(fps) + 1.0f;
-  return (next - fps) / anim_fps;
+  const float at = fps + ahead_s * anim_fps;
+  return (std::floor(at) + 1.0f - at) / anim_fps;
 }
 
 const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size) {

@@ -35,6 +35,8 @@ void SelectFrame();
 // the current fps and anim_fps (the rate of the routine in force); 0 when
 // fps does not advance.
 float SecondsToNextFrameIndex();
+// The same, from where fps will be after ahead_s more scene seconds at anim_fps.
+float SecondsToNextFrameIndexAfter(float ahead_s);
 // Writes the pack key of the picture, e.g. "Data/Idle/2/17.png" (empty for
 // kNone) into buffer; returns buffer.
 const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size);

@@ -116,3 +116,5 @@ ScenePass PassSC() {
   GetGlobalTime(global_time);
   return pass;
 }
+
+float StillSecondsToNextPicture() { return routine == 0 ? SecondsToNextFrameIndexAfter(global_time) : -1.0f; }

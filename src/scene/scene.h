@@ -26,6 +26,16 @@ struct ScenePass {
 };
 ScenePass PassSC();
 
+// How long, in scene seconds, the pass after the next one must come after
+// the next one so that it shows the next picture of a bird that sits still
+// (idle on its perch or the ground line). The next pass advances the
+// animation by the last frame's time (global_time) wherever it comes; the
+// time to it is what the pass after it advances by. So a loop that waits
+// this long after each pass of a still bird gets a new picture at every
+// pass. Negative while the bird flies, takes off or lands, when every pass
+// moves it.
+float StillSecondsToNextPicture();
+
 // Steps 3 to 15 of renderSC: everything the frame decides, without drawing.
 // The simulator and the tests can run the scene's logic through it.
 void AdvanceScene();

@@ -24,6 +24,8 @@ bool surface_released = false;  // the window closed: its surface's context is g
 bool publish_frames = false;  // test hook: lets the Wine tests count frames from outside
 uint32_t passes = 0;        // the loop's passes (each a paint)
 uint32_t frames_drawn = 0;  // the passes among them that drew (the picture changed)
+bool pointer_seen = false;  // a pointer message arrived since the last pass
+WindowPlacing placing;      // when the window is next placed
 
 // The first size message builds the surface and draws one frame into it;
 // later ones only record the size (the window is never resized).
@@ -54,7 +56,9 @@ void OnPaint() {
 // nothing; where it delivers moves over the whole window (Wine, a shaped X11
 // window's box) the bird no longer flees from a pointer beside it.
 void OnPointerMoveAt(int x, int y) {
-  if (surface_built && !surface_released && DrawnPixelAt(x, y)) OnPointerMove();
+  if (!surface_built || surface_released || !DrawnPixelAt(x, y)) return;
+  pointer_seen = true;
+  OnPointerMove();
 }
 
 void OnClose() {
@@ -64,29 +68,54 @@ void OnClose() {
   platform::PostQuit();
 }
 
-void PlaceAroundBird() {
+// Places the window when its place changed or its top-most rank is due to be
+// renewed; true when it moved.
+bool PlaceAroundBird(uint64_t now_us) {
   const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  const WindowOrigin before = placing.Last();
+  if (!placing.Due(origin.x, origin.y, now_us)) return false;
   platform::PlaceHostWindow(main_hwnd, origin.x, origin.y, w, h);
+  return origin.x != before.x || origin.y != before.y;
 }
 
 }  // namespace
 
 // One pass: placement, the queue, one frame; then, when paced, wait for the
 // next frame's due time while still dispatching whatever arrives. Without a
-// frame-rate limit a held frame is held from its own start.
+// frame-rate limit a held frame is held from its own start. While the bird
+// sits still (idle, its window where it was, no pointer on it) the next pass
+// waits until its next picture is due, or until a message arrives, and then
+// comes no sooner than the frame rate allows.
 int RunFrameLoop() {
   uint64_t due = platform::MonotonicMicroseconds();
   for (;;) {
     const uint64_t frame_start = platform::MonotonicMicroseconds();
-    PlaceAroundBird();
+    const bool moved = PlaceAroundBird(frame_start);
     if (!platform::DrainMessages()) return 0;
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(platform::TakeFrameHold()) * 1000u;
     if (max_fps == 0 && hold_us == 0) continue;
-    due = NextFrameDue(max_fps > 0 ? due : frame_start, platform::MonotonicMicroseconds(), max_fps, hold_us);
-    while (platform::MonotonicMicroseconds() < due) {
+    const uint64_t pass_end = platform::MonotonicMicroseconds();
+    due = NextFrameDue(max_fps > 0 ? due : frame_start, pass_end, max_fps, hold_us);
+    const float picture_in_s = StillSecondsToNextPicture();
+    const bool still = max_fps > 0 && hold_us == 0 && picture_in_s >= 0.0f && !moved && !pointer_seen;
+    pointer_seen = false;
+    if (!still) {
+      while (platform::MonotonicMicroseconds() < due) {
+        platform::WaitForMessagesUntil(due);
+        if (!platform::DrainMessages()) return 0;
+      }
+      continue;
+    }
+    const uint64_t frame_due = due;
+    due = StillPassDue(frame_due, pass_end, static_cast<uint64_t>(picture_in_s * 1e6f));
+    for (uint64_t now = pass_end; now < due; now = platform::MonotonicMicroseconds()) {
       platform::WaitForMessagesUntil(due);
       if (!platform::DrainMessages()) return 0;
+      // Woken before the picture is due: a message came, which may have
+      // changed what the bird does; the next pass comes at the full rate.
+      const uint64_t woken = platform::MonotonicMicroseconds();
+      if (woken < due) due = woken > frame_due ? woken : frame_due;
     }
   }
 }
@@ -97,6 +126,8 @@ int WinMain(void*, void*, char*, int) {
   publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
   passes = 0;
   frames_drawn = 0;
+  pointer_seen = false;
+  placing = WindowPlacing();
   platform::HostWindowHandlers handlers{};
   handlers.resized = OnResized;
   handlers.paint = OnPaint;

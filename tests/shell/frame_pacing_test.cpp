@@ -26,6 +26,43 @@ TEST(FramePacing, NextFrameIsOneIntervalOrTheHoldAfterTheLastAndNeverInThePast) 
   }
 }
 
+TEST(FramePacing, AStillBirdsPassComesWhenItsPictureIsDueWithinTheRateAndTheLongestWait) {
+  struct Case {
+    uint64_t frame_due, pass_end, picture_in_us, due;
+  } cases[] = {
+      {1016666, 1000000, 40000, 1041000},    // the idle animation's next picture, a millisecond late
+      {1016666, 1000000, 39000, 1040000},    // whole milliseconds stay whole
+      {1016666, 1000000, 12345, 1016666},    // due sooner than the frame rate allows: at the rate
+      {1016666, 1000000, 0, 1050000},        // no picture due: the longest wait
+      {1016666, 1000000, 2000000, 1050000},  // a picture far off: the longest wait still follows the perch
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StillPassDue(c.frame_due, c.pass_end, c.picture_in_us), c.due) << "picture in " << c.picture_in_us;
+  }
+  EXPECT_EQ(kStillPassMaxUs, 50000u);
+}
+
+TEST(FramePacing, TheWindowIsPlacedWhenItMovesAndAgainOnlyToRenewItsTopMostRank) {
+  struct Step {
+    int x, y;
+    uint64_t now;
+    bool placed;
+  } steps[] = {
+      {10, 20, 0, true},         // the first pass places it
+      {10, 20, 100000, false},   // where it is
+      {11, 20, 200000, true},    // moved
+      {11, 20, 699999, false},
+      {11, 20, 700000, true},    // half a second in one place: top-most again
+      {11, 20, 800000, false},
+      {11, 19, 800001, true},
+  };
+  WindowPlacing placing;
+  for (const Step& s : steps) {
+    EXPECT_EQ(placing.Due(s.x, s.y, s.now), s.placed) << s.x << "," << s.y << " at " << s.now;
+    EXPECT_EQ(placing.Last().x, s.x);
+  }
+}
+
 TEST(FramePacing, DefaultsToSixtyFramesPerSecond) { EXPECT_EQ(max_fps, 60); }
 
 }  // namespace

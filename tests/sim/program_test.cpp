@@ -21,6 +21,8 @@
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
+#include "shell/frame_pacing.h"
+#include "shell/placement.h"
 #include "shell/popup_menu.h"
 #include "shell/program.h"
 #include "shell/tray_icon.h"
@@ -169,6 +171,60 @@ TEST_F(ProgramTest, ClosingTheWindowRemovesTheIconAndEndsTheLoopWithoutAnotherFr
   const auto requests = sim::Requests();
   const auto at = [&](const std::string& r) { return std::find(requests.begin(), requests.end(), r) - requests.begin(); };
   EXPECT_LT(at("tray-delete owner=" + std::to_string(sim::HostWindowId())), at("quit"));
+}
+
+// Paced at 60 frames a second, a bird idling on the ground line is passed
+// only when its next picture is due, so every such pass draws, and never more
+// than the longest still wait apart; its window is placed only when it
+// moves, and again every half second to keep it top-most. A pointer message
+// wakes the loop (no sooner than the frame rate allows), and the bird reacts
+// on that pass.
+TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyWhenItMoves) {
+  Ini("max_fps = 60\nhook_polling = 0\nhook_frame_statistics = 1\n");
+  sim::AddTaskbar({0, 860, 1600, 900});
+  constexpr uint32_t kTouchMs = 12345;
+  sim::PostAt(kStart + kTouchMs, sim::PostPointerMove);
+  struct Pass {
+    uint32_t t, frames, placements;
+    int routine;
+    WindowOrigin placed, origin_after;
+  };
+  std::vector<Pass> passes;
+  after_ = [&](int frame) {
+    const sim::Placement p = sim::LastPlacement();
+    passes.push_back({paint_times_[static_cast<size_t>(frame)], sim::FramesPublished(), sim::PlacementsMade(), routine,
+                      {p.x, p.y}, HostWindowOrigin(position, sh, w, h)});
+  };
+  ASSERT_TRUE(Run(14000));
+  int still_passes = 0, renewals = 0;
+  for (size_t i = 2; i < passes.size(); ++i) {
+    const Pass &a = passes[i - 2], &b = passes[i - 1], &c = passes[i];
+    SCOPED_TRACE("pass at " + std::to_string(c.t) + " ms");
+    // Placed before the pass, where the previous pass left the bird.
+    EXPECT_EQ(c.placed.x, b.origin_after.x);
+    EXPECT_EQ(c.placed.y, b.origin_after.y);
+    if (c.placements > b.placements && c.placed.x == b.placed.x && c.placed.y == b.placed.y) {
+      ++renewals;
+      uint32_t last = 0;  // when the window was last placed before this pass
+      for (size_t k = i - 1; k > 0 && !last; --k)
+        if (passes[k].placements > passes[k - 1].placements) last = passes[k].t;
+      EXPECT_GE(c.t - last, kTopMostRenewalUs / 1000u);
+    }
+    const bool still = a.routine == 0 && b.routine == 0 && a.placed.x == b.placed.x && a.placed.y == b.placed.y &&
+                       b.origin_after.x == b.placed.x && b.origin_after.y == b.placed.y;
+    if (!still || c.t >= kTouchMs) continue;
+    ++still_passes;
+    EXPECT_EQ(c.frames, b.frames + 1) << "a still pass that drew nothing";
+    EXPECT_LE(c.t - b.t, kStillPassMaxUs / 1000u);
+  }
+  EXPECT_GT(still_passes, 50);
+  EXPECT_GT(renewals, 2);
+  const auto touched = std::find_if(passes.begin(), passes.end(), [&](const Pass& p) { return p.t >= kTouchMs; });
+  ASSERT_NE(touched, passes.end());
+  ASSERT_EQ((touched - 1)->routine, 0) << "the bird idled when touched";
+  // At once, or as soon as the frame rate allows after the pass before.
+  EXPECT_LE(touched->t, std::max(kTouchMs, (touched - 1)->t + 1000u / 60u + 1u));
+  EXPECT_EQ(touched->routine, 3) << "it takes off on the pass the touch woke";
 }
 
 // The polling thread updates the tray icon; a backend whose toolkit needs its

@@ -37,6 +37,7 @@ struct HostState {
   uint32_t frame_ms = 0;          // simulated time a repaint takes
   std::function<void()> before_paint, after_paint;
   sim::Placement placement{0, 0};
+  uint32_t placements = 0;
   uint32_t frames_published = 0;
   uint32_t passes_published = 0;
 };
@@ -121,6 +122,7 @@ void ResetHostWindow() {
     s.before_paint = nullptr;
     s.after_paint = nullptr;
     s.placement = {0, 0};
+    s.placements = 0;
     s.frames_published = 0;
     s.passes_published = 0;
   }
@@ -186,6 +188,11 @@ void SetPaintHooks(std::function<void()> before, std::function<void()> after) {
 Placement LastPlacement() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().placement;
+}
+
+uint32_t PlacementsMade() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().placements;
 }
 
 void SetTrayCallsHandedOver(bool hand_over) {
@@ -280,6 +287,7 @@ void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height) {
   sim::MoveWindow(sim::IdOf(window), {x, y, x + width, y + height});
   std::lock_guard<std::mutex> lock(State().mutex);
   State().placement = {x, y};
+  ++State().placements;
 }
 
 void RepaintHostWindow(WindowHandle) {

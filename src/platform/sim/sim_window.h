@@ -41,6 +41,8 @@ struct Placement {
   int x, y;  // the host window's top-left corner, as last placed
 };
 Placement LastPlacement();
+// How many times the host window has been placed (PlaceHostWindow) since the reset.
+uint32_t PlacementsMade();
 
 // When set, calls the contract lets the core make from any thread (the tray
 // icon's) are handed over to the main thread when made elsewhere, as a

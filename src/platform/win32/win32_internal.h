@@ -32,6 +32,9 @@ extern HDC hDC;
 // The bird's host window once created (where the surface is copied to).
 extern HWND host_hwnd;
 
+// Copies the whole surface onto the window when it has been built; nothing before.
+void PresentSurfaceIfBuilt();
+
 // Reports a failed condition with its source file and line (standard error,
 // the debugger and a message box) and ends the process. Never returns.
 [[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);

@@ -100,6 +100,14 @@ void DrawPart(HDC pdcDest, int x, int y, int width, int height) {
 
 }  // namespace
 
+namespace win32 {
+
+void PresentSurfaceIfBuilt() {
+  if (pdcDIB) platform::PresentSurface();
+}
+
+}  // namespace win32
+
 namespace platform {
 
 void CreateSurface(int width, int height) {

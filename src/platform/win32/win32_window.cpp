@@ -42,9 +42,12 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (handlers.resized) handlers.resized(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_PAINT: {
+      // The system asks for pixels it lost (the window was shown or
+      // uncovered): the surface holds the picture the window shows, so it
+      // is copied as it is, and the scene does not run for it.
       PAINTSTRUCT ps;
       win32::hDC = ::BeginPaint(hWnd, &ps);
-      Call(handlers.paint);
+      win32::PresentSurfaceIfBuilt();
       ::EndPaint(hWnd, &ps);
       win32::hDC = nullptr;
       return 0;
@@ -127,12 +130,18 @@ void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height) {
                  SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
 
+// The pass runs at once, without a paint message: a pass that draws nothing
+// then costs the window system nothing, and one that draws copies only its
+// changed pixels onto the window's own context. The window is made hidden;
+// the first repaint shows it, with the whole surface (the frame drawn while
+// it was made) before the pass.
 void RepaintHostWindow(WindowHandle window) {
   HWND hwnd = win32::ToHwnd(window);
-  // A hidden window gets no paint message: the first repaint shows it.
-  if (!::IsWindowVisible(hwnd)) ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-  ::InvalidateRect(hwnd, nullptr, TRUE);
-  ::UpdateWindow(hwnd);
+  if (!::IsWindowVisible(hwnd)) {
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    win32::PresentSurfaceIfBuilt();
+  }
+  Call(handlers.paint);
 }
 
 bool DrainMessages() {
