@@ -183,7 +183,12 @@ TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyW
   Ini("max_fps = 60\nhook_polling = 0\nhook_frame_statistics = 1\n");
   sim::AddTaskbar({0, 860, 1600, 900});
   constexpr uint32_t kTouchMs = 12345;
-  sim::PostAt(kStart + kTouchMs, sim::PostPointerMove);
+  sim::PostAt(kStart + kTouchMs, [] {  // onto the bird's first drawn pixel
+    const sim::SurfaceFrame& shown = sim::LastPresentedFrame();
+    for (int row = 0; row < shown.height; ++row)
+      for (int x = 0; x < shown.width; ++x)
+        if (const uint8_t* p = shown.Pixel(x, row); p[0] || p[1] || p[2]) return sim::PostPointerMove(x, shown.height - 1 - row);
+  });
   struct Pass {
     uint32_t t, frames, placements;
     int routine;
