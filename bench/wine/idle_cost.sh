@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Benchmark, not a test (no thresholds): what the Windows program costs while
+# it idles on the taskbar under Wine, default settings. Three runs; each
+# starts the program on a virtual desktop of its own, lets it fly in and
+# settle for SETTLE seconds (18), then samples SPAN seconds (20) of process
+# CPU time (user + system, all threads, from /proc) of windcourier.exe and of
+# this prefix's wineserver, and the program's resident memory and threads.
+# LP_NUM_THREADS is passed on as set and printed with every figure (unset:
+# Mesa's default, one drawing thread per processor).
+#   bench/wine/idle_cost.sh [PROGRAM_FOLDER]   (default build/windows/dist)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
+dist="$(cd "${1:-$ROOT/build/windows/dist}" && pwd)"
+settle="${SETTLE:-18}" span="${SPAN:-20}" runs="${RUNS:-3}"
+threads="${LP_NUM_THREADS-unset = Mesa default}"
+start_wine >/dev/null
+work="$(mktemp -d /tmp/wc-idle-cost.XXXXXX)"
+xvfb=""
+cleanup() {
+  WINEPREFIX="$WINEPREFIX" timeout 30 wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+  stop_wine
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The newest process of this prefix whose command line contains $1.
+of_prefix() {
+  local found=""
+  for dir in /proc/[0-9]*; do
+    grep -qaF "$1" "$dir/cmdline" 2>/dev/null || continue
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    found="${dir#/proc/}"
+  done
+  echo "$found"
+}
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+hz=$(getconf CLK_TCK)
+
+cp -r "$dist" "$work/program"
+for run in $(seq "$runs"); do
+  wine explorer /desktop=shell,1600x900 "$work/program/windcourier.exe" >/dev/null 2>&1 &
+  sleep "$settle"
+  program=$(of_prefix windcourier.exe) server=$(of_prefix wineserver)
+  [ -n "$program" ] && [ -n "$server" ] || { echo "run $run: the program or wineserver is missing"; exit 1; }
+  rss=$(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$program/status")
+  nthreads=$(awk '/Threads/ {print $2}' "/proc/$program/status")
+  p0=$(ticks "$program") s0=$(ticks "$server") t0=$(date +%s.%N)
+  sleep "$span"
+  p1=$(ticks "$program") s1=$(ticks "$server") t1=$(date +%s.%N)
+  awk -v p="$((p1 - p0))" -v s="$((s1 - s0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v run="$run" \
+      -v rss="$rss" -v n="$nthreads" -v lp="$threads" 'BEGIN {
+    d = t1 - t0; pm = p * 1000 / hz / d; sm = s * 1000 / hz / d
+    printf "run %d (LP_NUM_THREADS %s): program %.1f ms/s + wineserver %.1f ms/s = %.1f ms/s CPU idle; RSS %d MB, %d threads\n",
+           run, lp, pm, sm, pm + sm, rss, n }'
+  WINEPREFIX="$WINEPREFIX" timeout 30 wineserver -k >/dev/null 2>&1 || true
+  sleep 1
+done
