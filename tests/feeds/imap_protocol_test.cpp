@@ -151,7 +151,9 @@ class ScriptedChannel : public ImapChannel {
     pending_.erase(0, n);
     return true;
   }
+  bool Expired() const override { return expired; }
   std::vector<std::string> sent;
+  bool expired = false;  // a Receive with nothing left is then the deadline
 
  private:
   std::string pending_;
@@ -163,7 +165,7 @@ TEST(ImapProtocolTest, TheConversationLogsInAsksOnceAndSaysGoodbye) {
                         {"a1 OK logged in\r\n", "* STATUS INBOX (UNSEEN 3)\r\na2 OK done\r\n"});
   int32_t unseen = 0;
   std::string error;
-  ASSERT_TRUE(RunUnreadSession(&plain, "alice@example.test", "pw d", &unseen, &error)) << error;
+  ASSERT_EQ(RunUnreadSession(&plain, "alice@example.test", "pw d", &unseen, &error), kExitWritten) << error;
   EXPECT_EQ(unseen, 3);
   EXPECT_EQ(plain.sent, (std::vector<std::string>{"a1 LOGIN \"alice@example.test\" \"pw d\"\r\n",
                                                   "a2 STATUS \"INBOX\" (UNSEEN)\r\n", "a3 LOGOUT\r\n"}));
@@ -171,49 +173,65 @@ TEST(ImapProtocolTest, TheConversationLogsInAsksOnceAndSaysGoodbye) {
   // A password as a literal goes only after the server's go-ahead.
   ScriptedChannel literal("* OK ready\r\n", {"+ go ahead\r\n", "* CAPABILITY IMAP4rev1\r\na1 OK in\r\n",
                                              "* STATUS INBOX (MESSAGES 2 UNSEEN 1)\r\na2 OK\r\n"});
-  ASSERT_TRUE(RunUnreadSession(&literal, "alice", "q\"x", &unseen, &error)) << error;
+  ASSERT_EQ(RunUnreadSession(&literal, "alice", "q\"x", &unseen, &error), kExitWritten) << error;
   EXPECT_EQ(unseen, 1);
   EXPECT_EQ(literal.sent[0], "a1 LOGIN \"alice\" {3}\r\n");
   EXPECT_EQ(literal.sent[1], "q\"x\r\n");
 }
 
-TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithoutACount) {
+TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithItsClass) {
   const struct Case {
     const char* what;
     const char* greeting;
     std::vector<std::string> replies;
     const char* password;
+    bool expired;  // the channel's deadline has passed once it runs dry
+    DownloaderExit status;
   } cases[] = {
-      {"BYE at the greeting", "* BYE not today\r\n", {}, "pw"},
-      {"no greeting", "", {}, "pw"},
-      {"login refused", "* OK ready\r\n", {"a1 NO [AUTHENTICATIONFAILED] no\r\n"}, "pw"},
-      {"login answered BAD", "* OK ready\r\n", {"a1 BAD what\r\n"}, "pw"},
-      {"closed after the login", "* OK ready\r\n", {"a1 OK in\r\n"}, "pw"},
-      {"a literal refused", "* OK ready\r\n", {"a1 NO no literals\r\n"}, "q\"x"},
-      {"BYE instead of a count", "* OK ready\r\n", {"a1 OK in\r\n", "* BYE going down\r\n"}, "pw"},
-      {"STATUS refused", "* OK ready\r\n", {"a1 OK in\r\n", "a2 NO [NONEXISTENT] no mailbox\r\n"}, "pw"},
-      {"no UNSEEN", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (MESSAGES 5)\r\na2 OK\r\n"}, "pw"},
-      {"a count past 2^31-1", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 4294967296)\r\na2 OK\r\n"}, "pw"},
-      {"a status but no OK", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 2)\r\n"}, "pw"},
-      {"another command's answer", "* OK ready\r\n", {"a9 OK in\r\n"}, "pw"},
+      {"BYE at the greeting", "* BYE not today\r\n", {}, "pw", false, kExitMailboxError},
+      {"no greeting", "", {}, "pw", false, kExitNoConnection},
+      {"no greeting in time", "", {}, "pw", true, kExitDeadline},
+      {"login refused", "* OK ready\r\n", {"a1 NO [AUTHENTICATIONFAILED] no\r\n"}, "pw", false, kExitLoginRefused},
+      {"login answered BAD", "* OK ready\r\n", {"a1 BAD what\r\n"}, "pw", false, kExitMailboxError},
+      {"closed after the login", "* OK ready\r\n", {"a1 OK in\r\n"}, "pw", false, kExitNoConnection},
+      {"silent after the login", "* OK ready\r\n", {"a1 OK in\r\n"}, "pw", true, kExitDeadline},
+      {"a literal refused", "* OK ready\r\n", {"a1 NO no literals\r\n"}, "q\"x", false, kExitLoginRefused},
+      {"BYE instead of a count", "* OK ready\r\n", {"a1 OK in\r\n", "* BYE going down\r\n"}, "pw", false,
+       kExitMailboxError},
+      {"STATUS refused", "* OK ready\r\n", {"a1 OK in\r\n", "a2 NO [NONEXISTENT] no mailbox\r\n"}, "pw", false,
+       kExitMailboxError},
+      {"STATUS answered BAD", "* OK ready\r\n", {"a1 OK in\r\n", "a2 BAD what\r\n"}, "pw", false,
+       kExitMailboxError},
+      {"no UNSEEN", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (MESSAGES 5)\r\na2 OK\r\n"}, "pw", false,
+       kExitMailboxError},
+      {"a count past 2^31-1", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 4294967296)\r\na2 OK\r\n"},
+       "pw", false, kExitMailboxError},
+      {"a status but no OK", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 2)\r\n"}, "pw", false,
+       kExitNoConnection},
+      {"another command's answer", "* OK ready\r\n", {"a9 OK in\r\n"}, "pw", false, kExitMailboxError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedChannel channel(c.greeting, c.replies);
+    channel.expired = c.expired;
     int32_t unseen = -7;
     std::string error;
-    EXPECT_FALSE(RunUnreadSession(&channel, "alice", c.password, &unseen, &error));
+    EXPECT_EQ(RunUnreadSession(&channel, "alice", c.password, &unseen, &error), c.status) << error;
     EXPECT_EQ(unseen, -7);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find(c.password), std::string::npos);
   }
-  // More than the limit in all, though in short lines.
+  // More than the limit in all, though in short lines; and a greeting alone
+  // past it.
   std::string chatter;
   while (chatter.size() <= kMaxImapReplyBytes) chatter += "* OK still here\r\n";
   ScriptedChannel talkative("* OK ready\r\n", {"a1 OK in\r\n", chatter + "* STATUS INBOX (UNSEEN 2)\r\na2 OK\r\n"});
-  int32_t unseen = 0;
-  std::string error;
-  EXPECT_FALSE(RunUnreadSession(&talkative, "alice", "pw", &unseen, &error));
+  ScriptedChannel long_greeting("* OK " + std::string(kMaxImapReplyBytes, 'x') + "\r\n", {});
+  for (ScriptedChannel* channel : {&talkative, &long_greeting}) {
+    int32_t unseen = 0;
+    std::string error;
+    EXPECT_EQ(RunUnreadSession(channel, "alice", "pw", &unseen, &error), kExitTooLargeOrCut) << error;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // Dovecot never gives (imap_peer.py), both on loopback with a certificate
 // from a test authority made for this run. A peer that does not start fails
 // the suite.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,12 +17,16 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "common/diagnostics.h"
 #include "feeds/checks.h"
 #include "platform/platform.h"
 #include "scripted_downloader.h"
 #include "support/test_certificates.h"
+#include "tools/http/exit_codes.h"
 
 namespace {
 
@@ -116,6 +123,24 @@ class ImapDownloaderTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // A loopback port bound but not listening: a connection there is refused.
+  // Kept bound until the suite's process ends, so no one else takes it.
+  static int ClosedPort() {
+    static const int port = [] {
+      const int closed = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in any{};
+      any.sin_family = AF_INET;
+      any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t size = sizeof any;
+      if (closed < 0 || bind(closed, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+          getsockname(closed, reinterpret_cast<sockaddr*>(&any), &size) != 0) {
+        return 9;
+      }
+      return static_cast<int>(ntohs(any.sin_port));
+    }();
+    return port;
+  }
+
   static fs::path Maildir(const char* login) { return peers->dir / "dovecot" / "home" / login / "Maildir"; }
 
   TempFolder folder;
@@ -168,34 +193,37 @@ TEST_F(ImapDownloaderTest, RepliesOfOtherShapesAreReadByKeyword) {
   }
 }
 
-TEST_F(ImapDownloaderTest, EveryFailureLeavesNoFileAndNoSecret) {
+TEST_F(ImapDownloaderTest, EveryFailureExitsWithItsClassAndLeavesNoFileAndNoSecret) {
+  const std::string alice("alice@example.test\0pw d\0", 24);
   const struct Case {
     const char* what;
     std::string address;
     std::string input;
     const char* environment;  // "untrusted": a trust store without the test authority
+    int status;
   } cases[] = {
-      {"wrong password", Dovecot(), std::string("alice@example.test\0wrong\0", 25), ""},
-      {"missing mailbox", Dovecot(), std::string("bob@example.test\0pw d\0", 22), ""},
-      {"wrong host name", Dovecot("localhost"), std::string("alice@example.test\0pw d\0", 24), ""},
-      {"untrusted certificate", Dovecot(), std::string("alice@example.test\0pw d\0", 24), "untrusted"},
-      {"no credentials", Dovecot(), "", ""},
-      {"plain imap", "imap://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/", kAlice, ""},
-      {"a mailbox in the address", Dovecot() + "INBOX", kAlice, ""},
-      {"BYE at the greeting", Scripted("bye"), kAlice, ""},
-      {"STATUS without UNSEEN", Scripted("no-unseen"), kAlice, ""},
-      {"a count past 2^31-1", Scripted("too-large"), kAlice, ""},
-      {"an over-long line", Scripted("long-line"), kAlice, ""},
-      {"NO to STATUS", Scripted("refused"), kAlice, ""},
+      {"wrong password", Dovecot(), std::string("alice@example.test\0wrong\0", 25), "", kExitLoginRefused},
+      {"missing mailbox", Dovecot(), std::string("bob@example.test\0pw d\0", 22), "", kExitMailboxError},
+      {"wrong host name", Dovecot("localhost"), alice, "", kExitTlsRefused},
+      {"untrusted certificate", Dovecot(), alice, "untrusted", kExitTlsRefused},
+      {"no credentials", Dovecot(), "", "", kExitUsage},
+      {"plain imap", "imap://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/", kAlice, "", kExitUsage},
+      {"a mailbox in the address", Dovecot() + "INBOX", kAlice, "", kExitUsage},
+      {"nothing listening", "imaps://127.0.0.1:" + std::to_string(ClosedPort()) + "/", kAlice, "", kExitNoConnection},
+      {"BYE at the greeting", Scripted("bye"), kAlice, "", kExitMailboxError},
+      {"STATUS without UNSEEN", Scripted("no-unseen"), kAlice, "", kExitMailboxError},
+      {"a count past 2^31-1", Scripted("too-large"), kAlice, "", kExitMailboxError},
+      {"an over-long line", Scripted("long-line"), kAlice, "", kExitTooLargeOrCut},
+      {"NO to STATUS", Scripted("refused"), kAlice, "", kExitMailboxError},
       // libcurl hands a custom command's untagged lines to the caller but
       // drops the bytes of a literal, so the count is missing here.
-      {"the mailbox as a literal", Scripted("literal"), kAlice, ""},
+      {"the mailbox as a literal", Scripted("literal"), kAlice, "", kExitMailboxError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (std::string(c.environment) == "untrusted") setenv("CURL_CA_BUNDLE", (peers->dir / "other-ca.crt").c_str(), 1);
     std::string output;
-    EXPECT_EQ(RunDownloader(c.address, c.input, &output), 1) << output;
+    EXPECT_EQ(RunDownloader(c.address, c.input, &output), c.status) << output;
     setenv("CURL_CA_BUNDLE", (peers->dir / "test-ca.crt").c_str(), 1);
     EXPECT_FALSE(fs::exists("atom"));
     EXPECT_FALSE(fs::exists("atom.part"));
@@ -206,11 +234,23 @@ TEST_F(ImapDownloaderTest, EveryFailureLeavesNoFileAndNoSecret) {
   }
 }
 
+std::vector<std::string>* reports = nullptr;
+void Capture(const char* line) { reports->push_back(line); }
+
+// The downloader gives up at its own deadline, before the program's mail
+// wait, so the check can say so.
 TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
   UseMailAddress(Scripted("silent"));
+  std::vector<std::string> seen;
+  reports = &seen;
+  SetDiagnosticSink(Capture);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(CheckGMail("alice", "pw d"), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  SetDiagnosticSink(nullptr);
+  reports = nullptr;
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0], "[atom] the downloader failed: gave up at its own deadline (exit status 7)");
   const int pid = std::stoi("0" + ReadBytes("pid_atom"));
   ASSERT_NE(pid, 0);
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));

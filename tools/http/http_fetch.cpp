@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "curl_failure.h"
 #include "http_fetch.h"
 
 namespace {
@@ -68,8 +69,9 @@ size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
 
 bool IsHttps(const std::string& address) { return address.compare(0, 8, "https://") == 0; }
 
-// The class of a failed transfer; status is the answer's, 0 before one.
-DownloaderExit ClassOf(CURLcode code, long status) {
+}  // namespace
+
+DownloaderExit CurlFailureClass(CURLcode code, long status) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
@@ -105,8 +107,6 @@ DownloaderExit ClassOf(CURLcode code, long status) {
       return kExitFailed;
   }
 }
-
-}  // namespace
 
 DownloaderExit FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
                              std::string* body, std::string* error) {
@@ -148,10 +148,11 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   // A 204 or 304 has no body, so only this check refuses it.
   if (status != 200 && (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_HTTP_RETURNED_ERROR)) {
     *error = "HTTP status " + std::to_string(status);
-    failure = kExitHttpStatus;
+    // 401: the server wants other credentials than these (or some at all).
+    failure = status == 401 ? kExitLoginRefused : kExitHttpStatus;
   } else if (code != CURLE_OK) {
     *error = curl_easy_strerror(code);
-    failure = ClassOf(code, status);
+    failure = CurlFailureClass(code, status);
   } else if (IsHttps(address) && !sink.delimited && !close_notify_seen) {
     *error = "the connection closed without TLS close_notify before a body without length";
     failure = kExitTooLargeOrCut;

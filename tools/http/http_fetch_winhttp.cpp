@@ -176,7 +176,8 @@ DownloaderExit Transfer(const std::string& address, const Credentials& credentia
                              &status, &size, WINHTTP_NO_HEADER_INDEX) ||
       status != 200) {
     *error = "HTTP status " + std::to_string(status);
-    return kExitHttpStatus;
+    // 401: the server wants other credentials than these (or some at all).
+    return status == 401 ? kExitLoginRefused : kExitHttpStatus;
   }
   // WinHTTP ends the body at its Content-Length, but a connection that
   // closes sooner ends it too, without an error: the count tells.

@@ -77,12 +77,8 @@ int main(int argc, char** argv) {
   }
   std::string error, body;
   const long budget_ms = FetchBudgetMs(credentials.present);
-  DownloaderExit status = kExitFailed;
-  if (!imap) {
-    status = FetchDocument(address, credentials, budget_ms, &body, &error);
-  } else if (FetchUnreadDocument(address, credentials, budget_ms, &body, &error)) {
-    status = kExitWritten;
-  }
+  DownloaderExit status = imap ? FetchUnreadDocument(address, credentials, budget_ms, &body, &error)
+                               : FetchDocument(address, credentials, budget_ms, &body, &error);
   WipeText(&credentials.password);
   if (status == kExitWritten && !WriteResultFile(result, body, &error)) status = kExitNotWritable;
   if (status != kExitWritten && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "curl_failure.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 
@@ -38,16 +39,29 @@ int AbortWhenTooLong(void* curl, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return ReplyTooLong(static_cast<CURL*>(curl)) ? 1 : 0;
 }
 
+// What libcurl's IMAP says beyond a transfer's common failures (measured
+// with curl 7.88: wrong password 67, untrusted authority 60, STATUS answered
+// NO 21, a BYE greeting 8).
+DownloaderExit ClassOf(CURLcode code) {
+  switch (code) {
+    case CURLE_QUOTE_ERROR:         // the custom command (STATUS) answered NO or BAD
+    case CURLE_WEIRD_SERVER_REPLY:  // a greeting other than OK or PREAUTH, an odd answer to LOGIN
+      return kExitMailboxError;
+    default:
+      return CurlFailureClass(code, 0);
+  }
+}
+
 }  // namespace
 
-bool FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
-                         std::string* body, std::string* error) {
+DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
+                                   std::string* body, std::string* error) {
   body->clear();
   ImapServer server;
-  if (!ParseImapsAddress(address, &server, error)) return false;
+  if (!ParseImapsAddress(address, &server, error)) return kExitUsage;
   if (!credentials.present || credentials.username.empty()) {
     *error = "IMAP needs the account's user name and password";
-    return false;
+    return kExitUsage;
   }
   const bool ipv6 = server.host.find(':') != std::string::npos;
   const std::string url = "imaps://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" +
@@ -56,7 +70,7 @@ bool FetchUnreadDocument(const std::string& address, const Credentials& credenti
   CURL* curl = curl_easy_init();
   if (!curl) {
     *error = "libcurl did not start";
-    return false;
+    return kExitFailed;
   }
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "imaps");
@@ -79,19 +93,19 @@ bool FetchUnreadDocument(const std::string& address, const Credentials& credenti
   curl_easy_cleanup(curl);
   if (collected.too_long) {
     *error = "the server's reply is longer than " + std::to_string(kMaxImapReplyBytes) + " bytes";
-    return false;
+    return kExitTooLargeOrCut;
   }
   if (code != CURLE_OK) {
     *error = curl_easy_strerror(code);
-    return false;
+    return ClassOf(code);
   }
   UnseenTally tally;
   std::string response;
   while (collected.reader.Next(&response)) tally.Add(response);
   if (const char* problem = tally.Problem()) {
     *error = problem;
-    return false;
+    return kExitMailboxError;
   }
   *body = UnreadDocument(tally.unseen);
-  return true;
+  return kExitWritten;
 }

@@ -162,11 +162,17 @@ class SchannelChannel : public ImapChannel {
     ::closesocket(socket_);
   }
 
-  bool Open(const std::string& host, std::string* error) {
+  // kExitWritten once the handshake is done and the server checked; else
+  // 4 (TLS refused, certificate not trusted), 7 (deadline) or 1.
+  DownloaderExit Open(const std::string& host, std::string* error) {
     host_ = Widen(host);
     have_credentials_ = AcquireClientCredentials(&credentials_, error);
-    return have_credentials_ && Handshake(error) && VerifyServer(error);
+    if (!have_credentials_) return kExitFailed;
+    if (!Handshake(error)) return Expired() ? kExitDeadline : kExitTlsRefused;
+    return VerifyServer(error) ? kExitWritten : kExitTlsRefused;
   }
+
+  bool Expired() const override { return Left(deadline_) == 0; }
 
   bool Send(const std::string& bytes) override {
     size_t done = 0;
@@ -389,29 +395,32 @@ struct Winsock {
 
 }  // namespace
 
-bool FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
-                         std::string* body, std::string* error) {
+DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
+                                   std::string* body, std::string* error) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   body->clear();
   ImapServer server;
-  if (!ParseImapsAddress(address, &server, error)) return false;
+  if (!ParseImapsAddress(address, &server, error)) return kExitUsage;
   if (!credentials.present || credentials.username.empty()) {
     *error = "IMAP needs the account's user name and password";
-    return false;
+    return kExitUsage;
   }
   Winsock winsock;
   if (!winsock.ready) {
     *error = "Winsock did not start";
-    return false;
+    return kExitFailed;
   }
   int32_t unseen = 0;
   {
     const SOCKET socket = Connect(server, deadline, error);
-    if (socket == INVALID_SOCKET) return false;
+    if (socket == INVALID_SOCKET) return Left(deadline) == 0 ? kExitDeadline : kExitNoConnection;
     SchannelChannel channel(socket, deadline);
-    if (!channel.Open(server.host, error)) return false;
-    if (!RunUnreadSession(&channel, credentials.username, credentials.password, &unseen, error)) return false;
+    DownloaderExit status = channel.Open(server.host, error);
+    if (status == kExitWritten) {
+      status = RunUnreadSession(&channel, credentials.username, credentials.password, &unseen, error);
+    }
+    if (status != kExitWritten) return status;
   }
   *body = UnreadDocument(unseen);
-  return true;
+  return kExitWritten;
 }

@@ -280,30 +280,37 @@ std::string UnreadDocument(int32_t unseen) { return "<fullcount>" + std::to_stri
 
 namespace {
 
+// Why the channel gave out: the deadline or the connection.
+DownloaderExit ChannelFailure(const ImapChannel* channel, std::string* error, const char* what) {
+  const bool late = channel->Expired();
+  *error = std::string(what) + (late ? ": no answer in time" : ": the connection closed or broke");
+  return late ? kExitDeadline : kExitNoConnection;
+}
+
+DownloaderExit TooLong(std::string* error) {
+  *error = "the server's reply is longer than " + std::to_string(kMaxImapReplyBytes) + " bytes";
+  return kExitTooLargeOrCut;
+}
+
 // Reads responses until one for tag (or a BYE) arrives; untagged ones go to
-// on_untagged, a continuation ends the wait too.
+// on_untagged, a continuation ends the wait too. kExitWritten with the reply
+// in kind, else the class of what broke the wait.
 template <typename OnUntagged>
-ImapReply AwaitReply(ImapChannel* channel, ImapReplyReader* reader, const std::string& tag, std::string* error,
-                     OnUntagged on_untagged) {
+DownloaderExit AwaitReply(ImapChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
+                          std::string* error, OnUntagged on_untagged) {
   std::string response;
   for (;;) {
     while (reader->Next(&response)) {
-      const ImapReply kind = ClassifyReply(response, tag);
-      if (kind == ImapReply::kUntagged) {
+      *kind = ClassifyReply(response, tag);
+      if (*kind == ImapReply::kUntagged) {
         on_untagged(response);
         continue;
       }
-      return kind;
+      return kExitWritten;
     }
     std::string bytes;
-    if (!channel->Receive(&bytes)) {
-      *error = "the server closed the connection or did not answer in time";
-      return ImapReply::kBye;
-    }
-    if (!reader->Add(bytes.data(), bytes.size())) {
-      *error = "the server's reply is longer than " + std::to_string(kMaxImapReplyBytes) + " bytes";
-      return ImapReply::kBye;
-    }
+    if (!channel->Receive(&bytes)) return ChannelFailure(channel, error, "waiting for the server's reply");
+    if (!reader->Add(bytes.data(), bytes.size())) return TooLong(error);
   }
 }
 
@@ -311,21 +318,22 @@ void Ignore(const std::string&) {}
 
 }  // namespace
 
-bool RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password, int32_t* unseen,
-                      std::string* error) {
+DownloaderExit RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password,
+                                int32_t* unseen, std::string* error) {
   ImapReplyReader reader;
   error->clear();
   // The greeting: an untagged OK (or PREAUTH); BYE refuses the connection.
   std::string greeting;
   while (!reader.Next(&greeting)) {
     std::string bytes;
-    if (!channel->Receive(&bytes)) return *error = "no greeting from the server", false;
-    if (!reader.Add(bytes.data(), bytes.size())) return *error = "the server's greeting is too long", false;
+    if (!channel->Receive(&bytes)) return ChannelFailure(channel, error, "no greeting from the server");
+    if (!reader.Add(bytes.data(), bytes.size())) return TooLong(error);
   }
   size_t at = 0;
   const std::string star = Word(greeting, &at), state = Word(greeting, &at);
   if (star != "*" || !(EqualsNoCase(state, "OK") || EqualsNoCase(state, "PREAUTH"))) {
-    return *error = "the server refused the connection", false;
+    *error = "the server refused the connection";
+    return kExitMailboxError;
   }
 
   std::vector<std::string> login = LoginCommand("a1", user, password);
@@ -333,26 +341,35 @@ bool RunUnreadSession(ImapChannel* channel, const std::string& user, const std::
   for (size_t i = 0; i < login.size(); ++i) {
     const bool sent = channel->Send(login[i]);
     for (char& ch : login[i]) ch = '\0';
-    if (!sent) return *error = "cannot send the login", false;
-    reply = AwaitReply(channel, &reader, "a1", error, Ignore);
+    if (!sent) return ChannelFailure(channel, error, "sending the login");
+    const DownloaderExit failure = AwaitReply(channel, &reader, "a1", &reply, error, Ignore);
+    if (failure != kExitWritten) return failure;
     const bool more = i + 1 < login.size();
     if (more && reply != ImapReply::kContinuation) break;
   }
+  if (reply == ImapReply::kNo) {
+    *error = "the server refused the login";
+    return kExitLoginRefused;
+  }
   if (reply != ImapReply::kOk) {
-    if (error->empty()) *error = "the server refused the login";
-    return false;
+    *error = "the server answered the login with BAD, BYE or an unexpected reply";
+    return kExitMailboxError;
   }
 
-  if (!channel->Send(std::string("a2 ") + kUnreadStatusCommand + "\r\n")) return *error = "cannot send STATUS", false;
-  UnseenTally tally;
-  reply = AwaitReply(channel, &reader, "a2", error, [&](const std::string& response) { tally.Add(response); });
-  if (reply != ImapReply::kOk) {
-    if (error->empty()) *error = "the server refused STATUS";
-    return false;
+  if (!channel->Send(std::string("a2 ") + kUnreadStatusCommand + "\r\n")) {
+    return ChannelFailure(channel, error, "sending STATUS");
   }
-  if (const char* problem = tally.Problem()) return *error = problem, false;
+  UnseenTally tally;
+  const DownloaderExit failure =
+      AwaitReply(channel, &reader, "a2", &reply, error, [&](const std::string& response) { tally.Add(response); });
+  if (failure != kExitWritten) return failure;
+  if (reply != ImapReply::kOk) {
+    *error = "the server refused STATUS";
+    return kExitMailboxError;
+  }
+  if (const char* problem = tally.Problem()) return *error = problem, kExitMailboxError;
   // A polite goodbye, not waited for: the count stands whatever follows.
   channel->Send("a3 LOGOUT\r\n");
   *unseen = tally.unseen;
-  return true;
+  return kExitWritten;
 }

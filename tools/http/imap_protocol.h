@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
+
 // More than this many bytes from the server in one conversation fail it.
 constexpr size_t kMaxImapReplyBytes = 64 * 1024;
 constexpr int kImapsDefaultPort = 993;
@@ -88,10 +90,15 @@ class ImapChannel {
   // Appends what arrived next (at least one byte) to bytes; false on a
   // closed connection, an error or the deadline.
   virtual bool Receive(std::string* bytes) = 0;
+  // True once the conversation's deadline has passed (so a failed Send or
+  // Receive was the clock, not the connection).
+  virtual bool Expired() const = 0;
 };
 
-// Greeting, LOGIN, STATUS and LOGOUT over channel. False with a reason in
-// error (never the credentials) when any step fails or the reply has no
-// usable count.
-bool RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password, int32_t* unseen,
-                      std::string* error);
+// Greeting, LOGIN, STATUS and LOGOUT over channel: kExitWritten with the
+// count in unseen, else the failure's class with a reason in error (never
+// the credentials): login answered NO 10; BYE, a NO or BAD to STATUS or a
+// reply without a usable count 11; more than kMaxImapReplyBytes 6; the
+// connection closed or broken 3; the deadline 7.
+DownloaderExit RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password,
+                                int32_t* unseen, std::string* error);
