@@ -95,11 +95,24 @@ class HttpsDownloaderTest : public ::testing::Test {
   TempFolder folder;
 };
 
+std::vector<std::string>* reports = nullptr;
+void Capture(const char* line) { reports->push_back(line); }
+
+// A 401 answer leaves no file and is reported as a refused login.
 TEST_F(HttpsDownloaderTest, MailFeedWithAcceptedAndRefusedCredentials) {
   Publish("atom", "<?xml version=\"1.0\"?><feed><fullcount>12</fullcount></feed>");
   EXPECT_EQ(CheckGMail(kUser, kPassword), 12);
-  EXPECT_EQ(CheckGMail(kUser, "wrong"), -1);  // 401: no result file
-  EXPECT_EQ(CheckGMail("", ""), -1);
+  for (const char* password : {"wrong", ""}) {
+    SCOPED_TRACE(password);
+    std::vector<std::string> seen;
+    reports = &seen;
+    SetDiagnosticSink(Capture);
+    EXPECT_EQ(CheckGMail(*password ? kUser : "", password), -1);
+    SetDiagnosticSink(nullptr);
+    reports = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], "[atom] the downloader failed: login refused (exit status 10)");
+  }
   EXPECT_FALSE(fs::exists("atom"));
   EXPECT_FALSE(fs::exists("atom.part"));
 }
@@ -111,9 +124,6 @@ TEST_F(HttpsDownloaderTest, PortalSiteFeed) {
   EXPECT_EQ(info.downloads, 152);
   EXPECT_EQ(info.insertions, 87);
 }
-
-std::vector<std::string>* reports = nullptr;
-void Capture(const char* line) { reports->push_back(line); }
 
 // The check says why, from the downloader's exit status, without the login.
 TEST_F(HttpsDownloaderTest, CertificateFromAnotherAuthorityFailsAndIsReportedAsTls) {

@@ -54,8 +54,8 @@ TEST_F(DownloaderTest, FailuresLeaveNoFile) {
     std::string input;
     int status;
   } cases[] = {
-      {"wrong password", Trusted("/mail/feed/atom"), std::string("alice\0wrong\0", 12), kExitHttpStatus},
-      {"no credentials", Trusted("/mail/feed/atom"), std::string(), kExitHttpStatus},
+      {"wrong password", Trusted("/mail/feed/atom"), std::string("alice\0wrong\0", 12), kExitLoginRefused},
+      {"no credentials", Trusted("/mail/feed/atom"), std::string(), kExitLoginRefused},
       {"malformed credentials", Trusted("/mail/feed/atom"), std::string("alice"), kExitUsage},
       {"untrusted authority", "https://127.0.0.1:" + Env("WC_TEST_UNTRUSTED_PORT") + "/mail/feed/atom", kCredentials,
        kExitTlsRefused},

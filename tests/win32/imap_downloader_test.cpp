@@ -12,6 +12,7 @@
 
 #include "downloader_run.h"
 #include "support/trust_authority.h"
+#include "tools/http/exit_codes.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class ImapWithoutTheAuthority : public DownloaderRun {};
 
 TEST_F(ImapWithoutTheAuthority, AServerWhoseAuthorityIsNotTrustedGetsNoLogin) {
   ASSERT_FALSE(Env("WC_TEST_IMAP_PORT").empty()) << "dovecot did not start";
-  EXPECT_NE(Fetch(Dovecot(), kAlice), kNotEnded);
+  EXPECT_EQ(Fetch(Dovecot(), kAlice), kExitTlsRefused);
   EXPECT_TRUE(NoResult());
 }
 
@@ -74,40 +75,42 @@ TEST_F(ImapDownloaderTest, TheUnreadCountBecomesTheMailFeedDocument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(Fetch(c.address, c.input), kNotEnded);
+    EXPECT_EQ(Fetch(c.address, c.input), kExitWritten);
     EXPECT_EQ(Result(), c.document);
     EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
     ::DeleteFileA((dir_ + "\\atom").c_str());
   }
 }
 
-TEST_F(ImapDownloaderTest, EveryFailureLeavesNoFile) {
+TEST_F(ImapDownloaderTest, EveryFailureExitsWithItsClassAndLeavesNoFile) {
   const struct Case {
     const char* what;
     std::string address;
     std::string input;
+    int status;
   } cases[] = {
-      {"wrong password", Dovecot(), Frame("alice@example.test", "wrong")},
-      {"missing mailbox", Dovecot(), Frame("bob@example.test", "pw d")},
-      {"wrong host name", Dovecot("localhost"), kAlice},
-      {"no credentials", Dovecot(), ""},
-      {"plain imap", "imap://127.0.0.1:" + Env("WC_TEST_IMAP_PORT") + "/", kAlice},
-      {"BYE at the greeting", Scripted("bye"), kAlice},
-      {"STATUS without UNSEEN", Scripted("no-unseen"), kAlice},
-      {"a count past 2^31-1", Scripted("too-large"), kAlice},
-      {"an over-long line", Scripted("long-line"), kAlice},
-      {"NO to STATUS", Scripted("refused"), kAlice},
-      {"nothing listening", "imaps://127.0.0.1:9/", kAlice},
+      {"wrong password", Dovecot(), Frame("alice@example.test", "wrong"), kExitLoginRefused},
+      {"missing mailbox", Dovecot(), Frame("bob@example.test", "pw d"), kExitMailboxError},
+      {"wrong host name", Dovecot("localhost"), kAlice, kExitTlsRefused},
+      {"no credentials", Dovecot(), "", kExitUsage},
+      {"plain imap", "imap://127.0.0.1:" + Env("WC_TEST_IMAP_PORT") + "/", kAlice, kExitUsage},
+      {"BYE at the greeting", Scripted("bye"), kAlice, kExitMailboxError},
+      {"STATUS without UNSEEN", Scripted("no-unseen"), kAlice, kExitMailboxError},
+      {"a count past 2^31-1", Scripted("too-large"), kAlice, kExitMailboxError},
+      {"an over-long line", Scripted("long-line"), kAlice, kExitTooLargeOrCut},
+      {"NO to STATUS", Scripted("refused"), kAlice, kExitMailboxError},
+      {"nothing listening", "imaps://127.0.0.1:9/", kAlice, kExitNoConnection},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(Fetch(c.address, c.input), kNotEnded);
+    EXPECT_EQ(Fetch(c.address, c.input), c.status);
     EXPECT_TRUE(NoResult());
   }
 }
 
+// The downloader gives up at its own deadline, before the program's mail wait.
 TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
-  Fetch(Scripted("silent"), kAlice, 9000);
+  EXPECT_EQ(Fetch(Scripted("silent"), kAlice, 9000), kExitDeadline);
   EXPECT_TRUE(NoResult());
 }
 
