@@ -303,7 +303,8 @@ struct DialogLayout {
 };
 
 // What a modal dialog tells its procedure.
-enum class DialogMessage { kInit, kClose, kCommand };
+// kTimer: the dialog's timer fired (StartDialogTimer).
+enum class DialogMessage { kInit, kClose, kCommand, kTimer };
 // The core's dialog procedure: dialog, the message, and for kCommand the
 // control id; its result is ignored.
 using DialogProcedure = bool (*)(WindowHandle dialog, DialogMessage message, int control_id);
@@ -320,6 +321,14 @@ void SetDialogItemText(WindowHandle dialog, int control_id, const char* text);
 void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size);
 // Sets the text of the dialog's first label without an id (the domain label).
 void SetDialogLabelText(WindowHandle dialog, const char* text);
+// Enables or disables the dialog's control id; a disabled button is greyed
+// and its clicks reach no one.
+void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled);
+// Starts the dialog's one timer, or sets its interval anew: the procedure is
+// told kTimer about every interval_ms from the dialog's own modal loop, until
+// StopDialogTimer or the dialog's end.
+void StartDialogTimer(WindowHandle dialog, uint32_t interval_ms);
+void StopDialogTimer(WindowHandle dialog);
 
 // ---- Clock and sleep ------------------------------------------------------
 

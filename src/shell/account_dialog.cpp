@@ -2,10 +2,14 @@
 // live in zeroed fixed buffers and are wiped as soon as they are used.
 #include "shell/account_dialog.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "feeds/checks.h"
+#include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
 #include "settings/security_data.h"
 
@@ -15,6 +19,67 @@ char szGetString[kCredentialBufferSize];
 
 constexpr const char* kStoreFailedText =
     "Unable to store the account.\nThe file \"data.bin\" could not be written.";
+
+// The verify check: CheckGMail on a worker thread, so that the dialog and
+// the bird keep going while it waits for the downloader (or for a polling
+// fetch that holds the feed's lock). The dialog's timer looks for its end;
+// until then the dialog's buttons are disabled and verify says "checking".
+// A dialog closed meanwhile leaves the worker to end alone; its result is
+// then told to no one.
+struct VerifyCheck {
+  // A check still running at the end (a test's, or a program ended another
+  // way) is cut short and waited for.
+  ~VerifyCheck() { FinishVerifyCheck(); }
+  std::thread worker;
+  std::atomic<bool> done{false};
+  int result = -1;
+  bool tell = false;  // the result box belongs to the open dialog
+};
+VerifyCheck verify_check;
+
+void (*modal_frame_pass)() = nullptr;
+uint32_t modal_frame_ms = 40;
+
+bool CheckRunning() { return verify_check.worker.joinable(); }
+
+void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
+  platform::SetDialogItemText(hwnd, kIdVerify, waiting ? kVerifyCheckingText : kVerifyButtonText);
+  platform::EnableDialogItem(hwnd, kIdVerify, !waiting);
+  platform::EnableDialogItem(hwnd, kIdOk, !waiting);
+  if (waiting) {
+    platform::StartDialogTimer(hwnd, modal_frame_ms);
+  } else {
+    platform::StopDialogTimer(hwnd);
+  }
+}
+
+// Starts the check of the typed credentials; the worker owns its copies.
+void StartVerifyCheck(platform::WindowHandle hwnd, const char* username, const char* password) {
+  verify_check.done = false;
+  verify_check.tell = true;
+  verify_check.worker = std::thread([name = std::string(username), secret = std::string(password)]() mutable {
+    verify_check.result = CheckGMail(name.c_str(), secret.c_str());
+    WipeSecret(&secret);
+    verify_check.done = true;
+  });
+  ShowButtonsWaiting(hwnd, true);
+}
+
+// On the dialog's timer: one frame of the bird; once the check has ended,
+// the buttons come back and the result is told.
+void OnVerifyTimer(platform::WindowHandle hwnd) {
+  if (modal_frame_pass) modal_frame_pass();
+  if (!CheckRunning() || !verify_check.done) return;
+  verify_check.worker.join();
+  ShowButtonsWaiting(hwnd, false);
+  if (!verify_check.tell) return;
+  verify_check.tell = false;
+  if (verify_check.result < 0) {
+    platform::ShowMessageBox(hwnd, kVerifyFailedText, kVerifyTitle, platform::MessageIcon::kWarning);
+  } else {
+    platform::ShowMessageBox(hwnd, kVerifyOkText, kVerifyTitle, platform::MessageIcon::kInformation);
+  }
+}
 
 // Copies both edits' texts into the two zeroed buffers.
 void ReadEdits(platform::WindowHandle hwnd, char* username, char* password) {
@@ -36,6 +101,19 @@ const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID) {
 
 std::string MailDomainLabel() { return MailDomain(); }
 
+void SetModalFramePass(void (*pass)(), uint32_t interval_ms) {
+  modal_frame_pass = pass;
+  modal_frame_ms = interval_ms < 10u ? 10u : interval_ms;
+}
+
+void FinishVerifyCheck() {
+  if (!CheckRunning()) return;
+  RequestStop();
+  verify_check.worker.join();
+  ClearStop();
+  verify_check.tell = false;
+}
+
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id) {
   char username[kCredentialBufferSize] = {};
   char password[kCredentialBufferSize] = {};
@@ -45,11 +123,22 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
       ReadSecurityData(username, password);
       platform::SetDialogItemText(hwnd, kIdUsername, username);
       platform::SetDialogItemText(hwnd, kIdPassword, password);
+      // A check from a dialog closed before it ended still runs: this one
+      // waits for it, and its result is told to no one.
+      if (CheckRunning()) ShowButtonsWaiting(hwnd, true);
       break;
     case platform::DialogMessage::kClose:
+      if (CheckRunning()) {
+        platform::StopDialogTimer(hwnd);
+        verify_check.tell = false;
+      }
       platform::EndDialogBox(hwnd, 0);
       break;
+    case platform::DialogMessage::kTimer:
+      OnVerifyTimer(hwnd);
+      break;
     case platform::DialogMessage::kCommand:
+      if (CheckRunning()) break;  // the buttons wait for the check
       if (control_id == kIdOk) {
         ReadEdits(hwnd, username, password);
         // A refused name or a failed write keeps the dialog open, so nothing
@@ -67,13 +156,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
           platform::ShowMessageBox(hwnd, kColonInNameText, kVerifyTitle, platform::MessageIcon::kWarning);
           break;
         }
-        const int result = CheckGMail(username, password);
-        WipeSecret(password, sizeof password);
-        if (result < 0) {
-          platform::ShowMessageBox(hwnd, kVerifyFailedText, kVerifyTitle, platform::MessageIcon::kWarning);
-        } else {
-          platform::ShowMessageBox(hwnd, kVerifyOkText, kVerifyTitle, platform::MessageIcon::kInformation);
-        }
+        StartVerifyCheck(hwnd, username, password);
       }
       break;
   }

@@ -3,6 +3,7 @@
 // OK. The platform runs the dialog from its layout; these are its rules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -12,6 +13,9 @@ constexpr const char* kVerifyTitle = "GMail authentication";
 constexpr const char* kVerifyOkText = "Authentication OK!";
 constexpr const char* kVerifyFailedText =
     "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+// The verify button's text, and its text while a check runs.
+constexpr const char* kVerifyButtonText = "verify";
+constexpr const char* kVerifyCheckingText = "checking";
 // Said by verify and OK for a user name holding ':', which basic
 // authentication cannot carry; nothing is fetched or stored.
 constexpr const char* kColonInNameText =
@@ -27,6 +31,16 @@ std::string MailDomainLabel();
 
 // The dialog procedure. Init fills the edits from "data.bin"; OK stores the
 // typed credentials and ends the dialog; verify checks the typed ones with
-// CheckGMail and tells the result; close ends it storing nothing. Every other
+// CheckGMail on a worker thread and tells the result once it has ended
+// (meanwhile the buttons wait, and the dialog's timer runs the bird's
+// frames); close ends it storing nothing, also during a check. Every other
 // command (the Enter and Escape keys' among them) is ignored.
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id);
+
+// What the dialog's timer runs every interval_ms while a check runs (the
+// frame loop's pass, so that the bird keeps going); none by default.
+void SetModalFramePass(void (*pass)(), uint32_t interval_ms);
+
+// Waits for a verify check still running (from a dialog closed before it
+// ended), cutting its fetch short; for the program's end.
+void FinishVerifyCheck();

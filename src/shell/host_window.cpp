@@ -10,6 +10,7 @@
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
+#include "shell/account_dialog.h"
 #include "shell/frame_pacing.h"
 #include "shell/input.h"
 #include "shell/placement.h"
@@ -76,6 +77,14 @@ bool PlaceAroundBird(uint64_t now_us) {
   if (!placing.Due(origin.x, origin.y, now_us)) return false;
   platform::PlaceHostWindow(main_hwnd, origin.x, origin.y, w, h);
   return origin.x != before.x || origin.y != before.y;
+}
+
+// One pass of the frame loop made from inside a modal loop that takes the
+// messages itself (the account dialog's timer during a check).
+void ModalFramePass() {
+  if (!main_hwnd || !surface_built || surface_released) return;
+  PlaceAroundBird();
+  platform::RepaintHostWindow(main_hwnd);
 }
 
 }  // namespace
@@ -162,6 +171,7 @@ int WinMain(void*, void*, char*, int) {
   }
   platform::SetBlackColourKey(main_hwnd);
   initSC();
+  SetModalFramePass(ModalFramePass, max_fps > 0 ? 1000u / static_cast<uint32_t>(max_fps) : 10u);
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
   if (BuildSettingInt("hook_polling", 1) != 0) check_mail_thread.start();

@@ -17,6 +17,7 @@
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
+#include "shell/account_dialog.h"
 #include "shell/frame_pacing.h"
 #include "shell/host_window.h"
 #include "shell/log_file.h"
@@ -87,5 +88,6 @@ bool RunProgram(int argn, char** args) {
   ComputeWindowSize(sw, sh, scale, &w, &h);
 
   WinMain(nullptr, nullptr, nullptr, 0);
+  FinishVerifyCheck();
   return true;
 }

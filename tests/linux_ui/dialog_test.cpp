@@ -4,6 +4,7 @@
 // word in this desktop's font.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ struct Script {
   std::vector<std::string> heard;
   std::function<void(QDialog*)> steps;
   int closes_before_end = 1;
+  std::function<void(platform::WindowHandle)> on_timer;
 };
 Script* script = nullptr;
 
@@ -52,6 +54,10 @@ bool Procedure(platform::WindowHandle dialog, DialogMessage message, int control
       break;
     case DialogMessage::kCommand:
       script->heard.push_back("command " + std::to_string(control_id));
+      break;
+    case DialogMessage::kTimer:
+      script->heard.push_back("timer");
+      if (script->on_timer) script->on_timer(dialog);
       break;
   }
   return false;
@@ -117,6 +123,37 @@ TEST(LinuxAccountDialog, ButtonsReportTheirIdsAndTypedTextReadsBackWithinTheBuff
   EXPECT_EQ(long_name, std::string(259, 'x'));
   EXPECT_EQ(accented.size(), 258u);
   EXPECT_EQ(QString::fromUtf8(accented.c_str()), QString(129, QChar(0xE9)));
+}
+
+// While a check runs the dialog's buttons are disabled and its timer ticks
+// from the dialog's own loop; a click on a disabled button reaches no one.
+TEST(LinuxAccountDialog, TheTimerTicksInTheDialogsLoopAndADisabledButtonReportsNothing) {
+  Script s;
+  s.closes_before_end = 0;
+  int ticks = 0;
+  s.on_timer = [&](platform::WindowHandle dialog) {
+    if (++ticks < 3) return;
+    platform::StopDialogTimer(dialog);
+    platform::EnableDialogItem(dialog, kIdVerify, true);
+    QDialog* qt = reinterpret_cast<QDialog*>(dialog);
+    QTest::mouseClick(Control<QPushButton>(qt, "verify"), Qt::LeftButton);
+    qt->close();
+  };
+  s.steps = [&](QDialog* dialog) {
+    const auto handle = reinterpret_cast<platform::WindowHandle>(dialog);
+    platform::EnableDialogItem(handle, kIdVerify, false);
+    QTest::mouseClick(Control<QPushButton>(dialog, "verify"), Qt::LeftButton);
+    platform::StartDialogTimer(handle, 10);
+  };
+  StartOffscreenApp();
+  QTimer guard;  // a dialog whose timer never ticks still ends
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w)) platform::EndDialogBox(reinterpret_cast<platform::WindowHandle>(d), 0);
+  });
+  guard.start(30000);
+  EXPECT_EQ(RunDialog(s), (std::vector<std::string>{"init", "timer", "timer", "timer", "command 1010", "close"}));
 }
 
 TEST(LinuxAccountDialog, NoWordIsClippedAndALongerDomainWidensTheDialog) {

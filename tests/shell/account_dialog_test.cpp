@@ -110,7 +110,7 @@ TEST_F(AccountDialogTest, VerifyChecksTheTypedCredentialsAndStoresNothing) {
     }
     sim::ClearRequests();
     sim::ScriptDialog({{Kind::kType, kIdUsername, "typed"}, {Kind::kType, kIdPassword, "typed-pw"},
-                       {Kind::kCommand, kIdVerify, ""}, {Kind::kClose, 0, ""}});
+                       {Kind::kCommand, kIdVerify, ""}, {Kind::kWait, 0, ""}, {Kind::kClose, 0, ""}});
     RunMenuCommand(kCmdAccount);
     const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
                                  " icon=" + c.icon + " title=GMail authentication text=" + c.text;

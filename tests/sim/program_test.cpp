@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../feeds/scripted_downloader.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_surface.h"
@@ -21,6 +22,8 @@
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
+#include "shell/account_dialog.h"
+#include "shell/account_dialog_layout.h"
 #include "shell/frame_pacing.h"
 #include "shell/placement.h"
 #include "shell/popup_menu.h"
@@ -88,6 +91,14 @@ class ProgramTest : public ::testing::Test {
     const bool ran = RunProgram(1, args);
     sim::SetPaintHooks(nullptr, nullptr);
     return ran;
+  }
+
+  // Copies what a ScriptedDownloader made in its folder (the working
+  // directory) into the program's folder: the stand-in, the account, the
+  // settings and what it serves.
+  void TakeDownloaderIn() {
+    fs::copy(fs::current_path(), folder_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    LoadBuildSettings((folder_ / kBuildSettingsFile).string());
   }
 
   static bool Recorded(const std::string& prefix) {
@@ -275,6 +286,99 @@ TEST_F(ProgramTest, AMenuChoiceReportedLaterIsCarriedOutAndTheMenuRefilled) {
   stored.assign(std::istreambuf_iterator<char>(in), {});
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored[0], 1);
+}
+
+// The account dialog's verify runs its check off the main thread: while the
+// downloader works (or hangs) the dialog says it is checking, its buttons
+// wait, and the dialog's own loop keeps running the bird's frames; the box
+// that tells the result comes once the check has ended, as it always did.
+TEST_F(ProgramTest, VerifyChecksOffTheMainThreadWhileTheDialogAndTheBirdKeepGoing) {
+  enum class Server { kAnswers, kRefuses, kHangs };
+  struct Case {
+    const char* what;
+    Server server;
+    const char* icon;
+    const char* text;
+  } cases[] = {
+      {"the feed answers", Server::kAnswers, "information", kVerifyOkText},
+      {"the downloader leaves nothing", Server::kRefuses, "warning", kVerifyFailedText},
+      {"the downloader hangs until the wait cuts it", Server::kHangs, "warning", kVerifyFailedText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ScriptedDownloader downloader("max_fps = 50\nhook_polling = 0\nhook_frame_statistics = 1\n");
+    if (c.server == Server::kAnswers) downloader.Serve("atom", "<feed><fullcount>2</fullcount></feed>");
+    if (c.server == Server::kHangs) downloader.Hang("atom");
+    TakeDownloaderIn();
+    using Kind = sim::DialogStep::Kind;
+    sim::ScriptMenuChoices({kCmdAccount});
+    // At once, and (while the downloader hangs) after a few ticks of the
+    // dialog's timer: checking; then after the check.
+    std::vector<sim::DialogStep> steps = {{Kind::kType, kIdUsername, "typed"},
+                                          {Kind::kType, kIdPassword, "typed-pw"},
+                                          {Kind::kCommand, kIdVerify, ""},
+                                          {Kind::kSnapshot, 0, ""},
+                                          {Kind::kCommand, kIdOk, ""},       // waits: stores nothing, ends nothing
+                                          {Kind::kCommand, kIdVerify, ""}};  // waits: no second check
+    if (c.server == Server::kHangs) steps.insert(steps.end(), {{Kind::kWait, 5, ""}, {Kind::kSnapshot, 0, ""}});
+    steps.insert(steps.end(), {{Kind::kWait, 0, ""}, {Kind::kSnapshot, 0, ""}, {Kind::kClose, 0, ""}});
+    sim::ScriptDialog(steps);
+    after_ = [](int frame) {
+      if (frame == 1) sim::PostTrayClick(platform::TrayClick::kRightPress);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Run(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    const std::vector<sim::DialogSnapshot> seen = sim::DialogSnapshots();
+    ASSERT_EQ(seen.size(), c.server == Server::kHangs ? 3u : 2u);
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].texts.at(kIdVerify), kVerifyCheckingText);
+      EXPECT_EQ(seen[i].disabled, (std::set<int>{kIdOk, kIdVerify}));
+    }
+    // The frame loop's passes went on while the downloader hung.
+    if (c.server == Server::kHangs) {
+      EXPECT_GE(seen[1].passes, seen[0].passes + 5);
+    }
+    EXPECT_EQ(seen.back().texts.at(kIdVerify), kVerifyButtonText);
+    EXPECT_TRUE(seen.back().disabled.empty());
+    EXPECT_GT(seen.back().passes, seen.front().passes);
+    const std::string box = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) + " icon=" +
+                            c.icon + " title=" + kVerifyTitle + " text=" + c.text;
+    const auto requests = sim::Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), box), 1) << box;
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "dialog-end result=0"), 1);  // by the close
+    EXPECT_EQ(ReadBytes((folder_ / "stdin_atom").string()), std::string("typed\0typed-pw\0", 15));
+    EXPECT_EQ(ReadBytes((folder_ / kSecurityFile).string()), EncodeSecurityData(1, "alice", std::string()));
+    TearDown();
+  }
+}
+
+// Closing the dialog while its check runs ends it at once; the check's
+// result is told to no one, and the program's end waits for the check only
+// as long as it takes to cut it short.
+TEST_F(ProgramTest, ClosingTheDialogDuringAHangingVerifyEndsItAndTheProgramStillEnds) {
+  ScriptedDownloader downloader("max_fps = 50\nhook_polling = 0\nhook_mail_wait_ms = 60000\n",
+                                ScriptedDownloader::Waits::kShipped);
+  downloader.Hang("atom");
+  TakeDownloaderIn();
+  using Kind = sim::DialogStep::Kind;
+  sim::ScriptMenuChoices({kCmdAccount});
+  sim::ScriptDialog({{Kind::kType, kIdUsername, "typed"},
+                     {Kind::kCommand, kIdVerify, ""},
+                     {Kind::kWait, 3, ""},
+                     {Kind::kClose, 0, ""}});
+  after_ = [](int frame) {
+    if (frame == 1) sim::PostTrayClick(platform::TrayClick::kRightPress);
+  };
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Run(300));
+  // Far below the minute the wait would have taken.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_TRUE(Recorded("dialog-end result=0"));
+  EXPECT_FALSE(Recorded("message-box"));
+  EXPECT_TRUE(fs::exists(folder_ / "pid_atom")) << "the check had started";
 }
 
 // The pointer counts only over a drawn pixel of the frame last drawn: a move

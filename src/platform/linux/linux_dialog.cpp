@@ -20,6 +20,7 @@ void Forward(QDialog* dialog, qt_dialog::Event event, int control_id) {
   if (!current_procedure) return;
   const platform::DialogMessage message = event == qt_dialog::Event::kInit    ? platform::DialogMessage::kInit
                                           : event == qt_dialog::Event::kClose ? platform::DialogMessage::kClose
+                                          : event == qt_dialog::Event::kTimer ? platform::DialogMessage::kTimer
                                                                               : platform::DialogMessage::kCommand;
   current_procedure(HandleOf(dialog), message, control_id);
 }
@@ -56,6 +57,18 @@ void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int si
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   std::fill(text.begin(), text.end(), '\0');
+}
+
+void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::Enable(open, control_id, enabled);
+}
+
+void StartDialogTimer(WindowHandle dialog, uint32_t interval_ms) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::StartTimer(open, static_cast<int>(interval_ms));
+}
+
+void StopDialogTimer(WindowHandle dialog) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::StopTimer(open);
 }
 
 void SetDialogLabelText(WindowHandle dialog, const char* text) {

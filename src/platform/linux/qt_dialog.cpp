@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -24,8 +25,13 @@ const char* const kIdProperty = "wc_control_id";
 
 class DescribedDialog : public QDialog {
  public:
-  explicit DescribedDialog(qt_dialog::Handler handler) : handler_(handler) {}
+  explicit DescribedDialog(qt_dialog::Handler handler) : handler_(handler) {
+    QObject::connect(&timer, &QTimer::timeout, this, [this] {
+      if (!ended) handler_(this, qt_dialog::Event::kTimer, 0);
+    });
+  }
   bool ended = false;
+  QTimer timer;  // the dialog's one timer; stops with the dialog
 
  protected:
   // No button is the default and nothing cancels: Enter and Escape do nothing.
@@ -173,6 +179,7 @@ void Run(const platform::DialogLayout& layout, Handler handler) {
 void End(QDialog* dialog, int result) {
   auto* described = static_cast<DescribedDialog*>(dialog);
   described->ended = true;
+  described->timer.stop();
   described->done(result);
 }
 
@@ -204,6 +211,15 @@ std::string Text(QDialog* dialog, int control_id) {
   }
   return value.toStdString();
 }
+
+void Enable(QDialog* dialog, int control_id, bool enabled) {
+  for (QWidget* widget : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (widget->property(kIdProperty).toInt() == control_id) widget->setEnabled(enabled);
+}
+
+void StartTimer(QDialog* dialog, int interval_ms) { static_cast<DescribedDialog*>(dialog)->timer.start(interval_ms); }
+
+void StopTimer(QDialog* dialog) { static_cast<DescribedDialog*>(dialog)->timer.stop(); }
 
 void SetFirstLabelText(QDialog* dialog, const std::string& text) {
   const QList<QLabel*> labels = dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);

@@ -11,9 +11,9 @@ class QDialog;
 
 namespace qt_dialog {
 
-enum class Event { kInit, kClose, kCommand };
+enum class Event { kInit, kClose, kCommand, kTimer };
 // What the dialog tells its owner: init before it shows, close (the close
-// box, Alt+F4), and a command with the clicked button's id.
+// box, Alt+F4), a command with the clicked button's id, and its timer.
 using Handler = void (*)(QDialog* dialog, Event event, int control_id);
 
 // Runs the dialog until End: on top of every window, centred on the
@@ -27,6 +27,11 @@ QDialog* OpenMatching(const void* pointer);
 void SetText(QDialog* dialog, int control_id, const std::string& text);
 // The control's text as UTF-8, or empty for an unknown id.
 std::string Text(QDialog* dialog, int control_id);
+// Enables or disables the control id.
+void Enable(QDialog* dialog, int control_id, bool enabled);
+// The dialog's one timer (Event::kTimer every interval_ms), started anew or stopped.
+void StartTimer(QDialog* dialog, int interval_ms);
+void StopTimer(QDialog* dialog);
 // Sets the text of the first label in creation order.
 void SetFirstLabelText(QDialog* dialog, const std::string& text);
 

@@ -1,10 +1,13 @@
 // The simulator's modal dialog: a synthetic window whose control texts live
 // in a table; after its init it replays the scripted steps of the user.
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_window.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ struct DialogState {
   int dialog = 0;  // the open dialog's window id, 0 when none is open
   int last = 0;    // the last dialog's window id
   bool ended = false;
+  std::set<int> disabled;
+  uint32_t timer_ms = 0;  // the dialog's timer's interval; 0 when it is stopped
+  std::vector<sim::DialogSnapshot> snapshots;
 };
 
 DialogState& State() {
@@ -27,6 +33,29 @@ DialogState& State() {
 bool Ended() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().ended;
+}
+
+uint32_t TimerInterval() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().ended ? 0 : State().timer_ms;
+}
+
+bool Disabled(int control_id) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().disabled.count(control_id) != 0;
+}
+
+// Lets the dialog's timer fire in real time (what it waits for, a check on
+// another thread, runs in real time): ticks times, or with 0 until it
+// stops; a minute at most.
+void WaitOnTimer(platform::WindowHandle dialog, platform::DialogProcedure procedure, int ticks) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (int fired = 0; ticks == 0 || fired < ticks; ++fired) {
+    const uint32_t interval = TimerInterval();
+    if (interval == 0 || std::chrono::steady_clock::now() > until) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(interval));
+    procedure(dialog, platform::DialogMessage::kTimer, 0);
+  }
 }
 
 }  // namespace
@@ -41,6 +70,11 @@ void ScriptDialog(const std::vector<DialogStep>& steps) {
 std::map<int, std::string> LastDialogTexts() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().texts;
+}
+
+std::vector<DialogSnapshot> DialogSnapshots() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().snapshots;
 }
 
 int LastDialogId() {
@@ -65,6 +99,9 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
     State().dialog = id;
     State().last = id;
     State().ended = false;
+    State().disabled.clear();
+    State().timer_ms = 0;
+    State().snapshots.clear();
     script.swap(State().script);
   }
   sim::Record(std::string("dialog ") + layout.caption + " owner=" + std::to_string(sim::IdOf(owner)));
@@ -78,16 +115,26 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
         break;
       }
       case sim::DialogStep::Kind::kCommand:
-        procedure(dialog, DialogMessage::kCommand, step.control_id);
+        if (!Disabled(step.control_id)) procedure(dialog, DialogMessage::kCommand, step.control_id);
         break;
       case sim::DialogStep::Kind::kClose:
         procedure(dialog, DialogMessage::kClose, 0);
         break;
+      case sim::DialogStep::Kind::kWait:
+        WaitOnTimer(dialog, procedure, step.control_id);
+        break;
+      case sim::DialogStep::Kind::kSnapshot: {
+        const uint32_t passes = sim::PassesPublished();
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().snapshots.push_back({State().texts, State().disabled, passes});
+        break;
+      }
     }
   }
   if (!Ended()) procedure(dialog, DialogMessage::kClose, 0);
   std::lock_guard<std::mutex> lock(State().mutex);
   State().dialog = 0;
+  State().timer_ms = 0;
   sim::CloseWindow(id);
 }
 
@@ -108,6 +155,25 @@ void GetDialogItemText(WindowHandle, int control_id, char* buffer, int size) {
   const size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
   text.copy(buffer, n);
   buffer[n] = '\0';
+}
+
+void EnableDialogItem(WindowHandle, int control_id, bool enabled) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  if (enabled) {
+    State().disabled.erase(control_id);
+  } else {
+    State().disabled.insert(control_id);
+  }
+}
+
+void StartDialogTimer(WindowHandle, uint32_t interval_ms) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().timer_ms = interval_ms > 0 ? interval_ms : 1;
+}
+
+void StopDialogTimer(WindowHandle) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().timer_ms = 0;
 }
 
 void SetDialogLabelText(WindowHandle, const char* text) {

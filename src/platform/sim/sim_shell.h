@@ -2,7 +2,9 @@
 // tests script the user's choices here and read back what was shown.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,24 @@ void SetAutorunWritable(bool writable);
 std::string AutorunValue();
 
 // One step of the user in a modal dialog: type text into a control, press a
-// control (a command), or close the dialog.
+// control (a command; a disabled one is pressed in vain), close the dialog,
+// wait while the dialog's timer fires (control_id ticks of it in real time,
+// or with 0 until the timer stops; at most a minute either way), or take a
+// snapshot of the dialog (DialogSnapshots).
 struct DialogStep {
-  enum class Kind { kType, kCommand, kClose } kind;
+  enum class Kind { kType, kCommand, kClose, kWait, kSnapshot } kind;
   int control_id;
   std::string text;
 };
+// What a kSnapshot step saw: the control texts, the disabled controls, and
+// the frame loop's passes published so far.
+struct DialogSnapshot {
+  std::map<int, std::string> texts;
+  std::set<int> disabled;
+  uint32_t passes;
+};
+// The snapshots of the last dialog, in order.
+std::vector<DialogSnapshot> DialogSnapshots();
 // The steps the next dialog replays after its init; when they run out with
 // the dialog still open, it is closed.
 void ScriptDialog(const std::vector<DialogStep>& steps);

@@ -9,6 +9,9 @@ namespace {
 // the main thread only.
 platform::DialogProcedure current_procedure = nullptr;
 
+// The id of a dialog's one timer.
+constexpr UINT_PTR kDialogTimerId = 1;
+
 INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
   if (!current_procedure) return FALSE;
   const platform::WindowHandle dialog = win32::FromHwnd(hwnd);
@@ -21,6 +24,9 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
       break;
     case WM_COMMAND:
       current_procedure(dialog, platform::DialogMessage::kCommand, LOWORD(wparam));
+      break;
+    case WM_TIMER:
+      if (wparam == kDialogTimerId) current_procedure(dialog, platform::DialogMessage::kTimer, 0);
       break;
     default:
       break;
@@ -59,6 +65,17 @@ void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int si
   ::GetDlgItemTextA(win32::ToHwnd(dialog), control_id, buffer, size);
   buffer[size - 1] = '\0';
 }
+
+void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
+  ::EnableWindow(::GetDlgItem(win32::ToHwnd(dialog), control_id), enabled ? TRUE : FALSE);
+}
+
+// The dialog's own timer: its WM_TIMER arrives through DialogBox's loop.
+void StartDialogTimer(WindowHandle dialog, uint32_t interval_ms) {
+  ::SetTimer(win32::ToHwnd(dialog), kDialogTimerId, interval_ms, nullptr);
+}
+
+void StopDialogTimer(WindowHandle dialog) { ::KillTimer(win32::ToHwnd(dialog), kDialogTimerId); }
 
 void SetDialogLabelText(WindowHandle dialog, const char* text) {
   // The label is the first static control in resource (creation) order.
