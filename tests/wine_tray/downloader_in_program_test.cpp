@@ -27,16 +27,21 @@ class DownloaderInTheProgram : public ::testing::Test {
   HWND StartAndType(const std::string& port, const char* feed_path) {
     tray::RemoveDistFile("settings.bin");
     tray::RemoveDistFile("data.bin");
-    if (!tray::WriteBuildSettings(port, feed_path, 600000)) return nullptr;
-    HWND bird = tray::StartProgram(&running_);
-    HWND dialog = bird ? tray::OpenAccountDialog(bird, running_) : nullptr;
+    if (!tray::WriteFeedSettings("https://127.0.0.1:" + port + feed_path, 600000, "hook_frame_statistics = 1\n"))
+      return nullptr;
+    bird_ = tray::StartProgram(&running_);
+    HWND dialog = bird_ ? tray::OpenAccountDialog(bird_, running_) : nullptr;
     if (!dialog) return nullptr;
     tray::SetEditText(dialog, tray::kIdUsername, "alice");
     tray::SetEditText(dialog, tray::kIdPassword, "pw d");
     return dialog;
   }
 
+  // The frame loop's passes as the program publishes them on its window.
+  uint32_t Passes() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(::GetPropA(bird_, "WcPasses"))); }
+
   program::Running running_;
+  HWND bird_ = nullptr;
 };
 
 TEST_F(DownloaderInTheProgram, AHangingServerIsCutAndTheCredentialsAreNotOnTheCommandLine) {
@@ -52,6 +57,19 @@ TEST_F(DownloaderInTheProgram, AHangingServerIsCutAndTheCredentialsAreNotOnTheCo
       << fetch.command_line;
   EXPECT_EQ(fetch.command_line.find("pw d"), std::string::npos) << fetch.command_line;
   EXPECT_EQ(fetch.command_line.find("alice"), std::string::npos) << fetch.command_line;
+  // While the fetch hangs the dialog says it is checking, its buttons wait,
+  // it answers messages, and the bird's frames go on.
+  HWND verify = ::GetDlgItem(dialog, 1010);
+  char text[32] = {};
+  ::GetWindowTextA(verify, text, sizeof text);
+  EXPECT_STREQ(text, "checking");
+  EXPECT_FALSE(::IsWindowEnabled(verify));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1009)));
+  const uint32_t passes_before = Passes();
+  probe::Pump(1000);
+  DWORD_PTR answer = 0;
+  EXPECT_NE(::SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0) << "the dialog answers";
+  EXPECT_GT(Passes(), passes_before) << "the frame loop's passes went on during the check";
   // The answer comes once the mail wait (9 s) is over; by then the
   // downloader has been ended.
   HWND box = tray::WaitForWindow(running_, "GMail authentication", "#32770", 20000);
@@ -59,6 +77,11 @@ TEST_F(DownloaderInTheProgram, AHangingServerIsCutAndTheCredentialsAreNotOnTheCo
   EXPECT_EQ(tray::MessageBoxText(box), kFailedText);
   EXPECT_TRUE(tray::ProcessEnded(fetch.id));
   tray::PressButton(box, "OK");
+  EXPECT_TRUE(tray::WaitForGone(box, 5000));
+  ::GetWindowTextA(verify, text, sizeof text);
+  EXPECT_STREQ(text, "verify");
+  EXPECT_TRUE(::IsWindowEnabled(verify));
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, 1009)));
 }
 
 TEST_F(DownloaderInTheProgram, AServerWhoseCertificateIsNotTrustedFailsTheCheck) {
