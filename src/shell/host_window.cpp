@@ -83,7 +83,7 @@ bool PlaceAroundBird(uint64_t now_us) {
 // messages itself (the account dialog's timer during a check).
 void ModalFramePass() {
   if (!main_hwnd || !surface_built || surface_released) return;
-  PlaceAroundBird();
+  PlaceAroundBird(platform::MonotonicMicroseconds());
   platform::RepaintHostWindow(main_hwnd);
 }
 
