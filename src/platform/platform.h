@@ -322,7 +322,8 @@ void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int si
 // Sets the text of the dialog's first label without an id (the domain label).
 void SetDialogLabelText(WindowHandle dialog, const char* text);
 // Enables or disables the dialog's control id; a disabled button is greyed
-// and its clicks reach no one.
+// and its clicks reach no one. A control that held the keyboard focus when
+// it was disabled gets it back when it is enabled again.
 void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled);
 // Starts the dialog's one timer, or sets its interval anew: the procedure is
 // told kTimer about every interval_ms from the dialog's own modal loop, until

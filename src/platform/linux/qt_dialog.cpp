@@ -32,6 +32,7 @@ class DescribedDialog : public QDialog {
   }
   bool ended = false;
   QTimer timer;  // the dialog's one timer; stops with the dialog
+  QWidget* focus_before_disabling = nullptr;  // the control that had the focus when disabled
 
  protected:
   // No button is the default and nothing cancels: Enter and Escape do nothing.
@@ -213,8 +214,20 @@ std::string Text(QDialog* dialog, int control_id) {
 }
 
 void Enable(QDialog* dialog, int control_id, bool enabled) {
-  for (QWidget* widget : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (widget->property(kIdProperty).toInt() == control_id) widget->setEnabled(enabled);
+  auto* described = static_cast<DescribedDialog*>(dialog);
+  for (QWidget* widget : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (widget->property(kIdProperty).toInt() != control_id) continue;
+    if (!enabled && widget->hasFocus()) {
+      // The toolkit moves the focus on; it comes back with the control.
+      described->focus_before_disabling = widget;
+      dialog->setFocus();
+    }
+    widget->setEnabled(enabled);
+    if (enabled && described->focus_before_disabling == widget) {
+      described->focus_before_disabling = nullptr;
+      widget->setFocus();
+    }
+  }
 }
 
 void StartTimer(QDialog* dialog, int interval_ms) { static_cast<DescribedDialog*>(dialog)->timer.start(interval_ms); }

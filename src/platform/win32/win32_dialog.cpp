@@ -9,6 +9,9 @@ namespace {
 // the main thread only.
 platform::DialogProcedure current_procedure = nullptr;
 
+// The control that had the focus when it was disabled (one dialog is open).
+HWND focus_before_disabling = nullptr;
+
 // The id of a dialog's one timer.
 constexpr UINT_PTR kDialogTimerId = 1;
 
@@ -67,7 +70,19 @@ void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int si
 }
 
 void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
-  ::EnableWindow(::GetDlgItem(win32::ToHwnd(dialog), control_id), enabled ? TRUE : FALSE);
+  HWND hwnd = win32::ToHwnd(dialog);
+  HWND control = ::GetDlgItem(hwnd, control_id);
+  if (!control) return;
+  if (!enabled && ::GetFocus() == control) {
+    // A disabled control must not keep the focus: the dialog holds it meanwhile.
+    focus_before_disabling = control;
+    ::SetFocus(hwnd);
+  }
+  ::EnableWindow(control, enabled ? TRUE : FALSE);
+  if (enabled && focus_before_disabling == control) {
+    focus_before_disabling = nullptr;
+    if (::GetFocus() == hwnd) ::SendMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+  }
 }
 
 // The dialog's own timer: its WM_TIMER arrives through DialogBox's loop.
