@@ -16,10 +16,10 @@
 
 namespace {
 
-// A script that appends its arguments, one line each, then "--", to log.
+// A script that appends its arguments, one line each, then "--", to log, in
+// one write, so that two runs side by side never interleave their lines.
 void WriteRecorder(const std::string& path, const std::string& log) {
-  std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << log
-                      << "'\necho -- >> '" << log << "'\n";
+  std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" -- >> '" << log << "'\n";
   chmod(path.c_str(), 0755);
 }
 
