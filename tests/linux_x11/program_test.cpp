@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,30 @@ Point PointOfBox(const peer::Box& box, const std::vector<XRectangle>& shape, boo
   return {-1, -1};
 }
 
+// The drawn point of the box (window coordinates) nearest the middle of the
+// shape's extent, on the desktop: the bird's body, which every pose covers.
+Point MiddleOfShape(const peer::Box& box, const std::vector<XRectangle>& shape) {
+  if (shape.empty()) return {-1, -1};
+  int left = box.width, top = box.height, right = 0, bottom = 0;
+  for (const XRectangle& r : shape) {
+    left = std::min(left, static_cast<int>(r.x));
+    top = std::min(top, static_cast<int>(r.y));
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
+  }
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  Point best{-1, -1};
+  long best_distance = -1;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (!InShape(shape, x, y) || !OnDesktop(box.x + x, box.y + y)) continue;
+      const long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+      if (best_distance < 0 || d < best_distance) best = {x, y}, best_distance = d;
+    }
+  }
+  return best;
+}
+
 // The perch lines of a framed window: the top of its drawn area, or 40 px
 // above the bottom of its outer rectangle's height measured from there.
 bool OnPerch(Window target, Point p) {
@@ -293,13 +318,20 @@ TEST(Program, PointerOverTheBirdSendsItAwayButNotOverItsTransparentPixels) {
   EXPECT_EQ(BirdPoint(w).x, rest.x);
   EXPECT_EQ(BirdPoint(w).y, rest.y);
 
-  // Onto a drawn pixel: the bird takes off.
-  const int px = box.x + drawn.x, py = box.y + drawn.y;
-  ASSERT_TRUE(peer::Tool("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.1 mousemove " +
-                         std::to_string(px) + " " + std::to_string(py + 1)));
+  // Onto a drawn pixel: the bird takes off. The idle animation changes the
+  // shape between two reads, so the pointer goes to the middle of the body as
+  // the shape is now, again each half second until the bird has gone.
+  int tries = 0;
   EXPECT_TRUE(peer::WaitFor([&] {
     const Point p = BirdPoint(w);
-    return p.x != rest.x || p.y != rest.y;
+    if (p.x != rest.x || p.y != rest.y) return true;
+    if (tries++ % 25 == 0) {
+      const Point body = MiddleOfShape(box, Shape(w, ShapeInput));
+      const std::string x = std::to_string(box.x + body.x), y = std::to_string(box.y + body.y);
+      const std::string y1 = std::to_string(box.y + body.y + 1);
+      peer::Tool("xdotool mousemove " + x + " " + y + " sleep 0.1 mousemove " + x + " " + y1);
+    }
+    return false;
   }, 10)) << "the bird flies away from the pointer";
   peer::Tool("xdotool mousemove 5 5");
   peer::Destroy(below);
