@@ -97,10 +97,11 @@ void ExpectShownThenAcknowledged(HWND bird, const char* picture) {
   const std::string opened = Opened();
   EXPECT_TRUE(opened.size() >= inbox.size() && opened.compare(opened.size() - inbox.size(), inbox.size(), inbox) == 0)
       << opened;
-  probe::Pump(1000);
-  const int acknowledged = NotificationPixels(bird);
-  EXPECT_GT(shown, acknowledged + 100) << "notification pixels " << shown << " shown, " << acknowledged
-                                       << " after the click";
+  // The next pictures leave the notification out; on a busy machine they may
+  // take a while to reach the screen.
+  int acknowledged = shown;
+  EXPECT_TRUE(probe::WaitUntil([&] { return shown > (acknowledged = NotificationPixels(bird)) + 100; }, 10000, 250))
+      << "notification pixels " << shown << " shown, " << acknowledged << " after the click";
 }
 
 // After the count grew, the notification is back: clicking it opens the
