@@ -22,21 +22,13 @@
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
+#include "texture_names.h"
 #include "support/scratch_dir.h"
 
 // OSMesa keeps a little memory of each context it has made.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
 namespace {
-
-// A fresh process's texture variables: nothing to delete in the new context.
-void ForgetTextureNames() {
-  std::memset(idle, 0, sizeof idle);
-  std::memset(fly, 0, sizeof fly);
-  std::memset(land, 0, sizeof land);
-  std::memset(notify, 0, sizeof notify);
-  font = font_glow = 0;
-}
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t h = 1469598103934665603ull;

@@ -24,19 +24,11 @@
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
+#include "texture_names.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
 namespace {
-
-// A fresh process's texture variables: nothing to delete in the new context.
-void ForgetTextureNames() {
-  std::memset(idle, 0, sizeof idle);
-  std::memset(fly, 0, sizeof fly);
-  std::memset(land, 0, sizeof land);
-  std::memset(notify, 0, sizeof notify);
-  font = font_glow = 0;
-}
 
 constexpr int kFrames = 900;  // 18 s at 20 ms a frame
 

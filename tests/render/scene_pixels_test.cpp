@@ -184,6 +184,13 @@ TEST_F(ScenePixelsTest, AFrameAllocatesNothing) {
       platform::PresentSurface();
     }
     EXPECT_EQ(NewCount() - before, 0u) << c.what;
+    // The frame loop's own pass: the scene, and the changed part to the window.
+    const uint64_t before_pass = NewCount();
+    for (int i = 0; i < 3; ++i) {
+      const ScenePass pass = PassSC();
+      if (pass.drawn) platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+    }
+    EXPECT_EQ(NewCount() - before_pass, 0u) << c.what << ", the loop's pass";
   }
 }
 
