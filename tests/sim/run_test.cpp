@@ -8,14 +8,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
 
+#include "platform/sim/sim_surface.h"
 #include "render_fixture.h"
+#include "scene/picture.h"
 #include "tools/sim/events.h"
 #include "tools/sim/run.h"
 #include "tools/sim/scenario.h"
 
 namespace {
+
+std::string DefaultScenario() {
+  std::ifstream scenario_file(std::string(WC_SOURCE_DIR) + "/scenarios/default.scn");
+  return std::string((std::istreambuf_iterator<char>(scenario_file)), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
   std::ifstream in(path);
@@ -177,8 +186,7 @@ TEST_F(SimRunTest, MovieHoldsAPictureForEachStepOfSceneTime) {
 //   WC_UPDATE_REFERENCE=1 build/linux/tests/sim/sim_tool_test --gtest_filter=*DefaultScenario*
 TEST_F(SimRunTest, DefaultScenarioFollowsItsReferenceTrace) {
   const std::string reference_path = std::string(WC_SOURCE_DIR) + "/tests/sim/default_trace.csv";
-  std::ifstream scenario_file(std::string(WC_SOURCE_DIR) + "/scenarios/default.scn");
-  const std::string text((std::istreambuf_iterator<char>(scenario_file)), std::istreambuf_iterator<char>());
+  const std::string text = DefaultScenario();
   ASSERT_FALSE(text.empty());
   options_.trace = Path("trace.csv");
   Run(text);
@@ -203,6 +211,48 @@ TEST_F(SimRunTest, DefaultScenarioFollowsItsReferenceTrace) {
     if (!more_got && !more_want) break;
     ASSERT_EQ(got_line, want_line) << "first difference in sampled row " << row << " of " << reference_path;
   }
+}
+
+// Over the whole default scenario, as the program's own loop draws it: a
+// frame is drawn exactly when the picture changes, and a picture always
+// shows the same pixels on the window, wherever the bird is and whatever it
+// showed before (left-over pixels of an earlier picture would break that).
+TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
+  const std::string text = DefaultScenario();
+  ASSERT_FALSE(text.empty());
+  PictureKey last;
+  uint64_t last_presented = 0;
+  int frames = 0, changes = 0, drawn = 0, mismatched = 0;
+  std::map<std::string, size_t> pixels_of;  // picture -> the hash of the window's pixels
+  options_.after_frame = [&] {
+    const sim::SurfaceFrame& window = sim::LastPresentedFrame();
+    const PictureKey& key = shown_picture.key;
+    const bool changed = frames == 0 || key != last;
+    changes += changed ? 1 : 0;
+    drawn += window.presented != last_presented ? 1 : 0;
+    if (changed != (window.presented != last_presented) && ++mismatched <= 3) {
+      ADD_FAILURE() << "frame " << frames << ": picture changed " << changed << ", drawn "
+                    << (window.presented != last_presented);
+    }
+    const std::string name = std::to_string(key.texture) + " " + std::to_string(key.trim_x) + " " +
+                             std::to_string(key.trim_y) + " " + std::to_string(key.mirrored) + " " +
+                             std::to_string(key.notification) + " " + std::to_string(key.notify_slot) + " " +
+                             std::to_string(key.notify_count);
+    const size_t hash = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(window.rgb.data()), window.rgb.size()));
+    const auto seen = pixels_of.emplace(name, hash);
+    if (seen.first->second != hash && ++mismatched <= 3)
+      ADD_FAILURE() << "frame " << frames << ": picture " << name << " shows other pixels than before";
+    last = key;
+    last_presented = window.presented;
+    ++frames;
+  };
+  Run(text);
+  EXPECT_EQ(mismatched, 0);
+  EXPECT_EQ(drawn, changes);
+  EXPECT_GT(frames, 2000);
+  EXPECT_LT(drawn, frames) << "some frames repeat the picture";
+  EXPECT_GT(pixels_of.size(), 50u) << "the scenario shows many pictures";
 }
 
 }  // namespace

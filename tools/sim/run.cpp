@@ -221,6 +221,7 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options, bool* ref
       }
     }
     world.snapshots_due.clear();
+    if (options.after_frame) options.after_frame();
     ++frame;
     // A failed output ends the run as the user's closing the window would.
     if (!ok) sim::PostClose();

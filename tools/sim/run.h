@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tools/sim/scenario.h"
@@ -15,6 +16,7 @@ struct SimOptions {
   std::string movie;                // GIF file, empty for none
   uint32_t movie_interval_ms = 100; // scene time between movie frames
   double movie_zoom = 0.5;          // movie size relative to the screen
+  std::function<void()> after_frame; // called after each frame's outputs, for tests that watch every frame
 };
 
 // Runs the scenario; the process's exit status (0 when every output was
