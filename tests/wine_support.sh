@@ -84,6 +84,56 @@ start_imap_peer() {
   [ -s "$1/ports" ] || { echo "scripted IMAP peer in $1 did not start"; exit 1; }
 }
 
+# run_on_desktop SECONDS DESKTOP LOG DRIVER ARGS...: runs DRIVER on a Wine
+# virtual desktop of that name and returns its status once the desktop has
+# closed, 124 when SECONDS pass first. The desktop closes with its last
+# program; one still open 30 s after the driver wrote its summary to LOG is
+# held by something a test left running (status 125). In both failures the
+# prefix's programs are named and ended, so a second try starts clean (the
+# tests that use a desktop run alone).
+run_on_desktop() {
+  local seconds="$1" desktop="$2" log="$3"
+  shift 3
+  timeout "$seconds" wine explorer "/desktop=$desktop,1600x900" "$@" >/dev/null 2>&1 &
+  local desktop_pid=$! summary_at=""
+  for _ in $(seq $((seconds * 2))); do
+    kill -0 "$desktop_pid" 2>/dev/null || break
+    if [ -z "$summary_at" ] && grep -q '^\[==========\] .* ran\.' "$log" 2>/dev/null; then summary_at=$SECONDS; fi
+    if [ -n "$summary_at" ] && [ $((SECONDS - summary_at)) -ge 30 ]; then
+      echo "the desktop stayed open after the driver ended"
+      end_prefix_programs
+      wait "$desktop_pid" 2>/dev/null
+      return 125
+    fi
+    sleep 0.5
+  done
+  local status=0
+  wait "$desktop_pid" || status=$?
+  [ "$status" -eq 124 ] && end_prefix_programs
+  return "$status"
+}
+
+# Names what still runs in the prefix and ends it all.
+end_prefix_programs() {
+  echo "still running in the prefix:"
+  prefix_programs | sed 's/^/  /'
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+}
+
+# The command lines of this prefix's Windows programs other than Wine's own.
+prefix_programs() {
+  local dir line
+  for dir in /proc/[0-9]*; do
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    line="$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline")"
+    case "${line,,}" in
+      *services.exe* | *winedevice.exe* | *plugplay.exe* | *svchost.exe* | *rpcss.exe* | *explorer* | \
+        *start.exe* | *conhost.exe*) ;;
+      *.exe* | *.dll*) echo "$line" ;;
+    esac
+  done
+}
+
 # finish_driver_report STATUS LOG OUT: waits for the GoogleTest summary the
 # driver writes to LOG (the desktop goes away with its last program), prints
 # it, turns screenshots in OUT into PNG, and succeeds only when every test passed
@@ -97,5 +147,6 @@ finish_driver_report() {
   fi
   echo "screenshots and measurements: $out"
   [ "$status" -eq 124 ] && { echo "driver timed out"; return 1; }
+  [ "$status" -eq 125 ] && return 1
   grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" && ! grep -q '^\[  SKIPPED \]' "$log"
 }

@@ -15,8 +15,8 @@ start_virtual_display "$work"
 log="$work/driver.log"
 set +e
 # The desktop named "shell" has Wine's taskbar, the bird's ground line.
-timeout 360 wine explorer "/desktop=shell,1600x900" "$driver" \
-  --program="$(win "$work/dist/windcourier.exe")" --out="$(win "$work/out")" --log="$(win "$log")" >/dev/null 2>&1
+run_on_desktop 360 shell "$log" "$driver" \
+  --program="$(win "$work/dist/windcourier.exe")" --out="$(win "$work/out")" --log="$(win "$log")"
 status=$?
 set -e
 finish_driver_report "$status" "$log" "$work/out"

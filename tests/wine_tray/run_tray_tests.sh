@@ -30,12 +30,12 @@ start_virtual_display "$work"
 
 log="$work/driver.log"
 set +e
-timeout 540 wine explorer "/desktop=wctray$$,1600x900" "$driver" \
+run_on_desktop 540 "wctray$$" "$log" "$driver" \
   --program="$(win "$work/dist/windcourier.exe")" --out="$(win "$work/out")" --log="$(win "$log")" \
   --docs="$(win "$work/server/docs")" --ca="$(win "$work/ca.der")" --port="$(cat server/port)" \
   --untrusted-port="$(cat untrusted/port)" --imap-port="$dovecot_port" \
   --maildir="$(win "$dovecot_dir/home/alice/Maildir")" \
-  --recorder="$(win "$work/recorder.exe")" --opened="$(win "$work/opened.txt")" >/dev/null 2>&1
+  --recorder="$(win "$work/recorder.exe")" --opened="$(win "$work/opened.txt")"
 status=$?
 set -e
 finish_driver_report "$status" "$log" "$work/out"

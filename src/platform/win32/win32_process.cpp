@@ -1,6 +1,6 @@
-// Child programs on Windows: started hidden in a new console, suspended until
-// they are inside a job object (so that ending one ends whatever it started
-// too), inheriting nothing but the read end of a pipe that carries the given
+// Child programs on Windows: started hidden in a new console and put in a job
+// object that ends with the program (so that ending one ends whatever it
+// started too, and a program that dies takes its children along), inheriting nothing but the read end of a pipe that carries the given
 // bytes to their standard input; and the raised priority of the poller.
 #include <string>
 #include <vector>
@@ -102,23 +102,26 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   startup.StartupInfo.wShowWindow = SW_HIDE;
   startup.StartupInfo.hStdInput = stdin_read;
   startup.lpAttributeList = inherit.list();
-  PROCESS_INFORMATION info{};
-  const BOOL started = ::CreateProcessA(program, command.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NEW_CONSOLE | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                        working_dir, &startup.StartupInfo, &info);
-  ::CloseHandle(stdin_read);
-  if (!started) {
-    ::CloseHandle(stdin_write);
-    return nullptr;
-  }
   HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
   if (job) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    ::AssignProcessToJobObject(job, info.hProcess);
   }
-  ::ResumeThread(info.hThread);
+  PROCESS_INFORMATION info{};
+  const BOOL started = ::CreateProcessA(program, command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                        working_dir, &startup.StartupInfo, &info);
+  ::CloseHandle(stdin_read);
+  if (!started) {
+    ::CloseHandle(stdin_write);
+    if (job) ::CloseHandle(job);
+    return nullptr;
+  }
+  // The child runs at once rather than suspended until it is in the job: a
+  // program ended in between would leave a suspended child behind for good,
+  // while a running one ends by itself at its own deadline.
+  if (job) ::AssignProcessToJobObject(job, info.hProcess);
 
   // The pipe holds all of it, so the write returns even if the child never reads.
   DWORD written = 0;
