@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/diagnostics.h"
+#include "feeds/hostile_answers.h"
 #include "feeds/checks.h"
 #include "platform/platform.h"
 #include "scripted_downloader.h"
@@ -241,28 +242,15 @@ TEST_F(HttpsDownloaderTest, FailuresExitWithTheirClass) {
   EXPECT_FALSE(fs::exists("atom.part"));
 }
 
-// Answers made by hand (https_server.py): every one whose end the transport
-// cannot vouch for, or whose status is not 200, leaves no file and exits with
-// its class, though each body reads as a good feed; sound framings arrive whole.
+// The answers made by hand (hostile_answers.h), each with its class.
 TEST_F(HttpsDownloaderTest, OnlyAWholeOkAnswerIsWritten) {
-  const struct Case {
-    const char* answer;
-    int status;
-  } cases[] = {
-      {"short-length", kExitTooLargeOrCut},         {"cut-in-chunk", kExitTooLargeOrCut},
-      {"no-last-chunk", kExitTooLargeOrCut},        {"close-without-notify", kExitTooLargeOrCut},
-      {"status-203", kExitHttpStatus},              {"status-204", kExitHttpStatus},
-      {"status-206", kExitHttpStatus},              {"status-302", kExitHttpStatus},
-      {"status-304", kExitHttpStatus},              {"chunked", kExitWritten},
-      {"close-with-notify", kExitWritten},
-  };
-  for (const Case& c : cases) {
+  for (const HostileAnswer& c : kHostileAnswers) {
     SCOPED_TRACE(c.answer);
     EXPECT_EQ(RunDownloader(Loopback(server->port, std::string("/hostile/") + c.answer + "/atom")), c.status);
     const bool written = c.status == kExitWritten;
     EXPECT_EQ(fs::exists("atom"), written);
     if (written) {
-      EXPECT_EQ(ReadBytes("atom"), "<feed><fullcount>1</fullcount></feed>\n");
+      EXPECT_EQ(ReadBytes("atom"), kHostileDocument);
     }
     EXPECT_FALSE(fs::exists("atom.part"));
     fs::remove("atom");

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "scripted_channel.h"
 
 namespace {
 
@@ -131,35 +132,6 @@ TEST(ImapProtocolTest, StatusRepliesAreReadByKeyword) {
   EXPECT_EQ(UnreadDocument(12), "<fullcount>12</fullcount>\n");
 }
 
-// A server that answers each thing the client sends with the next reply.
-class ScriptedChannel : public ImapChannel {
- public:
-  ScriptedChannel(const std::string& greeting, std::vector<std::string> replies)
-      : pending_(greeting), replies_(replies.begin(), replies.end()) {}
-  bool Send(const std::string& bytes) override {
-    sent.push_back(bytes);
-    if (!replies_.empty()) {
-      pending_ += replies_.front();
-      replies_.pop_front();
-    }
-    return true;
-  }
-  bool Receive(std::string* bytes) override {
-    if (pending_.empty()) return false;  // closed, or silent until the deadline
-    const size_t n = pending_.size() < 5 ? pending_.size() : 5;
-    bytes->append(pending_, 0, n);
-    pending_.erase(0, n);
-    return true;
-  }
-  bool Expired() const override { return expired; }
-  std::vector<std::string> sent;
-  bool expired = false;  // a Receive with nothing left is then the deadline
-
- private:
-  std::string pending_;
-  std::deque<std::string> replies_;
-};
-
 TEST(ImapProtocolTest, TheConversationLogsInAsksOnceAndSaysGoodbye) {
   ScriptedChannel plain("* OK [CAPABILITY IMAP4rev1] ready\r\n",
                         {"a1 OK logged in\r\n", "* STATUS INBOX (UNSEEN 3)\r\na2 OK done\r\n"});
@@ -213,7 +185,7 @@ TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithItsClass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedChannel channel(c.greeting, c.replies);
-    channel.expired = c.expired;
+    if (c.expired) channel.ending = ScriptedChannel::Ending::kDeadline;
     int32_t unseen = -7;
     std::string error;
     EXPECT_EQ(RunUnreadSession(&channel, "alice", c.password, &unseen, &error), c.status) << error;

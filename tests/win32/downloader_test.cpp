@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "downloader_run.h"
+#include "feeds/hostile_answers.h"
 #include "support/trust_authority.h"
 #include "tools/http/exit_codes.h"
 
@@ -74,33 +75,38 @@ TEST_F(DownloaderTest, FailuresLeaveNoFile) {
   }
 }
 
-// Answers made by hand (https_server.py): a body shorter than its
-// Content-Length, or any status but 200, leaves no file and exits with its
-// class, though each body reads as a good feed; sound framings arrive whole. WinHTTP does not tell a
-// chunked body that lacks its last chunk, or a close without TLS
-// close_notify, from a whole one (under Wine it ends the body there without
-// an error), so those answers are not in this table; the mail parser refuses
-// a document cut before its closing tags.
+// The answers made by hand (hostile_answers.h), each with its class, the
+// same as for the Linux downloader.
 TEST_F(DownloaderTest, OnlyAWholeOkAnswerIsWritten) {
-  const struct Case {
-    const char* answer;
-    int status;
-  } cases[] = {
-      {"short-length", kExitTooLargeOrCut}, {"status-203", kExitHttpStatus}, {"status-204", kExitHttpStatus},
-      {"status-206", kExitHttpStatus},      {"status-302", kExitHttpStatus}, {"status-304", kExitHttpStatus},
-      {"chunked", kExitWritten},            {"close-with-notify", kExitWritten},
-  };
-  for (const Case& c : cases) {
+  for (const HostileAnswer& c : kHostileAnswers) {
     SCOPED_TRACE(c.answer);
     EXPECT_EQ(Fetch(Trusted((std::string("/hostile/") + c.answer + "/atom").c_str()), kCredentials), c.status);
     const bool written = c.status == kExitWritten;
     EXPECT_EQ(Exists(dir_ + "\\atom"), written);
     if (written) {
-      EXPECT_EQ(ReadFileText(dir_ + "\\atom"), "<feed><fullcount>1</fullcount></feed>\n");
+      EXPECT_EQ(ReadFileText(dir_ + "\\atom"), kHostileDocument);
     }
     EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
     ::DeleteFileA((dir_ + "\\atom").c_str());
   }
+}
+
+// With a proxy in WinHTTP's configuration (Wine takes it from http_proxy as
+// well) the fetch goes through WinHTTP and that proxy: the proxy's answer
+// is the document (its origin, at port 1, is never asked), and a proxy that
+// is not there leaves no file.
+TEST_F(DownloaderTest, AConfiguredProxyCarriesTheFetch) {
+  const std::string proxy = "http://127.0.0.1:" + Env("WC_TEST_PROXY_PORT");
+  ASSERT_TRUE(::SetEnvironmentVariableA("http_proxy", proxy.c_str()));
+  EXPECT_EQ(Fetch("http://127.0.0.1:1/chat/rss/site.php", std::string()), kExitWritten);
+  EXPECT_EQ(ReadFileText(dir_ + "\\site.php"),
+            "<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n");
+  EXPECT_NE(ReadFileText(Env("WC_TEST_PROXY_LOG")).find("/chat/rss/site.php HTTP/1.1"), std::string::npos);
+  ::DeleteFileA((dir_ + "\\site.php").c_str());
+  ASSERT_TRUE(::SetEnvironmentVariableA("http_proxy", "http://127.0.0.1:9"));
+  EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitNoConnection);
+  EXPECT_TRUE(NoResult());
+  ::SetEnvironmentVariableA("http_proxy", nullptr);
 }
 
 // The names of files in folder (without "." and "..").

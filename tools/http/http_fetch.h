@@ -1,6 +1,8 @@
-// One HTTP(S) GET into memory: libcurl on Linux (http_fetch.cpp), WinHTTP on
-// Windows (http_fetch_winhttp.cpp). The document is written by
-// WriteResultFile (result_file.h) once it has arrived whole.
+// One HTTP(S) GET into memory: libcurl on Linux (http_fetch.cpp); on Windows
+// (http_fetch_winhttp.cpp) the downloader's own framing (http_protocol.h)
+// over Winsock and Schannel, or WinHTTP when a proxy is configured. The
+// document is written by WriteResultFile (result_file.h) once it has arrived
+// whole.
 #pragma once
 
 #include <string>

@@ -1,41 +1,31 @@
-// FetchDocument on Windows with WinHTTP: the system's trust store verifies
-// the server's certificate (no check is ever relaxed), basic authentication
-// goes in the first request, and the transfer runs on a thread of its own so
-// that the whole of it, however slowly the server drips, ends at the time given.
+// FetchDocument on Windows. A direct connection is the downloader's own:
+// Winsock and Schannel (win_channel.h) and the framing of http_protocol.h,
+// which tells a whole body from a cut one by its length, its last chunk or
+// TLS close_notify. When WinHTTP's default configuration names a proxy, the
+// fetch goes through WinHTTP instead, which knows how to talk to one, and
+// the answer's framing is then WinHTTP's: it refuses a body shorter than its
+// Content-Length, but not every system's WinHTTP refuses a chunked body
+// without its last chunk or a close without close_notify (the feeds' parsers
+// still want their closing tags). Either way the system's trust store
+// verifies the server's certificate (no check is ever relaxed), basic
+// authentication goes in the first request, only a 200 answer is the
+// document, and the transfer runs on a thread of its own so that the whole
+// of it, however slowly the server drips, ends at the time given.
 #include <windows.h>
 #include <winhttp.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "http_fetch.h"
+#include "http_protocol.h"
+#include "win_channel.h"
 #include "windows_text.h"
 
 namespace {
-
-std::string Base64(const std::string& in) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(in[i]) << 16 | static_cast<unsigned char>(in[i + 1]) << 8 |
-                       static_cast<unsigned char>(in[i + 2]);
-    out += kDigits[v >> 18 & 63];
-    out += kDigits[v >> 12 & 63];
-    out += kDigits[v >> 6 & 63];
-    out += kDigits[v & 63];
-  }
-  if (i < in.size()) {
-    const bool two = i + 1 < in.size();
-    const unsigned v = static_cast<unsigned char>(in[i]) << 16 | (two ? static_cast<unsigned char>(in[i + 1]) << 8 : 0);
-    out += kDigits[v >> 18 & 63];
-    out += kDigits[v >> 12 & 63];
-    out += two ? kDigits[v >> 6 & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 template <typename S>
 void Wipe(S* s) {
@@ -114,9 +104,20 @@ int64_t ContentLength(HINTERNET request) {
   return value;
 }
 
-// Runs the GET and collects the body; a failure's class, with a reason in error.
-DownloaderExit Transfer(const std::string& address, const Credentials& credentials, int timeout_ms, std::string* body,
-              std::string* error) {
+// True when WinHTTP's default configuration (the one its default access
+// type uses) sends requests through a named proxy.
+bool ProxyConfigured() {
+  WINHTTP_PROXY_INFO info{};
+  if (!::WinHttpGetDefaultProxyConfiguration(&info)) return false;
+  const bool named = info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && info.lpszProxy && *info.lpszProxy;
+  if (info.lpszProxy) ::GlobalFree(info.lpszProxy);
+  if (info.lpszProxyBypass) ::GlobalFree(info.lpszProxyBypass);
+  return named;
+}
+
+// The GET through WinHTTP and its proxy; a failure's class, with a reason in error.
+DownloaderExit WinHttpTransfer(const std::string& address, const Credentials& credentials, int timeout_ms,
+                               std::string* body, std::string* error) {
   const std::wstring url = Widen(address);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -129,14 +130,6 @@ DownloaderExit Transfer(const std::string& address, const Credentials& credentia
     return kExitUsage;
   }
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  if (!secure && parts.nScheme != INTERNET_SCHEME_HTTP) {
-    *error = "only http and https are fetched";
-    return kExitUsage;
-  }
-  if (credentials.present && !secure) {
-    *error = "credentials are sent over HTTPS only";
-    return kExitUsage;
-  }
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
   if (parts.lpszExtraInfo) path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -144,7 +137,7 @@ DownloaderExit Transfer(const std::string& address, const Credentials& credentia
   if (fragment != std::wstring::npos) path.erase(fragment);
 
   Session s;
-  s.session = ::WinHttpOpen(L"Windcourier-http/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+  s.session = ::WinHttpOpen(Widen(kHttpUserAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                             WINHTTP_NO_PROXY_BYPASS, 0);
   if (!s.session) return Failure("WinHttpOpen", false, error);
   ::WinHttpSetTimeouts(s.session, timeout_ms, timeout_ms, timeout_ms, timeout_ms);
@@ -158,11 +151,9 @@ DownloaderExit Transfer(const std::string& address, const Credentials& credentia
 
   std::wstring header;
   if (credentials.present) {
-    std::string pair = credentials.username + ":" + credentials.password;
-    std::string encoded = Base64(pair);
-    header = L"Authorization: Basic " + Widen(encoded);
-    Wipe(&pair);
-    Wipe(&encoded);
+    std::string authorization = BasicAuthorization(credentials);
+    header = L"Authorization: " + Widen(authorization);
+    Wipe(&authorization);
   }
   const BOOL sent = ::WinHttpSendRequest(s.request, header.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : header.c_str(),
                                          header.empty() ? 0 : static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
@@ -209,6 +200,34 @@ DownloaderExit Transfer(const std::string& address, const Credentials& credentia
     return kExitTooLargeOrCut;
   }
   return kExitWritten;
+}
+
+// The GET over the downloader's own connection; a failure's class, with a
+// reason in error.
+DownloaderExit DirectTransfer(const HttpServer& server, const Credentials& credentials, int timeout_ms,
+                              std::string* body, std::string* error) {
+  const ChannelClock::time_point deadline = ChannelClock::now() + std::chrono::milliseconds(timeout_ms);
+  DownloaderExit status = kExitFailed;
+  const std::unique_ptr<ByteChannel> channel =
+      OpenChannel(server.host, server.port, server.secure, deadline, &status, error);
+  if (!channel) return status;
+  std::string request = HttpGetRequest(server, credentials);
+  status = RunHttpGet(channel.get(), request, body, error);
+  Wipe(&request);
+  return status;
+}
+
+// Runs the GET and collects the body; a failure's class, with a reason in error.
+DownloaderExit Transfer(const std::string& address, const Credentials& credentials, int timeout_ms, std::string* body,
+                        std::string* error) {
+  HttpServer server;
+  if (!ParseHttpAddress(address, &server, error)) return kExitUsage;
+  if (credentials.present && !server.secure) {
+    *error = "credentials are sent over HTTPS only";
+    return kExitUsage;
+  }
+  if (ProxyConfigured()) return WinHttpTransfer(address, credentials, timeout_ms, body, error);
+  return DirectTransfer(server, credentials, timeout_ms, body, error);
 }
 
 // One fetch handed to the transfer thread; the thread owns it once started.

@@ -10,9 +10,10 @@
 // The exit status is 0 once the result is written, else the failure's class
 // (exit_codes.h: 2 bad usage, 9 an address without a plain file name, ...).
 // -q silences the one-line failure report on standard error. The fetch itself
-// is libcurl on Linux and WinHTTP on Windows. An imaps:// address asks the
-// server for the INBOX's unread count instead and writes it into "atom" as
-// the mail feed document "<fullcount>N</fullcount>" (imap_fetch.h).
+// is libcurl on Linux; on Windows its own over Winsock and Schannel (WinHTTP
+// through a configured proxy). An imaps:// address asks the server for the
+// INBOX's unread count instead and writes it into "atom" as the mail feed
+// document "<fullcount>N</fullcount>" (imap_fetch.h).
 #include <cstdio>
 #include <cstring>
 #include <string>

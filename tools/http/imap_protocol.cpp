@@ -281,7 +281,7 @@ std::string UnreadDocument(int32_t unseen) { return "<fullcount>" + std::to_stri
 namespace {
 
 // Why the channel gave out: the deadline or the connection.
-DownloaderExit ChannelFailure(const ImapChannel* channel, std::string* error, const char* what) {
+DownloaderExit ChannelFailure(const ByteChannel* channel, std::string* error, const char* what) {
   const bool late = channel->Expired();
   *error = std::string(what) + (late ? ": no answer in time" : ": the connection closed or broke");
   return late ? kExitDeadline : kExitNoConnection;
@@ -296,7 +296,7 @@ DownloaderExit TooLong(std::string* error) {
 // on_untagged, a continuation ends the wait too. kExitWritten with the reply
 // in kind, else the class of what broke the wait.
 template <typename OnUntagged>
-DownloaderExit AwaitReply(ImapChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
+DownloaderExit AwaitReply(ByteChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
                           std::string* error, OnUntagged on_untagged) {
   std::string response;
   for (;;) {
@@ -318,7 +318,7 @@ void Ignore(const std::string&) {}
 
 }  // namespace
 
-DownloaderExit RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password,
+DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
                                 int32_t* unseen, std::string* error) {
   ImapReplyReader reader;
   error->clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_channel.h"
 #include "exit_codes.h"
 
 // More than this many bytes from the server in one conversation fail it.
@@ -81,24 +82,10 @@ struct UnseenTally {
 // The result document the mail check reads: "<fullcount>N</fullcount>".
 std::string UnreadDocument(int32_t unseen);
 
-// A TLS connection as the session sees it. Both calls give up by themselves
-// at the conversation's deadline.
-class ImapChannel {
- public:
-  virtual ~ImapChannel() = default;
-  virtual bool Send(const std::string& bytes) = 0;
-  // Appends what arrived next (at least one byte) to bytes; false on a
-  // closed connection, an error or the deadline.
-  virtual bool Receive(std::string* bytes) = 0;
-  // True once the conversation's deadline has passed (so a failed Send or
-  // Receive was the clock, not the connection).
-  virtual bool Expired() const = 0;
-};
-
 // Greeting, LOGIN, STATUS and LOGOUT over channel: kExitWritten with the
 // count in unseen, else the failure's class with a reason in error (never
 // the credentials): login answered NO 10; BYE, a NO or BAD to STATUS or a
 // reply without a usable count 11; more than kMaxImapReplyBytes 6; the
 // connection closed or broken 3; the deadline 7.
-DownloaderExit RunUnreadSession(ImapChannel* channel, const std::string& user, const std::string& password,
+DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
                                 int32_t* unseen, std::string* error);

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""A loopback HTTP proxy for the downloader's tests.
+
+    http_proxy.py FOLDER
+
+Binds 127.0.0.1 on a free port, writes the port to FOLDER/port, and appends
+the request line of each request to FOLDER/requests. It answers every GET
+itself with the document PROXIED below (no origin server is asked; Wine's
+WinHTTP sends the path alone, a proxy's clients usually the whole address),
+and anything else with 403.
+"""
+import os
+import socket
+import sys
+import threading
+
+PROXIED = b"<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n"
+
+
+def serve(client, folder):
+    client.settimeout(30)
+    head = b""
+    try:
+        while b"\r\n\r\n" not in head and len(head) < 65536:
+            data = client.recv(4096)
+            if not data:
+                return
+            head += data
+        line = head.split(b"\r\n", 1)[0].decode("latin-1")
+        with open(os.path.join(folder, "requests"), "a") as log:
+            log.write(line + "\n")
+        parts = line.split()
+        if len(parts) == 3 and parts[0] == "GET":
+            client.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(PROXIED) +
+                           PROXIED)
+        else:
+            client.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+    except OSError:
+        pass
+    finally:
+        client.close()
+
+
+def main():
+    folder = sys.argv[1]
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    with open(os.path.join(folder, "port.tmp"), "w") as f:
+        f.write(str(listener.getsockname()[1]))
+    os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+    while True:
+        client, _ = listener.accept()
+        threading.Thread(target=serve, args=(client, folder), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,23 @@
+// A connection to a server as the downloader's protocol code sees it (the
+// IMAP conversation, the HTTP response framing): bytes both ways, every wait
+// ending by itself at the conversation's deadline. The Windows downloader's
+// TLS and plain sockets implement it (win_channel.h); tests script it.
+#pragma once
+
+#include <string>
+
+class ByteChannel {
+ public:
+  virtual ~ByteChannel() = default;
+  virtual bool Send(const std::string& bytes) = 0;
+  // Appends what arrived next (at least one byte) to bytes; false on a
+  // closed connection, an error or the deadline.
+  virtual bool Receive(std::string* bytes) = 0;
+  // True once the conversation's deadline has passed (so a failed Send or
+  // Receive was the clock, not the connection).
+  virtual bool Expired() const = 0;
+  // After Receive returned false: true when the server ended the stream in
+  // order (over TLS its close_notify alert, over plain TCP its FIN), false
+  // when the connection broke or was dropped (over TLS a bare TCP close).
+  virtual bool EndedInOrder() const = 0;
+};
