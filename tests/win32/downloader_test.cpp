@@ -91,22 +91,39 @@ TEST_F(DownloaderTest, OnlyAWholeOkAnswerIsWritten) {
   }
 }
 
+const char kPlainDocument[] = "<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n";
+
+// A plain-HTTP address without credentials (the portal's) is fetched
+// directly: the request names the host and the downloader.
+TEST_F(DownloaderTest, APlainAddressIsFetchedDirectly) {
+  const std::string port = Env("WC_TEST_PLAIN_PORT");
+  ASSERT_EQ(Fetch("http://127.0.0.1:" + port + "/chat/rss/site.php", std::string()), kExitWritten);
+  EXPECT_EQ(ReadFileText(dir_ + "\\site.php"), kPlainDocument);
+  const std::string requests = ReadFileText(Env("WC_TEST_PLAIN_LOG"));
+  EXPECT_NE(requests.find("GET /chat/rss/site.php HTTP/1.1\nHost: 127.0.0.1:" + port +
+                          "\nUser-Agent: Windcourier-http/1.0\n"),
+            std::string::npos)
+      << requests;
+}
+
 // With a proxy in WinHTTP's configuration (Wine takes it from http_proxy as
 // well) the fetch goes through WinHTTP and that proxy: the proxy's answer
 // is the document (its origin, at port 1, is never asked), and a proxy that
 // is not there leaves no file.
 TEST_F(DownloaderTest, AConfiguredProxyCarriesTheFetch) {
-  const std::string proxy = "http://127.0.0.1:" + Env("WC_TEST_PROXY_PORT");
-  ASSERT_TRUE(::SetEnvironmentVariableA("http_proxy", proxy.c_str()));
-  EXPECT_EQ(Fetch("http://127.0.0.1:1/chat/rss/site.php", std::string()), kExitWritten);
-  EXPECT_EQ(ReadFileText(dir_ + "\\site.php"),
-            "<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n");
-  EXPECT_NE(ReadFileText(Env("WC_TEST_PROXY_LOG")).find("/chat/rss/site.php HTTP/1.1"), std::string::npos);
-  ::DeleteFileA((dir_ + "\\site.php").c_str());
-  ASSERT_TRUE(::SetEnvironmentVariableA("http_proxy", "http://127.0.0.1:9"));
+  // The downloaders started here inherit it; later tests must not.
+  struct ProxyVariable {
+    explicit ProxyVariable(const std::string& value) { ::SetEnvironmentVariableA("http_proxy", value.c_str()); }
+    ~ProxyVariable() { ::SetEnvironmentVariableA("http_proxy", nullptr); }
+  };
+  {
+    ProxyVariable proxy("http://127.0.0.1:" + Env("WC_TEST_PLAIN_PORT"));
+    EXPECT_EQ(Fetch("http://127.0.0.1:1/chat/rss/site.php", std::string()), kExitWritten);
+    EXPECT_EQ(ReadFileText(dir_ + "\\site.php"), kPlainDocument);
+  }
+  ProxyVariable absent("http://127.0.0.1:9");
   EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitNoConnection);
   EXPECT_TRUE(NoResult());
-  ::SetEnvironmentVariableA("http_proxy", nullptr);
 }
 
 // The names of files in folder (without "." and "..").

@@ -6,13 +6,13 @@
 # authority to the test. The IMAPS peers (a private Dovecot, the scripted
 # peer) get certificates from an authority of their own, which the test
 # installs only after checking that it is refused while untrusted. A loopback
-# proxy (http_proxy.py) answers the proxy case.
+# plain-HTTP server (plain_http_server.py) answers the plain and proxy cases.
 set -euo pipefail
 source "$(dirname "$0")/../wine_support.sh"
 test_exe="$1" dist="$2" server="$3" work="$4"
 
 rm -rf "$work"
-mkdir -p "$work/trusted/docs" "$work/untrusted/docs" "$work/proxy"
+mkdir -p "$work/trusted/docs" "$work/untrusted/docs" "$work/plain"
 use_wine_prefix
 
 cd "$work"
@@ -28,10 +28,10 @@ printf '<feed><title>Inbox</title><fullcount>3</fullcount></feed>\n' > trusted/d
 cp trusted/docs/atom untrusted/docs/atom
 start_https_server "$server" trusted trusted-server.pem trusted-server.key
 start_https_server "$server" untrusted untrusted-server.pem untrusted-server.key
-(exec timeout 900 python3 "$(dirname "$0")/http_proxy.py" "$work/proxy") &
+(exec timeout 900 python3 "$(dirname "$0")/plain_http_server.py" "$work/plain") &
 wine_pids+=($!)
-for _ in $(seq 100); do [ -s "$work/proxy/port" ] && break; sleep 0.1; done
-[ -s "$work/proxy/port" ] || { echo "the test proxy did not start"; exit 1; }
+for _ in $(seq 100); do [ -s "$work/plain/port" ] && break; sleep 0.1; done
+[ -s "$work/plain/port" ] || { echo "the plain-HTTP test server did not start"; exit 1; }
 start_dovecot "$work/imap-server.pem" "$work/imap-server.key"
 start_imap_peer "$work/imap-peer" "$work/imap-server.pem" "$work/imap-server.key"
 
@@ -40,5 +40,5 @@ export WC_TEST_IMAP_PEERS="$(win "$work/imap-peer/ports")"
 export WC_TEST_PORT="$(cat trusted/port)" WC_TEST_UNTRUSTED_PORT="$(cat untrusted/port)"
 export WC_TEST_CA_DER="$(win "$work/test-ca.der")" WC_TEST_ATOM="$(win "$work/trusted/docs/atom")"
 export WC_TEST_DIST="$(win "$dist")"
-export WC_TEST_PROXY_PORT="$(cat "$work/proxy/port")" WC_TEST_PROXY_LOG="$(win "$work/proxy/requests")"
+export WC_TEST_PLAIN_PORT="$(cat "$work/plain/port")" WC_TEST_PLAIN_LOG="$(win "$work/plain/requests")"
 timeout 150 wine "$test_exe"

@@ -263,8 +263,9 @@ class SchannelChannel : public SocketChannel {
           if (status == SEC_I_RENEGOTIATE && !Renegotiate()) return false;
           if (got > 0) return true;
           // Schannel reports close_notify as SEC_I_CONTEXT_EXPIRED; Wine's
-          // as an alert record read without error and without data. Any
-          // other alert fails the record on both.
+          // as an alert record read without error and without data. Once
+          // the handshake is done a server sends an alert only to close or
+          // to fail the connection, and a fatal alert fails the record.
           if (status == SEC_E_OK && alert) {
             ended_in_order_ = true;
             return false;

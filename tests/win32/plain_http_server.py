@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
-"""A loopback HTTP proxy for the downloader's tests.
+"""A loopback plain-HTTP server for the downloader's tests, which also
+stands in for a proxy.
 
-    http_proxy.py FOLDER
+    plain_http_server.py FOLDER
 
 Binds 127.0.0.1 on a free port, writes the port to FOLDER/port, and appends
-the request line of each request to FOLDER/requests. It answers every GET
-itself with the document PROXIED below (no origin server is asked; Wine's
-WinHTTP sends the path alone, a proxy's clients usually the whole address),
-and anything else with 403.
+the head of each request (its request line and headers) to FOLDER/requests.
+It answers every GET with the document DOC below, whatever the address (as
+a proxy no origin server is asked: Wine's WinHTTP sends it the path alone,
+other clients the whole address), and anything else with 403.
 """
 import os
 import socket
 import sys
 import threading
 
-PROXIED = b"<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n"
+DOC = b"<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n"
 
 
 def serve(client, folder):
@@ -26,13 +27,14 @@ def serve(client, folder):
             if not data:
                 return
             head += data
-        line = head.split(b"\r\n", 1)[0].decode("latin-1")
+        text = head.split(b"\r\n\r\n", 1)[0].decode("latin-1")
+        line = text.split("\r\n", 1)[0]
         with open(os.path.join(folder, "requests"), "a") as log:
-            log.write(line + "\n")
+            log.write(text.replace("\r\n", "\n") + "\n\n")
         parts = line.split()
         if len(parts) == 3 and parts[0] == "GET":
-            client.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(PROXIED) +
-                           PROXIED)
+            client.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(DOC) +
+                           DOC)
         else:
             client.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
     except OSError:
