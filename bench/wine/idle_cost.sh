@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Benchmark, not a test (no thresholds): what the Windows program costs while
-# it idles on the taskbar under Wine, default settings. Three runs; each
-# starts the program on a virtual desktop of its own, lets it fly in and
-# settle for SETTLE seconds (18), then samples SPAN seconds (20) of process
-# CPU time (user + system, all threads, from /proc) of windcourier.exe and of
-# this prefix's wineserver, and the program's resident memory and threads.
+# Benchmark, not a test (no thresholds): what the Windows program costs under
+# Wine, default settings, while it idles on the taskbar or (--flying) while it
+# flies. Three runs; each starts the program on a virtual desktop of its own,
+# lets it fly in and settle for SETTLE seconds (18), then samples SPAN seconds
+# (20) of process CPU time (user + system, all threads, from /proc) of
+# windcourier.exe and of this prefix's wineserver, and the program's resident
+# memory and threads.
+# --flying keeps the bird in the air the way a user chasing it would: whenever
+# its window has kept still since the last look (it has landed or sits), the
+# pointer is put on its body, which makes it take off for another place; while
+# it flies the pointer is left alone. The counts of touches and of looks in
+# flight are printed with the figures.
 # LP_NUM_THREADS is passed on as set and printed with every figure (unset:
 # Mesa's default, one drawing thread per processor).
-#   bench/wine/idle_cost.sh [PROGRAM_FOLDER]   (default build/windows/dist)
+#   bench/wine/idle_cost.sh [--flying] [PROGRAM_FOLDER]   (default build/windows/dist)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
+mode=idle
+if [ "${1:-}" = "--flying" ]; then mode=flying; shift; fi
 dist="$(cd "${1:-$ROOT/build/windows/dist}" && pwd)"
 settle="${SETTLE:-18}" span="${SPAN:-20}" runs="${RUNS:-3}"
 threads="${LP_NUM_THREADS-unset = Mesa default}"
 start_wine >/dev/null
 work="$(mktemp -d /tmp/wc-idle-cost.XXXXXX)"
-xvfb=""
+xvfb="" chaser=""
 cleanup() {
+  [ -n "$chaser" ] && kill "$chaser" 2>/dev/null || true
   WINEPREFIX="$WINEPREFIX" timeout 30 wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -41,6 +50,36 @@ of_prefix() {
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 hz=$(getconf CLK_TCK)
 
+# chase LOG: every 100 ms looks at the bird's window; when it is where it was
+# at the last look, moves the pointer onto the bird's body (the middle of the
+# window, an eighth of its height above the bird's reference point, which is a
+# third of the height above the window's bottom; a pixel to either side each
+# time so that every touch is a move). Appends "touch" or "flying" per look.
+chase() {
+  local bird="" last="" side=1 geometry
+  for _ in $(seq 100); do
+    bird=$(xdotool search --name '^Windcourier$' 2>/dev/null | head -n1 || true)
+    [ -n "$bird" ] && break
+    sleep 0.1
+  done
+  [ -n "$bird" ] || return 0
+  for _ in $(seq 100000); do
+    geometry=$(xwininfo -id "$bird" 2>/dev/null |
+               awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2}
+                    END {print x, y, w, h}') || return 0
+    if [ "$geometry" = "$last" ]; then
+      side=$((-side))
+      read -r x y w h <<<"$geometry"
+      xdotool mousemove $((x + w / 2 + side)) $((y + h - h / 3 - h / 8)) 2>/dev/null || true
+      echo touch >>"$1"
+    else
+      echo flying >>"$1"
+    fi
+    last="$geometry"
+    sleep 0.1
+  done
+}
+
 cp -r "$dist" "$work/program"
 for run in $(seq "$runs"); do
   wine explorer /desktop=shell,1600x900 "$work/program/windcourier.exe" >/dev/null 2>&1 &
@@ -49,14 +88,28 @@ for run in $(seq "$runs"); do
   [ -n "$program" ] && [ -n "$server" ] || { echo "run $run: the program or wineserver is missing"; exit 1; }
   rss=$(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$program/status")
   nthreads=$(awk '/Threads/ {print $2}' "/proc/$program/status")
+  looks="$work/looks.$run" note=""
+  if [ "$mode" = flying ]; then
+    : >"$looks"
+    chase "$looks" &
+    chaser=$!
+    sleep 2  # the first touch and the take-off
+    : >"$looks"
+  fi
   p0=$(ticks "$program") s0=$(ticks "$server") t0=$(date +%s.%N)
   sleep "$span"
   p1=$(ticks "$program") s1=$(ticks "$server") t1=$(date +%s.%N)
+  if [ -n "$chaser" ]; then
+    kill "$chaser" 2>/dev/null || true
+    wait "$chaser" 2>/dev/null || true
+    chaser=""
+    note="; $(grep -c flying "$looks" || true) of $(wc -l <"$looks") looks in flight, $(grep -c touch "$looks" || true) touches"
+  fi
   awk -v p="$((p1 - p0))" -v s="$((s1 - s0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v run="$run" \
-      -v rss="$rss" -v n="$nthreads" -v lp="$threads" 'BEGIN {
+      -v rss="$rss" -v n="$nthreads" -v lp="$threads" -v mode="$mode" -v note="$note" 'BEGIN {
     d = t1 - t0; pm = p * 1000 / hz / d; sm = s * 1000 / hz / d
-    printf "run %d (LP_NUM_THREADS %s): program %.1f ms/s + wineserver %.1f ms/s = %.1f ms/s CPU idle; RSS %d MB, %d threads\n",
-           run, lp, pm, sm, pm + sm, rss, n }'
+    printf "run %d (LP_NUM_THREADS %s): program %.1f ms/s + wineserver %.1f ms/s = %.1f ms/s CPU %s; RSS %d MB, %d threads%s\n",
+           run, lp, pm, sm, pm + sm, mode, rss, n, note }'
   WINEPREFIX="$WINEPREFIX" timeout 30 wineserver -k >/dev/null 2>&1 || true
   sleep 1
 done

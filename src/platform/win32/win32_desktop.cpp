@@ -14,11 +14,17 @@ namespace platform {
 
 WindowHandle ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 
-// The shell's taskbar is the top-level window of class "Shell_TrayWnd".
+// The shell's taskbar is the top-level window of class "Shell_TrayWnd". The
+// frame loop asks on every pass, so the window found is kept and searched for
+// again only once it is gone (the shell was restarted): a search costs the
+// window system several calls, reading a rectangle one.
 bool TaskbarRectangle(Rect* out) {
-  const HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+  static HWND taskbar = nullptr;  // main thread only
   RECT r;
-  if (!taskbar || !::GetWindowRect(taskbar, &r)) return false;
+  if (!taskbar || !::GetWindowRect(taskbar, &r)) {
+    taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+    if (!taskbar || !::GetWindowRect(taskbar, &r)) return false;
+  }
   *out = {r.left, r.top, r.right, r.bottom};
   return true;
 }

@@ -48,19 +48,28 @@ uint64_t MonotonicMicroseconds() {
 }
 
 void WaitForMessagesUntil(uint64_t due_us) {
-  const uint64_t now = MonotonicMicroseconds();
+  uint64_t now = MonotonicMicroseconds();
   if (now >= due_us) return;
-  const uint64_t left = due_us - now;
-  // The millisecond timeout is a backstop should the timer not fire.
-  const DWORD backstop_ms = static_cast<DWORD>(left / 1000u + 2u);
   HANDLE timer = FrameTimer();
   LARGE_INTEGER relative;
-  relative.QuadPart = -static_cast<LONGLONG>(left * 10u);  // 100 ns units, negative = relative
-  if (timer && ::SetWaitableTimer(timer, &relative, 0, nullptr, nullptr, FALSE)) {
-    ::MsgWaitForMultipleObjectsEx(1, &timer, backstop_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  } else {
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left / 1000u), QS_ALLINPUT,
-                                  MWMO_INPUTAVAILABLE);
+  relative.QuadPart = -static_cast<LONGLONG>((due_us - now) * 10u);  // 100 ns units, negative = relative
+  const bool timed = timer && ::SetWaitableTimer(timer, &relative, 0, nullptr, nullptr, FALSE);
+  // The wait also ends for input the system handles itself without queueing
+  // a message (under Wine the display server's expose events of a shaped
+  // window, several per drawn frame). Such a wake waits again: only a queued
+  // message, or a message sent from another thread, ends the wait early.
+  for (;;) {
+    const uint64_t left = due_us - now;
+    // The millisecond timeout is a backstop should the timer not fire.
+    const DWORD result =
+        timed ? ::MsgWaitForMultipleObjectsEx(1, &timer, static_cast<DWORD>(left / 1000u + 2u), QS_ALLINPUT,
+                                              MWMO_INPUTAVAILABLE)
+              : ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left / 1000u), QS_ALLINPUT,
+                                              MWMO_INPUTAVAILABLE);
+    if (result != WAIT_OBJECT_0 + (timed ? 1u : 0u)) return;  // due, timed out or failed
+    if (HIWORD(::GetQueueStatus(QS_ALLINPUT)) != 0) return;    // a message waits
+    now = MonotonicMicroseconds();
+    if (now >= due_us) return;
   }
 }
 
