@@ -31,6 +31,7 @@
 #include "render/gl.h"
 #include "render/sprite.h"
 #include "render/surface.h"
+#include "render/texture.h"
 #include "resources/textures_db.h"
 #include "scene/animation.h"
 #include "scene/frame_locals.h"
@@ -128,7 +129,7 @@ void BM_FrameFloor(benchmark::State& st) {
   for (auto _ : st) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
     RenderOnViewport(vector3f(), 1, vector3f());
     glFlush();
     platform::PresentSurface();
@@ -212,6 +213,7 @@ void BM_StartupInitSC(benchmark::State& st) {
     initSC();
     glFinish();
   }
+  st.counters["packed_MB"] = static_cast<double>(PackedTextureBytes()) / 1e6;
 }
 
 // Process CPU time, repeated and (see main) randomly interleaved so that a

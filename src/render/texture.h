@@ -3,6 +3,8 @@
 // Textures_db. Loading runs on the main thread with the surface's context current.
 #pragma once
 
+#include <cstddef>
+
 #include "render/gl.h"
 #include "render/texture_part.h"
 
@@ -31,6 +33,29 @@ bool LoadTexture(GLuint* texid, const char* szPathName, bool mipmap, bool alpha_
 // record for label cannot show the bird: the user is told which pack and image
 // are at fault and the process ends with a non-zero status.
 bool LoadTextureFromDB(GLuint* tex_id, const char* label, bool mipmap);
+
+// Loads label like LoadTexture (not mipmapped) but keeps its texels packed in
+// the program's memory (PackedPixels): the name holds no OpenGL storage of
+// its own. Drawn through BindTexture, it gives the pixels the uploaded
+// texture gives. False as LoadTexture; a damaged pack ends the process as
+// there.
+bool LoadPackedTexture(GLuint* texid, const char* label);
+
+// Binds texture to GL_TEXTURE_2D for drawing. A packed texture is unpacked
+// into the shared texture of its size and layout, with its wrap modes, unless
+// that holds it already (so an unchanged picture costs nothing); allocates
+// nothing.
+void BindTexture(GLuint texture);
+
+// Whether texture names a loaded texture, uploaded or packed.
+bool IsTextureLoaded(GLuint texture);
+
+// The bytes the packed textures keep.
+size_t PackedTextureBytes();
+
+// Drops every packed texture and shared texture without an OpenGL call: for a
+// new context, in which the old names mean nothing.
+void ForgetPackedTextures();
 
 // The part of its picture that a loaded texture holds: whole unless the pack
 // stores the picture cropped (a "_crop" record beside "_info" and "_data").

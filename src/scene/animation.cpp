@@ -102,6 +102,7 @@ const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size) {
 
 void LoadSceneTextures() {
   // One read of the data file serves all 1088 records (when it can be held).
+  // The bird's frames are kept packed: a frame is mostly the black around it.
   Textures_db.HoldData();
   LoadTexture(&font, "Data/font.png", false, true);
   LoadTexture(&font_glow, "Data/font_glow.png", true, true);
@@ -111,20 +112,20 @@ void LoadSceneTextures() {
     for (int k = 0; k < 162; ++k) {
       std::memset(key, 0, sizeof key);
       std::snprintf(key, sizeof key, "Data/Idle/%d/%d.png", i + 1, k + 1);
-      LoadTexture(&idle[i][k], key, false, false);
+      LoadPackedTexture(&idle[i][k], key);
     }
   }
   for (int i = 0; i < 2; ++i) {
     for (int k = 0; k < 20; ++k) {
       std::memset(key, 0, sizeof key);
       std::snprintf(key, sizeof key, "Data/Fly/%d/%d.png", i + 1, k + 1);
-      LoadTexture(&fly[i][k], key, false, false);
+      LoadPackedTexture(&fly[i][k], key);
     }
   }
   for (int i = 0; i < 10; ++i) {
     std::memset(key, 0, sizeof key);
     std::snprintf(key, sizeof key, "Data/Land/%d.png", i + 1);
-    LoadTexture(&land[i], key, false, false);
+    LoadPackedTexture(&land[i], key);
   }
   Textures_db.ReleaseData();
 }

@@ -58,7 +58,7 @@ PictureKey ScenePicture(bool notification_in_view) {
 }
 
 void DrawPicture(const PictureKey& p) {
-  glBindTexture(GL_TEXTURE_2D, p.texture);
+  BindTexture(p.texture);
   RenderPartOnViewport(TexturePartOf(p.texture), vector3f(), BirdSize(p), BirdOffset(p));
   if (!p.notification) return;
   if (p.notify_slot >= 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,10 +48,30 @@ struct Pose {
 };
 const Pose kPoses[] = {{0, 0, 162}, {0, 1, 162}, {0, 2, 162}, {1, 0, 20}, {1, 1, 20}, {3, 0, 10}};
 
-// Loads the pack as the program does and draws every sprite frame alone on
-// a size x size surface, as the frame draws the bird, once per facing;
-// every step-th frame of each set.
-std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step) {
+// The bird's frames as textures of their own, uploaded whole (the scene
+// keeps them packed).
+void UploadEveryFrame() {
+  char key[64];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 162; ++k) {
+      std::snprintf(key, sizeof key, "Data/Idle/%d/%d.png", i + 1, k + 1);
+      ASSERT_TRUE(LoadTexture(&idle[i][k], key, false, false)) << key;
+    }
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 20; ++k) {
+      std::snprintf(key, sizeof key, "Data/Fly/%d/%d.png", i + 1, k + 1);
+      ASSERT_TRUE(LoadTexture(&fly[i][k], key, false, false)) << key;
+    }
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(key, sizeof key, "Data/Land/%d.png", i + 1);
+    ASSERT_TRUE(LoadTexture(&land[i], key, false, false)) << key;
+  }
+}
+
+// Loads the pack as the program does (or with every frame uploaded) and
+// draws every sprite frame alone on a size x size surface, as the frame draws
+// the bird, once per facing; every step-th frame of each set.
+std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step, bool uploaded = false) {
   sim::Reset();
   sim::SetScreenSize(1600, 900);
   sim::AddTaskbar({0, 860, 1600, 900});
@@ -63,6 +84,7 @@ std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step) {
   resizeSC(w, h);
   position = vector3f(2061, 1361, 0);
   initSC();
+  if (uploaded) UploadEveryFrame();
   std::vector<Drawn> drawn;
   for (const Pose& pose : kPoses) {
     for (int frame = 0; frame < pose.frames; frame += step) {
@@ -134,6 +156,23 @@ TEST_F(CroppedPackTest, BuiltPackStoresSpritesCroppedAndDrawsLikeTheWholePicture
     }
     EXPECT_EQ(differing, 0) << size.pixels << " px";
   }
+}
+
+// A packed frame is unpacked into the shared texture of its size whenever
+// another one was drawn there: the pictures are those of every frame
+// uploaded as a texture of its own, in the order of the sets (each frame
+// drawn twice, the second time from what the shared texture holds).
+TEST_F(CroppedPackTest, PackedFramesDrawLikeUploadedOnes) {
+  const std::vector<Drawn> uploaded = DrawEveryFrame(WC_BUILT_PACK, 461, 1, true);
+  const std::vector<Drawn> packed = DrawEveryFrame(WC_BUILT_PACK, 461, 1);
+  ASSERT_EQ(uploaded.size(), packed.size());
+  int differing = 0;
+  for (size_t i = 0; i < uploaded.size(); ++i) {
+    EXPECT_EQ(uploaded[i].what, packed[i].what);
+    if (uploaded[i].hash != packed[i].hash && ++differing <= 5)
+      ADD_FAILURE() << packed[i].what << " differs between the packed and the uploaded frame";
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_surface.h"
+#include "render/surface.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "render_fixture.h"
@@ -238,6 +240,85 @@ TEST_F(TextureTest, DamagedPackTellsTheUserAndEndsWithFailure) {
         },
         ::testing::ExitedWithCode(EXIT_FAILURE), expected)
         << c.record;
+  }
+}
+
+// Packed textures draw as uploaded ones: wrapped parts and whole pictures,
+// of one size and of two, bound in turns (so the shared texture is unpacked
+// into again and again, and reused when the same one comes twice).
+TEST_F(TextureTest, PackedTexturesDrawAsUploadedOnes) {
+  auto frame_colour = [](int x, int y, int w, int h) -> Rgb {
+    if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return {0, 0, 0};  // the black around
+    return Quadrants(x, y, w, h);
+  };
+  auto other_colour = [](int x, int y, int, int) -> Rgb {
+    return (x + y) % 3 ? Rgb{0, 0, 0} : Rgb{10, 90, 170};
+  };
+  pack.AddImage("Data/a.png", 8, 8, true, MakePixels(8, 8, true, frame_colour));
+  pack.AddRecord("Data/a.png_crop", CropRecord(32, 16, 8, 4));
+  pack.AddImage("Data/b.png", 8, 8, true, MakePixels(8, 8, true, other_colour));
+  pack.AddImage("Data/c.png", 8, 4, true, MakePixels(8, 4, true, frame_colour));
+  pack.AddRecord("Data/c.png_crop", CropRecord(16, 16, 8, 0));
+  pack.AddImage("Data/rgb.png", 4, 4, false, MakePixels(4, 4, false, Quadrants));
+  pack.Open();
+  const char* labels[] = {"Data/a.png", "Data/b.png", "Data/c.png", "Data/rgb.png"};
+  GLuint uploaded[4] = {}, packed[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(LoadTexture(&uploaded[i], labels[i], false, false)) << labels[i];
+    ASSERT_TRUE(LoadPackedTexture(&packed[i], labels[i])) << labels[i];
+    EXPECT_TRUE(IsTextureLoaded(packed[i])) << labels[i];
+  }
+  auto draw = [](GLuint texture) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BindTexture(texture);
+    RenderPartOnViewport(TexturePartOf(texture), vector3f(), 1.0f, vector3f());
+    glFlush();
+  };
+  for (int i : {0, 1, 0, 0, 2, 3, 2, 1, 3, 0}) {
+    draw(uploaded[i]);
+    Present();
+    const std::vector<uint8_t> want = sim::LastPresentedFrame().rgb;
+    draw(packed[i]);
+    Present();
+    EXPECT_EQ(sim::LastPresentedFrame().rgb, want) << labels[i];
+  }
+  EXPECT_GT(PackedTextureBytes(), 0u);
+}
+
+// Loading a packed texture again replaces it; the names of a context that
+// is gone mean nothing in the next one, with or without textures made there
+// before the packed one.
+TEST_F(TextureTest, PackedTexturesAreReplacedAndRemadeInANewContext) {
+  pack.AddImage("Data/a.png", 4, 4, true, MakePixels(4, 4, true, Quadrants));
+  pack.AddImage("Data/b.png", 4, 4, true, MakePixels(4, 4, true, [](int, int, int, int) { return Rgb{7, 8, 9}; }));
+  pack.Open();
+  GLuint a = 0;
+  ASSERT_TRUE(LoadPackedTexture(&a, "Data/b.png"));
+  ASSERT_TRUE(LoadPackedTexture(&a, "Data/a.png"));
+  BindTexture(a);
+  RenderOnViewport(vector3f(), 1.0f, vector3f());
+  EXPECT_EQ(PixelAt(10, 10), (Rgb{200, 0, 0}));
+  for (bool texture_first : {false, true}) {
+    platform::CreateSurface(kSize, kSize);
+    resizeSC(kSize, kSize);
+    GLuint other = 0, b = 0;
+    if (texture_first) {
+      ASSERT_TRUE(LoadTexture(&other, "Data/b.png", false, false));
+    }
+    a = 0;  // as a fresh process has it
+    ASSERT_TRUE(LoadPackedTexture(&a, "Data/a.png"));
+    ASSERT_TRUE(LoadPackedTexture(&b, "Data/b.png"));
+    for (GLuint t : {a, b, a}) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      BindTexture(t);
+      RenderOnViewport(vector3f(), 1.0f, vector3f());
+      EXPECT_EQ(PixelAt(10, 10), (t == a ? Rgb{200, 0, 0} : Rgb{7, 8, 9})) << texture_first;
+    }
+    if (texture_first) {  // the texture made first is its own still
+      BindTexture(other);
+      RenderOnViewport(vector3f(), 1.0f, vector3f());
+      EXPECT_EQ(PixelAt(10, 10), (Rgb{7, 8, 9}));
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
 #include "render/text.h"
+#include "render/texture.h"
 #include "resources/textures_db.h"
 #include "scene/animation.h"
 #include "scene/frame_locals.h"
@@ -77,7 +78,7 @@ TEST_F(RenderScene, TexturesAreLoadedInTheirOrder) {
   order.insert(order.end(), std::begin(land), std::end(land));
   ASSERT_EQ(order.size(), 544u);
   for (size_t i = 0; i < order.size(); ++i) {
-    ASSERT_TRUE(glIsTexture(order[i])) << i;
+    ASSERT_TRUE(IsTextureLoaded(order[i])) << i;
     if (i > 0) {
       ASSERT_GT(order[i], order[i - 1]) << i;  // a fresh context hands out rising names
     }

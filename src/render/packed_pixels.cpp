@@ -1,0 +1,114 @@
+// PackedPixels: runs of the texels that differ from the fill, row by row.
+#include "render/packed_pixels.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void PutU16(std::vector<unsigned char>& out, size_t at, unsigned v) {
+  out[at] = static_cast<unsigned char>(v);
+  out[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+
+unsigned GetU16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+
+// The first column at or after x whose texel is the fill (same == true) or
+// is not (same == false); width when there is none.
+int Scan(const unsigned char* row, int x, int width, int channels, const unsigned char* fill, bool same) {
+  if (channels == 4) {
+    uint32_t f, t;
+    std::memcpy(&f, fill, 4);
+    if (!same) {
+      // Long stretches of the fill: eight texels a step while all match.
+      while (x + 8 <= width) {
+        uint64_t a[4], f2 = uint64_t{f} << 32 | f;
+        std::memcpy(a, row + 4 * x, sizeof a);
+        if (((a[0] ^ f2) | (a[1] ^ f2) | (a[2] ^ f2) | (a[3] ^ f2)) != 0) break;
+        x += 8;
+      }
+    }
+    for (; x < width; ++x) {
+      std::memcpy(&t, row + 4 * x, 4);
+      if ((t == f) == same) return x;
+    }
+    return width;
+  }
+  for (; x < width; ++x)
+    if ((std::memcmp(row + size_t(x) * size_t(channels), fill, size_t(channels)) == 0) == same) return x;
+  return width;
+}
+
+}  // namespace
+
+PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, int channels)
+    : width_(width), height_(height), channels_(channels) {
+  if (width <= 0 || height <= 0 || channels < 1 || channels > 4 || width > 0xFFFF) {
+    width_ = height_ = channels_ = 0;
+    return;
+  }
+  // The fill is the texel most of a sample holds (a majority vote over four
+  // texels a row): a frame stored wrapped may begin inside its drawing.
+  const size_t row_bytes = size_t(width) * size_t(channels);
+  const unsigned char* candidate = pixels;
+  int votes = 0;
+  for (int y = 0; y < height; ++y)
+    for (int q = 0; q < 4; ++q) {
+      const unsigned char* t = pixels + size_t(y) * row_bytes + size_t(q * width / 4) * size_t(channels);
+      if (votes == 0) {
+        candidate = t;
+        votes = 1;
+      } else {
+        votes += std::memcmp(t, candidate, size_t(channels)) == 0 ? 1 : -1;
+      }
+    }
+  std::memcpy(fill_, candidate, size_t(channels));
+  // One working buffer for every picture packed, kept between them.
+  static std::vector<unsigned char> out;
+  out.clear();
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = pixels + size_t(y) * row_bytes;
+    const size_t count_at = out.size();
+    out.resize(out.size() + 2);
+    unsigned runs = 0;
+    int x = Scan(row, 0, width, channels, fill_, false);
+    while (x < width) {
+      const int end = Scan(row, x, width, channels, fill_, true);
+      const size_t at = out.size();
+      const size_t run_bytes = size_t(end - x) * size_t(channels);
+      out.resize(at + 4 + run_bytes);
+      PutU16(out, at, unsigned(x));
+      PutU16(out, at + 2, unsigned(end - x));
+      std::memcpy(out.data() + at + 4, row + size_t(x) * size_t(channels), run_bytes);
+      ++runs;
+      x = Scan(row, end, width, channels, fill_, false);
+    }
+    PutU16(out, count_at, runs);  // at most width / 2 + 1 runs: fits
+  }
+  size_ = out.size();
+  bytes_.reset(new unsigned char[size_]);
+  std::memcpy(bytes_.get(), out.data(), size_);
+}
+
+void PackedPixels::Unpack(unsigned char* out) const {
+  const size_t texels = size_t(width_) * size_t(height_), channels = size_t(channels_);
+  if (channels == 4) {
+    uint32_t f;
+    std::memcpy(&f, fill_, 4);
+    for (size_t i = 0; i < texels; ++i) std::memcpy(out + 4 * i, &f, 4);
+  } else {
+    for (size_t i = 0; i < texels; ++i) std::memcpy(out + channels * i, fill_, channels);
+  }
+  const unsigned char* p = bytes_.get();
+  const size_t row_bytes = size_t(width_) * channels;
+  for (int y = 0; y < height_; ++y) {
+    unsigned char* row = out + size_t(y) * row_bytes;
+    const unsigned runs = GetU16(p);
+    p += 2;
+    for (unsigned r = 0; r < runs; ++r) {
+      const size_t x = GetU16(p), n = GetU16(p + 2);
+      std::memcpy(row + x * channels, p + 4, n * channels);
+      p += 4 + n * channels;
+    }
+  }
+}

@@ -1,0 +1,34 @@
+// A picture's texels kept in the program's memory without the texels that
+// equal its most common one (for the bird's frames: the black around the
+// drawing, four fifths of them). Each row is its runs of other texels, so unpacking
+// gives back the same bytes: nothing is converted, the rows stay bottom-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class PackedPixels {
+ public:
+  PackedPixels() = default;
+  // Packs width x height texels of channels bytes each (1 to 4), rows of
+  // width * channels bytes one after the other.
+  PackedPixels(const unsigned char* pixels, int width, int height, int channels);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Channels() const { return channels_; }
+  // The bytes the picture has unpacked, and the bytes kept for it.
+  size_t UnpackedBytes() const { return size_t(width_) * size_t(height_) * size_t(channels_); }
+  size_t PackedBytes() const { return size_; }
+  // Writes the picture's UnpackedBytes() bytes into out.
+  void Unpack(unsigned char* out) const;
+
+ private:
+  int width_ = 0, height_ = 0, channels_ = 0;
+  unsigned char fill_[4] = {};
+  // Per row: a 16-bit count of runs; per run a 16-bit first column, a 16-bit
+  // length and its texels.
+  std::unique_ptr<unsigned char[]> bytes_;
+  size_t size_ = 0;
+};
