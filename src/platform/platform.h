@@ -16,6 +16,7 @@
 // backend whose system allows it (win32) makes the call at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,6 +140,19 @@ uint64_t MonotonicMicroseconds();
 void ReleaseSurfaceContext();
 // Makes path the working directory; false when it is refused (the old one stays).
 bool SetWorkingDirectory(const char* path);
+
+// A file's bytes mapped into memory for reading, without a copy; data is
+// null when the file cannot be mapped (missing, empty, refused). The file
+// must not change while it is mapped. Any thread.
+struct MappedFile {
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  void* handle = nullptr;  // the backend's own
+};
+MappedFile MapFileForReading(const char* path);
+// Unmaps what MapFileForReading mapped (nothing for an unmapped file) and
+// empties *file.
+void UnmapFile(MappedFile* file);
 
 // Where the program's files live, given the folder the program runs from.
 // The folder for the program's own files (the settings files, the

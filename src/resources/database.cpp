@@ -258,7 +258,7 @@ const void* Database::View(const char* key, unsigned size) {
     PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
     return nullptr;
   }
-  return held.get() + record->adress;
+  return held_data + record->adress;
 }
 
 bool Database::HoldData() {
@@ -282,12 +282,23 @@ bool Database::HoldData() {
     ReleaseData();
     return false;
   }
+  held_data = held.get();
+  held_valid = true;
+  return true;
+}
+
+bool Database::HoldData(const unsigned char* data, size_t size) {
+  ReleaseData();
+  if (!data) return false;
+  held_data = data;
+  held_size = size;
   held_valid = true;
   return true;
 }
 
 void Database::ReleaseData() {
   held.reset();
+  held_data = nullptr;
   held_size = 0;
   held_valid = false;
 }

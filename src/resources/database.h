@@ -16,6 +16,7 @@
 // Read leaves the caller's buffer as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +49,12 @@ class Database {
   // served from it until ReleaseData. False (and nothing held) when the file
   // cannot be read whole; Read then goes to the file as before.
   bool HoldData();
+  // The same, served from the data file's size bytes at data that the caller
+  // has (mapped) and keeps until ReleaseData.
+  bool HoldData(const unsigned char* data, size_t size);
   void ReleaseData();
+  // The data file's path.
+  const char* DataFilePath() const { return db_location; }
   bool HoldsData() const { return held_valid; }
   // The blob labelled key, of exactly size stored bytes, inside the held data:
   // no copy. Null when nothing is held or Read would fail (then reported).
@@ -103,8 +109,10 @@ class Database {
   // Label to the first record bearing it, rebuilt after the list changes.
   std::unordered_map<std::string, int> index;
   bool index_valid = false;
-  // The data file as read by HoldData (not copied with the object).
+  // The data file as read by HoldData, or the caller's bytes (neither copied
+  // with the object).
   std::unique_ptr<unsigned char[]> held;
+  const unsigned char* held_data = nullptr;
   size_t held_size = 0;
   bool held_valid = false;
 };

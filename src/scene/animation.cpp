@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "render/text.h"
 #include "render/texture.h"
 #include "resources/textures_db.h"
@@ -101,9 +102,11 @@ const char* FrameKey(const ShownFrame& frame, char* buffer, size_t size) {
 }
 
 void LoadSceneTextures() {
-  // One read of the data file serves all 1088 records (when it can be held).
-  // The bird's frames are kept packed: a frame is mostly the black around it.
-  Textures_db.HoldData();
+  // One pass over the data file serves all 1088 records: mapped (no copy),
+  // else read whole (when it can be held). The bird's frames are kept
+  // packed: a frame is mostly the black around it.
+  platform::MappedFile file = platform::MapFileForReading(Textures_db.DataFilePath());
+  if (!Textures_db.HoldData(file.data, file.size)) Textures_db.HoldData();
   LoadTexture(&font, "Data/font.png", false, true);
   LoadTexture(&font_glow, "Data/font_glow.png", true, true);
   for (int slot = 0; slot < 6; ++slot) LoadTexture(&notify[slot], kNotifyKeys[slot], false, true);
@@ -128,4 +131,5 @@ void LoadSceneTextures() {
     LoadPackedTexture(&land[i], key);
   }
   Textures_db.ReleaseData();
+  platform::UnmapFile(&file);
 }

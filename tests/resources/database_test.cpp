@@ -227,6 +227,26 @@ TEST_F(DatabaseTest, HeldDataAnswersLikeTheFileAndIsReleasedByAWrite) {
   EXPECT_EQ(std::string(buf, 3), "new");
 }
 
+// Held as the caller's bytes (the mapped data file), the pack answers from
+// them without a copy and refuses a record beyond them; nothing is held for
+// no bytes.
+TEST_F(DatabaseTest, HeldBytesOfTheCallerAnswerInPlace) {
+  MakePack("....HELLOworld", {{"a_data", 4, 5}, {"b_data", 9, 5}});
+  Database db(Base().c_str());
+  EXPECT_FALSE(db.HoldData(nullptr, 0));
+  EXPECT_FALSE(db.HoldsData());
+  const std::string bytes = "....HELLOwor";  // shorter than the file
+  ASSERT_TRUE(db.HoldData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(db.View("a_data", 5), bytes.data() + 4);
+  char buf[5] = {};
+  reports.clear();
+  EXPECT_FALSE(db.Read("b_data", 5, buf));
+  EXPECT_TRUE(LastReportStartsWith("[reading] key 'b_data' runs past the end of the database"));
+  db.ReleaseData();
+  ASSERT_TRUE(db.Read("b_data", 5, buf));  // from the file again
+  EXPECT_EQ(std::string(buf, 5), "world");
+}
+
 TEST_F(DatabaseTest, DestructorWithAutosyncOffRewritesTheListByteForByte) {
   const std::vector<unsigned char> original =
       PointersList(3, {{"z", 2, 1, "tail bytes"}, {"a", 0, 2}, {"z", 0, 1}});

@@ -1,0 +1,39 @@
+// Files mapped for reading: a read-only view of a file mapping. The file is
+// opened sharing reads only, so no one writes it while the view exists.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+MappedFile MapFileForReading(const char* path) {
+  MappedFile file;
+  HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return file;
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(handle, &size) && size.QuadPart > 0 &&
+      static_cast<unsigned long long>(size.QuadPart) <= static_cast<SIZE_T>(-1)) {
+    HANDLE mapping = ::CreateFileMappingA(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping) {
+      const void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      if (view) {
+        file.data = static_cast<const unsigned char*>(view);
+        file.size = static_cast<size_t>(size.QuadPart);
+        file.handle = handle;  // closed with the view, so the file stays shared for reading only
+        handle = INVALID_HANDLE_VALUE;
+      }
+      ::CloseHandle(mapping);  // the view keeps the mapping
+    }
+  }
+  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  return file;
+}
+
+void UnmapFile(MappedFile* file) {
+  if (file->data) ::UnmapViewOfFile(file->data);
+  if (file->handle) ::CloseHandle(static_cast<HANDLE>(file->handle));
+  *file = MappedFile();
+}
+
+}  // namespace platform
