@@ -1,12 +1,14 @@
 // The Windows backend's leaf pieces under Wine: child processes (arguments,
 // standard input, working folder, inheritance, time-out and termination),
-// sealing for the current user, and the autorun value in the registry.
+// sealing for the current user, the autorun value in the registry and the
+// frame loop's wait.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -152,6 +154,66 @@ TEST(AutorunTest, TheRunValueIsWrittenWithItsTerminatorAndRemoved) {
   EXPECT_EQ(RunValue(), "(none)");
   platform::DeleteAutorunValue();  // a second removal finds nothing and is harmless
   EXPECT_EQ(RunValue(), "(none)");
+}
+
+// ---- The frame loop's wait ------------------------------------------------
+
+int wait_test_messages = 0;  // WM_APP messages the test window has received
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_APP) {
+    ++wait_test_messages;
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// A message-only window of this thread that counts WM_APP.
+HWND CountingWindow() {
+  static const bool registered = [] {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WcWaitTest";
+    return ::RegisterClassA(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  return ::CreateWindowExA(0, "WcWaitTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleA(nullptr),
+                           nullptr);
+}
+
+// A message from another thread, posted or sent, ends a wait due much later,
+// and draining then delivers it; with nothing arriving the wait lasts until
+// it is due.
+TEST(FrameWaitTest, AMessagePostedOrSentFromAnotherThreadEndsTheWait) {
+  const HWND window = CountingWindow();
+  ASSERT_NE(window, nullptr);
+  for (const bool sent : {false, true}) {
+    SCOPED_TRACE(sent ? "sent" : "posted");
+    wait_test_messages = 0;
+    std::thread other([window, sent] {
+      ::Sleep(50);
+      if (sent) {
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, 30000, &result);
+      } else {
+        ::PostMessageA(window, WM_APP, 0, 0);
+      }
+    });
+    const uint64_t due = platform::MonotonicMicroseconds() + 30000000u;  // 30 s: a bound, never reached
+    platform::WaitForMessagesUntil(due);
+    EXPECT_LT(platform::MonotonicMicroseconds(), due);
+    for (int i = 0; i < 100 && wait_test_messages == 0; ++i) {
+      EXPECT_TRUE(platform::DrainMessages());
+      if (wait_test_messages == 0) ::Sleep(10);
+    }
+    EXPECT_EQ(wait_test_messages, 1);
+    other.join();
+  }
+  const uint64_t due = platform::MonotonicMicroseconds() + 30000u;
+  platform::WaitForMessagesUntil(due);
+  EXPECT_GE(platform::MonotonicMicroseconds(), due);
+  ::DestroyWindow(window);
 }
 
 }  // namespace
