@@ -276,9 +276,7 @@ TEST(BirdWindow, FrameStatisticsAreWindowProperties) {
   EXPECT_EQ(peer::Property32(X(bird), "WcCpuMs", XA_CARDINAL).size(), 1u);
 }
 
-// A close request from outside (a session ending, a tool) reaches the core.
-TEST(BirdWindow, CloseRequestReachesTheCore) {
-  ASSERT_NE(Bird(), nullptr);
+void SendCloseRequest() {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = X(bird);
@@ -287,8 +285,42 @@ TEST(BirdWindow, CloseRequestReachesTheCore) {
   e.xclient.data.l[0] = static_cast<long>(peer::Atom_("WM_DELETE_WINDOW"));
   XSendEvent(peer::Connection(), X(bird), False, NoEventMask, &e);
   XFlush(peer::Connection());
+}
+
+// A close request from outside (a session ending, a tool) reaches the core.
+TEST(BirdWindow, CloseRequestReachesTheCore) {
+  ASSERT_NE(Bird(), nullptr);
+  SendCloseRequest();
   const int before = calls.closed;
   EXPECT_TRUE(Pump([&] { return calls.closed == before + 1; }));
+}
+
+// The frame loop's wait ends early only for what the core handles: exposes
+// of the bird's window (each new shape brings several) leave it waiting
+// until due; a close request ends it at once.
+TEST(BirdWindow, OnlyEventsForTheCoreEndTheWaitEarly) {
+  ASSERT_NE(Bird(), nullptr);
+  platform::DrainMessages();
+  for (int i = 0; i < 3; ++i) {
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.window = X(bird);
+    e.xexpose.width = e.xexpose.height = 10;
+    XSendEvent(peer::Connection(), X(bird), False, ExposureMask, &e);
+  }
+  XFlush(peer::Connection());
+  constexpr uint64_t kDueUs = 300000;
+  uint64_t start = platform::MonotonicMicroseconds();
+  platform::WaitForMessagesUntil(start + kDueUs);
+  EXPECT_GE(platform::MonotonicMicroseconds() - start, kDueUs) << "an expose ended the wait";
+
+  SendCloseRequest();
+  const int before = calls.closed;
+  start = platform::MonotonicMicroseconds();
+  platform::WaitForMessagesUntil(start + 30000000);
+  EXPECT_LT(platform::MonotonicMicroseconds() - start, 30000000u) << "the close request did not end the wait";
+  platform::DrainMessages();
+  EXPECT_EQ(calls.closed, before + 1);
 }
 
 }  // namespace

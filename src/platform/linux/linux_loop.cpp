@@ -1,6 +1,6 @@
 // The clock, the sleep, the working directory and the frame loop's wait on
-// Linux: the wait ends at the due time, as soon as the X connection has
-// something to read, or (once the toolkit runs) when it has work for the core.
+// Linux: the wait ends at the due time, as soon as the X connection brings an
+// event for the core, or (once the toolkit runs) when it has work for the core.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <time.h>
@@ -33,20 +33,25 @@ void SleepMs(uint32_t ms) {
   }
 }
 
+// Only what the core handles ends the wait early: an event for the bird's
+// window's handlers, a stop signal or toolkit work for the core. Every other
+// event (the exposes each new shape of the window brings, several a drawn
+// frame) stays queued for the next drain, so a still bird makes no empty
+// passes for them.
 void WaitForMessagesUntil(uint64_t due_us) {
   Display* d = x11::Connection();
-  // Events already read from the connection would not wake the wait.
-  if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
-  const uint64_t now = MonotonicMicroseconds();
-  if (now >= due_us) return;
-  if (linux_ui::Started()) {
-    linux_ui::WaitUntil(due_us, ConnectionNumber(d));
-    return;
+  while (!x11::EventForTheCoreQueued()) {
+    const uint64_t now = MonotonicMicroseconds();
+    if (now >= due_us) return;
+    if (linux_ui::Started()) {
+      if (linux_ui::WaitUntil(due_us, ConnectionNumber(d))) return;
+      continue;
+    }
+    const uint64_t left = due_us - now;
+    const timespec timeout{static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u) * 1000L};
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    if (ppoll(&fd, 1, &timeout, nullptr) < 0) return;  // a signal ends the wait
   }
-  const uint64_t left = due_us - now;
-  const timespec timeout{static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u) * 1000L};
-  pollfd fd{ConnectionNumber(d), POLLIN, 0};
-  ppoll(&fd, 1, &timeout, nullptr);  // a signal ends the wait early, which is harmless
 }
 
 void HoldNextFrame(uint32_t ms) { frame_hold_ms = ms; }

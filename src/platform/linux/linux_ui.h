@@ -39,6 +39,7 @@ void SetModalPump(int x_fd, void (*pump)());
 // from it) is readable, when something was queued for the core or handed
 // over from another thread, or when the monotonic clock
 // (platform::MonotonicMicroseconds) reaches due_us, whichever is first.
-void WaitUntil(uint64_t due_us, int x_fd);
+// True when work for the core is queued.
+bool WaitUntil(uint64_t due_us, int x_fd);
 
 }  // namespace linux_ui

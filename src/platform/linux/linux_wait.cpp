@@ -45,9 +45,10 @@ void SetModalPump(int x_fd, void (*pump)()) {
   SettleWatch();
 }
 
-void WaitUntil(uint64_t due_us, int x_fd) {
+bool WaitUntil(uint64_t due_us, int x_fd) {
   const uint64_t now = platform::MonotonicMicroseconds();
-  if (now >= due_us || !Started() || qt_ui::CoreCallsQueued()) return;
+  if (!Started()) return false;
+  if (now >= due_us || qt_ui::CoreCallsQueued()) return qt_ui::CoreCallsQueued();
   if (!due_timer) {
     due_timer = new QTimer;
     due_timer->setSingleShot(true);
@@ -64,6 +65,7 @@ void WaitUntil(uint64_t due_us, int x_fd) {
   due_timer->stop();
   waiting = false;
   SettleWatch();
+  return qt_ui::CoreCallsQueued();
 }
 
 }  // namespace linux_ui

@@ -46,6 +46,11 @@ std::vector<unsigned long> Property32(Window window, Atom property, Atom type, l
 // Re-checked at most once a second.
 bool EwmhWindowManagerRunning();
 
+// Whether the next DrainMessages has something for the core: an event on
+// the bird's window that its handlers take (read from the connection
+// without blocking; nothing is taken from the queue), or a stop signal.
+bool EventForTheCoreQueued();
+
 inline Window ToXid(platform::WindowHandle window) {
   return static_cast<Window>(reinterpret_cast<uintptr_t>(window));
 }

@@ -57,8 +57,28 @@ void PumpWhileModal() {
   if (exposed) x11::PresentLastFrameAgain();
 }
 
+// The events Dispatch hands to the core: the pointer and buttons over the
+// bird's window and its closing.
+bool ForTheCore(const XEvent& event) {
+  if (event.xany.window != x11::bird_window) return false;
+  switch (event.type) {
+    case MotionNotify:
+    case ButtonPress:
+    case ClientMessage:
+    case DestroyNotify:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Bool NoteEventForTheCore(Display*, XEvent* event, XPointer found) {
+  if (ForTheCore(*event)) *reinterpret_cast<bool*>(found) = true;
+  return False;  // nothing is taken from the queue
+}
+
 void Dispatch(const XEvent& event) {
-  if (event.xany.window != x11::bird_window) return;
+  if (!ForTheCore(event)) return;
   switch (event.type) {
     case MotionNotify:
       if (handlers.pointer_moved) handlers.pointer_moved(event.xmotion.x, event.xmotion.y);
@@ -182,6 +202,23 @@ void RepaintHostWindow(WindowHandle) {
   }
   Call(handlers.paint);
 }
+
+}  // namespace platform
+
+namespace x11 {
+
+bool EventForTheCoreQueued() {
+  Display* d = Connection();
+  XEventsQueued(d, QueuedAfterFlush);
+  bool found = false;
+  XEvent unused;
+  XCheckIfEvent(d, &unused, NoteEventForTheCore, reinterpret_cast<XPointer>(&found));
+  return found || (stop_signal.load() && !close_sent);
+}
+
+}  // namespace x11
+
+namespace platform {
 
 bool DrainMessages() {
   Display* d = x11::Connection();
