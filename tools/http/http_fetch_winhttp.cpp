@@ -22,16 +22,11 @@
 
 #include "http_fetch.h"
 #include "http_protocol.h"
+#include "secret_text.h"
 #include "win_channel.h"
 #include "windows_text.h"
 
 namespace {
-
-template <typename S>
-void Wipe(S* s) {
-  for (auto& c : *s) c = 0;
-  s->clear();
-}
 
 // The handles of one transfer, closed in reverse order.
 struct Session {
@@ -153,12 +148,12 @@ DownloaderExit WinHttpTransfer(const std::string& address, const Credentials& cr
   if (credentials.present) {
     std::string authorization = BasicAuthorization(credentials);
     header = L"Authorization: " + Widen(authorization);
-    Wipe(&authorization);
+    WipeText(&authorization);
   }
   const BOOL sent = ::WinHttpSendRequest(s.request, header.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : header.c_str(),
                                          header.empty() ? 0 : static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
                                          0);
-  Wipe(&header);
+  WipeText(&header);
   if (!sent) return Failure("sending the request (or the certificate check)", false, error);
   if (!::WinHttpReceiveResponse(s.request, nullptr)) return Failure("receiving the response", false, error);
 
@@ -213,7 +208,7 @@ DownloaderExit DirectTransfer(const HttpServer& server, const Credentials& crede
   if (!channel) return status;
   std::string request = HttpGetRequest(server, credentials);
   status = RunHttpGet(channel.get(), request, body, error);
-  Wipe(&request);
+  WipeText(&request);
   return status;
 }
 
@@ -267,7 +262,7 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   const DownloaderExit status = job->status;
   if (status == kExitWritten) body->swap(job->body);
   *error = job->error;
-  Wipe(&job->credentials.password);
+  WipeText(&job->credentials.password);
   delete job;
   return status;
 }

@@ -25,6 +25,7 @@
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 #include "result_file.h"
+#include "secret_text.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "secret_text.h"
+
 namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -55,12 +57,6 @@ std::string Base64(const std::string& in) {
     out += '=';
   }
   return out;
-}
-
-void Wipe(std::string* text) {
-  volatile char* p = text->empty() ? nullptr : &(*text)[0];
-  for (size_t i = 0; i < text->size(); ++i) p[i] = 0;
-  text->clear();
 }
 
 }  // namespace
@@ -151,7 +147,7 @@ bool ParseHttpAddress(const std::string& address, HttpServer* server, std::strin
 std::string BasicAuthorization(const Credentials& credentials) {
   std::string pair = credentials.username + ":" + credentials.password;
   std::string header = "Basic " + Base64(pair);
-  Wipe(&pair);
+  WipeText(&pair);
   return header;
 }
 
@@ -163,7 +159,7 @@ std::string HttpGetRequest(const HttpServer& server, const Credentials& credenti
   if (credentials.present) {
     std::string authorization = BasicAuthorization(credentials);
     request += "Authorization: " + authorization + "\r\n";
-    Wipe(&authorization);
+    WipeText(&authorization);
   }
   return request + "Connection: close\r\n\r\n";
 }

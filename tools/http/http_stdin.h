@@ -8,5 +8,3 @@
 // leaves input empty when it is a terminal or absent. False when more than
 // limit bytes arrive.
 bool ReadStandardInput(std::string* input, size_t limit);
-// Overwrites the bytes of text with zeros, in a way the compiler keeps.
-void WipeText(std::string* text);

@@ -17,8 +17,3 @@ bool ReadStandardInput(std::string* input, size_t limit) {
   std::memset(chunk, 0, sizeof chunk);
   return within;
 }
-
-void WipeText(std::string* text) {
-  volatile char* p = text->empty() ? nullptr : &(*text)[0];
-  for (size_t i = 0; i < text->size(); ++i) p[i] = 0;
-}

@@ -18,7 +18,3 @@ bool ReadStandardInput(std::string* input, size_t limit) {
   ::SecureZeroMemory(chunk, sizeof chunk);
   return within;
 }
-
-void WipeText(std::string* text) {
-  if (!text->empty()) ::SecureZeroMemory(&(*text)[0], text->size());
-}
