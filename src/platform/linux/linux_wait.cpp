@@ -48,7 +48,8 @@ void SetModalPump(int x_fd, void (*pump)()) {
 bool WaitUntil(uint64_t due_us, int x_fd) {
   const uint64_t now = platform::MonotonicMicroseconds();
   if (!Started()) return false;
-  if (now >= due_us || qt_ui::CoreCallsQueued()) return qt_ui::CoreCallsQueued();
+  if (qt_ui::CoreCallsQueued()) return true;
+  if (now >= due_us) return false;
   if (!due_timer) {
     due_timer = new QTimer;
     due_timer->setSingleShot(true);
