@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/linux/x11_internal.h"
+#include "platform/linux/x11_shape_runs.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ XShmSegmentInfo shm{};
 bool shared = false;
 GC gc = nullptr;
 bool mapped = false;
-struct Run {
-  short x, width;
-  bool operator==(const Run& o) const { return x == o.x && width == o.width; }
-  bool operator!=(const Run& o) const { return !(*this == o); }
-};
-std::vector<std::vector<Run>> row_runs;  // the drawn pixels of each window row, top row first
+std::vector<std::vector<x11::ShapeRun>> row_runs;  // the drawn pixels of each window row, top row first
 std::vector<XRectangle> shape;           // the shape last given to the window
 
 void DropImage() {
@@ -92,29 +88,20 @@ void MakePlainImage(Display* d, int width, int height) {
 }
 
 // The runs of non-black pixels of rows top .. bottom - 1 (window rows, top
-// row first), kept per row, so that a frame that changed only some rows
-// rescans only those. With an alpha channel, black pixels become transparent
-// and the others opaque, as the colour key of other systems draws them.
-// Returns whether any run changed.
-bool ScanRows(int top, int bottom) {
-  const int width = image->width;
+// row first), kept per row, so that a frame that changed only part of the
+// surface rescans only that part: columns left .. right - 1 of those rows,
+// the rest of each row keeping its runs. With an alpha channel, black pixels
+// become transparent and the others opaque, as the colour key of other
+// systems draws them. Returns whether any run changed.
+bool ScanRows(int left, int top, int right, int bottom) {
+  static std::vector<x11::ShapeRun> runs;
   bool changed = false;
-  std::vector<Run> runs;
   for (int y = top; y < bottom; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-    runs.clear();
-    int run_start = -1;
-    for (int x = 0; x <= width; ++x) {
-      const bool drawn = x < width && (row[x] & 0x00ffffffu) != 0;
-      if (x < width && x11::bird_has_alpha) row[x] = drawn ? (row[x] | 0xff000000u) : 0u;
-      if (drawn && run_start < 0) run_start = x;
-      if (!drawn && run_start >= 0) {
-        runs.push_back({static_cast<short>(run_start), static_cast<short>(x - run_start)});
-        run_start = -1;
-      }
-    }
-    if (runs != row_runs[static_cast<size_t>(y)]) {
-      row_runs[static_cast<size_t>(y)] = runs;
+    std::vector<x11::ShapeRun>& kept = row_runs[static_cast<size_t>(y)];
+    x11::RescanRow(row, left, right, x11::bird_has_alpha, kept, &runs);
+    if (runs != kept) {
+      kept.swap(runs);
       changed = true;
     }
   }
@@ -125,7 +112,7 @@ bool ScanRows(int top, int bottom) {
 void ApplyShape(Display* d) {
   shape.clear();
   for (size_t y = 0; y < row_runs.size(); ++y) {
-    for (const Run& r : row_runs[y]) {
+    for (const x11::ShapeRun& r : row_runs[y]) {
       shape.push_back({r.x, static_cast<short>(y), static_cast<unsigned short>(r.width), 1});
     }
   }
@@ -147,7 +134,8 @@ void PutImage(Display* d, int left, int top, int right, int bottom) {
 }
 
 // Presents the part of the frame between window columns left .. right - 1
-// and rows top .. bottom - 1: its shape, then its pixels.
+// and rows top .. bottom - 1: its shape, then its pixels. The frame's
+// pixels outside that part are those presented before.
 void Present(int left, int top, int right, int bottom) {
   const bool surface_built = image != nullptr;
   WC_X11_ASSERT(surface_built);
@@ -155,7 +143,7 @@ void Present(int left, int top, int right, int bottom) {
   if (context) glFinish();
   // Until the window shows, every frame is taken whole.
   if (!mapped) left = 0, top = 0, right = image->width, bottom = image->height;
-  if (ScanRows(top, bottom)) ApplyShape(d);
+  if (ScanRows(left, top, right, bottom)) ApplyShape(d);
   // Mapped once it has a shape: a window shown with an empty shape may never
   // be drawn by a compositor.
   if (!mapped && !shape.empty()) {
