@@ -36,17 +36,16 @@ inline void RescanRow(uint32_t* row, int left, int right, bool alpha, const std:
     if (r.x >= left) break;
     add(r.x, std::min(r.x + r.width, left));
   }
-  int start = -1;
-  for (int x = left; x < right; ++x) {
-    const bool drawn = (row[x] & 0x00ffffffu) != 0;
-    if (alpha) row[x] = drawn ? (row[x] | 0xff000000u) : 0u;
-    if (drawn && start < 0) start = x;
-    if (!drawn && start >= 0) {
-      add(start, x);
-      start = -1;
-    }
+  for (int x = left; x < right;) {
+    while (x < right && (row[x] & 0x00ffffffu) == 0) ++x;
+    if (x == right) break;
+    const int start = x;
+    while (x < right && (row[x] & 0x00ffffffu) != 0) ++x;
+    add(start, x);
   }
-  if (start >= 0) add(start, right);
+  if (alpha) {
+    for (int x = left; x < right; ++x) row[x] = (row[x] & 0x00ffffffu) != 0 ? (row[x] | 0xff000000u) : 0u;
+  }
   for (const ShapeRun& r : before) {
     if (r.x + r.width > right) add(std::max(static_cast<int>(r.x), right), r.x + r.width);
   }
