@@ -13,6 +13,7 @@
 #include <string>
 
 #include "linux_x11/x11_peer.h"
+#include "platform/linux/x11_internal.h"
 #include "platform/platform.h"
 
 // The software renderer keeps a few allocations until the process ends.
@@ -26,6 +27,14 @@ WindowHandle H(Window w) { return reinterpret_cast<WindowHandle>(static_cast<uin
 Window X(WindowHandle h) { return static_cast<Window>(reinterpret_cast<uintptr_t>(h)); }
 
 // ---- desktop queries ------------------------------------------------------
+
+// What the backend read of other windows stands until a drain of events
+// takes the news of a change. The round trip makes sure the events the
+// peer's changes caused have reached this connection.
+void TakeDesktopEvents() {
+  XSync(x11::Connection(), False);
+  platform::DrainMessages();
+}
 
 TEST(DesktopQueries, ActiveWindowAndItsFramedRectangle) {
   const Window w = peer::MakeWindow(200, 150, 400, 300, "perch");
@@ -65,14 +74,19 @@ TEST(DesktopQueries, ActiveWindowAndItsFramedRectangle) {
 
 TEST(DesktopQueries, MinimisedAndVanishedWindows) {
   const Window w = peer::MakeWindow(100, 100, 300, 200, "short-lived");
+  platform::Rect r{};
+  platform::Point p{};
+  ASSERT_TRUE(platform::WindowVisible(H(w)));
+  ASSERT_TRUE(platform::WindowRectangle(H(w), &r));
+  ASSERT_TRUE(platform::MapClientOrigin(H(w), nullptr, &p));
   peer::Minimise(w);
+  TakeDesktopEvents();
   EXPECT_TRUE(platform::WindowExists(H(w)));
   EXPECT_FALSE(platform::WindowVisible(H(w)));
 
   // Every query on a window that is gone fails quietly.
   peer::Destroy(w);
-  platform::Rect r{};
-  platform::Point p{};
+  TakeDesktopEvents();
   EXPECT_FALSE(platform::WindowExists(H(w)));
   EXPECT_FALSE(platform::WindowVisible(H(w)));
   EXPECT_EQ(platform::ParentWindow(H(w)), nullptr);
@@ -83,6 +97,54 @@ TEST(DesktopQueries, MinimisedAndVanishedWindows) {
   platform::PrimaryScreenSize(&sw, &sh);
   EXPECT_EQ(sw, 1600);
   EXPECT_EQ(sh, 900);
+}
+
+TEST(DesktopQueries, AnswersFollowMovesActivationAndOwnersOnceTheEventsAreTaken) {
+  const Window w = peer::MakeWindow(150, 120, 300, 200, "changing");
+  ASSERT_TRUE(peer::Activate(w));
+  TakeDesktopEvents();
+  EXPECT_EQ(X(platform::ForegroundWindow()), w);
+  platform::Rect r{};
+  platform::Point origin{};
+  ASSERT_TRUE(platform::WindowRectangle(H(w), &r));
+  ASSERT_TRUE(platform::MapClientOrigin(H(w), nullptr, &origin));
+  EXPECT_EQ(platform::ParentWindow(H(w)), nullptr);
+
+  // Moved by its program (the window manager moves the frame around it).
+  const int x_before = peer::Geometry(w).x;
+  peer::MoveTo(w, 600, 420);
+  ASSERT_TRUE(peer::WaitFor([&] { return peer::Geometry(w).x != x_before; }));
+  TakeDesktopEvents();
+  const peer::Box frame = peer::Geometry(peer::FrameOf(w));
+  ASSERT_TRUE(platform::WindowRectangle(H(w), &r));
+  EXPECT_EQ(r.left, frame.x);
+  EXPECT_EQ(r.top, frame.y);
+  ASSERT_TRUE(platform::MapClientOrigin(H(w), nullptr, &origin));
+  EXPECT_EQ(origin.x, peer::Geometry(w).x);
+  EXPECT_EQ(origin.y, peer::Geometry(w).y);
+
+  // It starts drawing its own frame, with an invisible border (a property
+  // of its own, which the window manager does not act on).
+  const unsigned long border[4] = {10, 10, 6, 6};
+  XChangeProperty(peer::Connection(), w, peer::Atom_("_GTK_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(border), 4);
+  XSync(peer::Connection(), False);
+  TakeDesktopEvents();
+  ASSERT_TRUE(platform::MapClientOrigin(H(w), nullptr, &origin));
+  EXPECT_EQ(origin.x, peer::Geometry(w).x + 10);
+  EXPECT_EQ(origin.y, peer::Geometry(w).y + 6);
+
+  // Another window becomes the active one, and then the first one's owner.
+  const Window other = peer::MakeWindow(300, 300, 200, 150, "other");
+  ASSERT_TRUE(peer::Activate(other));
+  TakeDesktopEvents();
+  EXPECT_EQ(X(platform::ForegroundWindow()), other);
+  XSetTransientForHint(peer::Connection(), w, other);
+  XSync(peer::Connection(), False);
+  TakeDesktopEvents();
+  EXPECT_EQ(X(platform::ParentWindow(H(w))), other);
+  peer::Destroy(other);
+  peer::Destroy(w);
 }
 
 TEST(DesktopQueries, ThePanelIsTheTaskbar) {

@@ -34,11 +34,8 @@ Extents ReadExtents(Window window, const char* property) {
 // Where the window's drawn area starts, in root coordinates: its origin, moved
 // inwards past the invisible border of a window that draws its own frame.
 bool ClientOriginOnRoot(Window window, int* x, int* y) {
-  Display* d = Connection();
-  ErrorTrap trap;
-  Window child = 0;
   int rx = 0, ry = 0;
-  if (!XTranslateCoordinates(d, window, Root(), 0, 0, &rx, &ry, &child) || trap.Failed()) return false;
+  if (!OriginOnRoot(window, &rx, &ry)) return false;
   const Extents own = ReadExtents(window, "_GTK_FRAME_EXTENTS");
   *x = rx + static_cast<int>(own.left);
   *y = ry + static_cast<int>(own.top);
@@ -144,13 +141,10 @@ Window FindProgramCopy(const char* name, const char* title) {
 }
 
 bool OuterRectangle(Window window, platform::Rect* out) {
-  Display* d = Connection();
-  ErrorTrap trap;
   XWindowAttributes a;
-  if (!XGetWindowAttributes(d, window, &a) || trap.Failed()) return false;
-  Window child = 0;
+  if (!WindowAttributes(window, &a)) return false;
   int x = 0, y = 0;
-  if (!XTranslateCoordinates(d, window, Root(), 0, 0, &x, &y, &child) || trap.Failed()) return false;
+  if (!OriginOnRoot(window, &x, &y)) return false;
   const Extents frame = ReadExtents(window, "_NET_FRAME_EXTENTS");
   const Extents own = ReadExtents(window, "_GTK_FRAME_EXTENTS");
   out->left = x - static_cast<int>(frame.left) + static_cast<int>(own.left);
@@ -183,27 +177,22 @@ bool TaskbarRectangle(Rect* out) {
 bool ProgramWindowExists(const char* name, const char* title) { return x11::FindProgramCopy(name, title) != 0; }
 
 bool WindowExists(WindowHandle window) {
-  if (!window) return false;
-  x11::ErrorTrap trap;
   XWindowAttributes a;
-  return XGetWindowAttributes(x11::Connection(), x11::ToXid(window), &a) && !trap.Failed();
+  return window && x11::WindowAttributes(x11::ToXid(window), &a);
 }
 
 bool WindowVisible(WindowHandle window) {
-  if (!window) return false;
-  x11::ErrorTrap trap;
   XWindowAttributes a;
-  if (!XGetWindowAttributes(x11::Connection(), x11::ToXid(window), &a) || trap.Failed()) return false;
-  return a.map_state == IsViewable;
+  return window && x11::WindowAttributes(x11::ToXid(window), &a) && a.map_state == IsViewable;
 }
 
 WindowHandle ParentWindow(WindowHandle window) {
   if (!window) return nullptr;
-  x11::ErrorTrap trap;
-  Window owner = 0;
-  if (!XGetTransientForHint(x11::Connection(), x11::ToXid(window), &owner) || trap.Failed()) return nullptr;
-  if (owner == x11::Root()) return nullptr;  // a transient for the whole group has no owner window
-  return x11::FromXid(owner);
+  const std::vector<unsigned long> owner =
+      x11::Property32(x11::ToXid(window), XA_WM_TRANSIENT_FOR, XA_WINDOW, 1);
+  if (owner.empty()) return nullptr;
+  if (owner[0] == x11::Root()) return nullptr;  // a transient for the whole group has no owner window
+  return x11::FromXid(owner[0]);
 }
 
 bool WindowRectangle(WindowHandle window, Rect* out) {

@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/linux/x11_internal.h"
 
 namespace x11 {
 
 Window bird_window = 0;
+Window claim_window = 0;
 Visual* bird_visual = nullptr;
 int bird_depth = 0;
 bool bird_has_alpha = false;
@@ -81,7 +84,9 @@ bool ErrorTrap::Failed() {
   return trapped_errors != errors_before_ && last_trapped_serial >= first_request_;
 }
 
-std::vector<unsigned long> Property32(Window window, Atom property, Atom type, long max_items) {
+namespace {
+
+std::vector<unsigned long> ReadProperty32(Window window, Atom property, Atom type, long max_items) {
   std::vector<unsigned long> values;
   Atom actual_type = None;
   int actual_format = 0;
@@ -98,6 +103,136 @@ std::vector<unsigned long> Property32(Window window, Atom property, Atom type, l
   if (data) XFree(data);
   if (trap.Failed()) values.clear();
   return values;
+}
+
+struct Origin {
+  bool read;
+  int x, y;
+};
+struct Attributes {
+  bool read;
+  XWindowAttributes a;
+};
+
+// What was read since the last drop, and the windows whose changes this
+// connection has asked to hear of since then.
+std::map<std::tuple<Window, Atom, Atom, long>, std::vector<unsigned long>> kept_properties;
+std::map<Window, Attributes> kept_attributes;
+std::map<Window, Origin> kept_origins;
+std::set<Window> watched;
+bool root_watched = false;
+
+bool OwnWindow(Window window) { return window == bird_window || window == claim_window; }
+
+// Asks for the events that tell of changes to what is read of the window,
+// inside the reader's error trap (the window may be gone). The root's
+// selection adds to what this connection selected there before and lasts;
+// another client's window gets this connection's only selection on it, so
+// one per drop is enough.
+void Watch(Window window) {
+  Display* d = Connection();
+  if (window == Root()) {
+    if (root_watched) return;
+    root_watched = true;
+    XWindowAttributes a;
+    const long before = XGetWindowAttributes(d, window, &a) ? a.your_event_mask : 0;
+    XSelectInput(d, window, before | SubstructureNotifyMask | PropertyChangeMask);
+    return;
+  }
+  if (watched.insert(window).second) XSelectInput(d, window, StructureNotifyMask | PropertyChangeMask);
+}
+
+// The window whose change the event tells of: for structure events heard
+// through the parent (the root's children), the child, not the parent.
+Window Subject(const XEvent& event) {
+  switch (event.type) {
+    case CreateNotify:
+      return event.xcreatewindow.window;
+    case DestroyNotify:
+      return event.xdestroywindow.window;
+    case UnmapNotify:
+      return event.xunmap.window;
+    case MapNotify:
+      return event.xmap.window;
+    case MapRequest:
+      return event.xmaprequest.window;
+    case ReparentNotify:
+      return event.xreparent.window;
+    case ConfigureNotify:
+      return event.xconfigure.window;
+    case ConfigureRequest:
+      return event.xconfigurerequest.window;
+    case GravityNotify:
+      return event.xgravity.window;
+    case CirculateNotify:
+      return event.xcirculate.window;
+    case CirculateRequest:
+      return event.xcirculaterequest.window;
+    default:
+      return event.xany.window;
+  }
+}
+
+}  // namespace
+
+std::vector<unsigned long> Property32(Window window, Atom property, Atom type, long max_items) {
+  if (OwnWindow(window)) return ReadProperty32(window, property, type, max_items);
+  const auto key = std::make_tuple(window, property, type, max_items);
+  const auto found = kept_properties.find(key);
+  if (found != kept_properties.end()) return found->second;
+  ErrorTrap trap;
+  Watch(window);
+  std::vector<unsigned long> values = ReadProperty32(window, property, type, max_items);
+  if (trap.Failed()) values.clear();
+  kept_properties.emplace(key, values);
+  return values;
+}
+
+bool WindowAttributes(Window window, XWindowAttributes* out) {
+  Display* d = Connection();
+  if (OwnWindow(window)) {
+    ErrorTrap trap;
+    return XGetWindowAttributes(d, window, out) && !trap.Failed();
+  }
+  auto found = kept_attributes.find(window);
+  if (found == kept_attributes.end()) {
+    ErrorTrap trap;
+    Watch(window);
+    Attributes kept{};
+    kept.read = XGetWindowAttributes(d, window, &kept.a) && !trap.Failed();
+    found = kept_attributes.emplace(window, kept).first;
+  }
+  if (found->second.read) *out = found->second.a;
+  return found->second.read;
+}
+
+bool OriginOnRoot(Window window, int* x, int* y) {
+  Display* d = Connection();
+  Window child = 0;
+  if (OwnWindow(window)) {
+    ErrorTrap trap;
+    return XTranslateCoordinates(d, window, Root(), 0, 0, x, y, &child) && !trap.Failed();
+  }
+  auto found = kept_origins.find(window);
+  if (found == kept_origins.end()) {
+    ErrorTrap trap;
+    Watch(window);
+    Origin kept{};
+    kept.read = XTranslateCoordinates(d, window, Root(), 0, 0, &kept.x, &kept.y, &child) && !trap.Failed();
+    found = kept_origins.emplace(window, kept).first;
+  }
+  if (!found->second.read) return false;
+  *x = found->second.x;
+  *y = found->second.y;
+  return true;
+}
+
+void DropDesktopAnswersFor(const XEvent& event) {
+  if (bird_window && Subject(event) == bird_window) return;
+  kept_properties.clear();
+  kept_attributes.clear();
+  kept_origins.clear();
+  watched.clear();
 }
 
 bool EwmhWindowManagerRunning() {
@@ -119,9 +254,8 @@ bool EwmhWindowManagerRunning() {
 }
 
 bool ClaimInstanceSelection() {
-  static Window owner_window = 0;
   Display* d = Connection();
-  if (owner_window) return true;
+  if (claim_window) return true;
   const Atom selection = Intern("_WINDCOURIER_INSTANCE");
   // A window of our own to own the selection with; it is never mapped.
   const Window candidate = XCreateSimpleWindow(d, Root(), -1, -1, 1, 1, 0, 0, 0);
@@ -132,7 +266,7 @@ bool ClaimInstanceSelection() {
   XUngrabServer(d);
   XFlush(d);
   if (ours) {
-    owner_window = candidate;
+    claim_window = candidate;
   } else {
     XDestroyWindow(d, candidate);
     XFlush(d);

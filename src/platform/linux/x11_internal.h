@@ -37,9 +37,24 @@ class ErrorTrap {
   unsigned long errors_before_;
 };
 
+// Answers about other clients' windows are read from the server once and
+// kept until an event says they may have changed: the first read of a
+// window selects its structure and property changes (the root's: those of
+// its children too), and DrainMessages drops every kept answer when it takes
+// an event about any window but the bird's (DropDesktopAnswersFor). The
+// program's own windows are read afresh each time, as selecting events on
+// them would replace their event masks.
+
 // The values of a property in format 32 (CARDINAL, WINDOW, ATOM) of at most
 // max_items items; empty when it is missing, of another type or unreadable.
 std::vector<unsigned long> Property32(Window window, Atom property, Atom type, long max_items = 64);
+// The window's attributes; false when it cannot be read (it is gone).
+bool WindowAttributes(Window window, XWindowAttributes* out);
+// Where the window's origin lies on the root; false when it cannot be read.
+bool OriginOnRoot(Window window, int* x, int* y);
+// Drops the kept answers when the event (taken from the queue) is about a
+// window other than the bird's.
+void DropDesktopAnswersFor(const XEvent& event);
 
 // Whether a window manager that follows the desktop conventions (EWMH) runs:
 // it names its check window on the root, and the check window names itself.
@@ -73,6 +88,8 @@ bool OuterRectangle(Window window, platform::Rect* out);
 
 // The bird's window (0 before it is made), its visual and depth.
 extern Window bird_window;
+// The window that owns the single-instance claim (0 while there is none).
+extern Window claim_window;
 extern Visual* bird_visual;
 extern int bird_depth;
 // Whether the bird's window has an alpha channel (a compositor draws it).

@@ -229,6 +229,7 @@ bool DrainMessages() {
   while (!quit_posted && XPending(d) > 0) {
     XEvent event;
     XNextEvent(d, &event);
+    x11::DropDesktopAnswersFor(event);
     Dispatch(event);
   }
   // Then the toolkit's events and what it queued for the core (tray clicks).
