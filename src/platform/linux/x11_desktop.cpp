@@ -1,7 +1,9 @@
 // Desktop queries on X11 and the desktop conventions (EWMH): the active
 // window, a window's rectangle with its frame, its owner, the panel at the
 // bottom of the screen and the screen's size. Every query runs under an
-// error trap, as any other program's window may vanish between two requests.
+// error trap, as any other program's window may vanish between two requests;
+// the answers read of other windows are kept until an event tells of a
+// change (x11_internal.h).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
