@@ -143,7 +143,8 @@ void Watch(Window window) {
 }
 
 // The window whose change the event tells of: for structure events heard
-// through the parent (the root's children), the child, not the parent.
+// through the parent (the root's children), the child, not the parent. The
+// connection never redirects requests, so only notifications come.
 Window Subject(const XEvent& event) {
   switch (event.type) {
     case CreateNotify:
@@ -154,20 +155,14 @@ Window Subject(const XEvent& event) {
       return event.xunmap.window;
     case MapNotify:
       return event.xmap.window;
-    case MapRequest:
-      return event.xmaprequest.window;
     case ReparentNotify:
       return event.xreparent.window;
     case ConfigureNotify:
       return event.xconfigure.window;
-    case ConfigureRequest:
-      return event.xconfigurerequest.window;
     case GravityNotify:
       return event.xgravity.window;
     case CirculateNotify:
       return event.xcirculate.window;
-    case CirculateRequest:
-      return event.xcirculaterequest.window;
     default:
       return event.xany.window;
   }
