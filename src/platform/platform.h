@@ -236,6 +236,23 @@ void PresentSurface();
 // was. Nothing for an empty rectangle; clipped to the surface.
 void PresentSurfacePart(int x, int y, int width, int height);
 
+// The surface's pixels in the program's memory, as the last glFlush or the
+// program itself left them: row y (counted from the bottom, as OpenGL counts)
+// starts at bottom_row + y * row_step bytes; a pixel is pixel_bytes (3 or 4)
+// bytes whose first three are its colour, all zero for black; a fourth is
+// alpha, which nothing shows. The program may rewrite pixels between frames
+// (to show a picture it kept); OpenGL drawing afterwards either draws over
+// them in place or, where the implementation renders into a buffer of its
+// own, copies that buffer over all of them on glFlush.
+struct SurfaceMemory {
+  uint8_t* bottom_row = nullptr;
+  ptrdiff_t row_step = 0;
+  int pixel_bytes = 0;
+  int width = 0, height = 0;
+};
+// False (and out untouched) before CreateSurface.
+bool SurfacePixels(SurfaceMemory* out);
+
 // ---- Sound -----------------------------------------------------------------
 
 // Starts the program's notification sound (a short chime shipped with the

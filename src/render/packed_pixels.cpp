@@ -91,18 +91,21 @@ PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, i
 }
 
 void PackedPixels::Unpack(unsigned char* out) const {
-  const size_t texels = size_t(width_) * size_t(height_), channels = size_t(channels_);
-  if (channels == 4) {
-    uint32_t f;
-    std::memcpy(&f, fill_, 4);
-    for (size_t i = 0; i < texels; ++i) std::memcpy(out + 4 * i, &f, 4);
-  } else {
-    for (size_t i = 0; i < texels; ++i) std::memcpy(out + channels * i, fill_, channels);
-  }
+  Unpack(out, static_cast<ptrdiff_t>(size_t(width_) * size_t(channels_)));
+}
+
+void PackedPixels::Unpack(unsigned char* first_row, ptrdiff_t row_step) const {
+  const size_t channels = size_t(channels_), width = size_t(width_);
+  uint32_t f = 0;
+  std::memcpy(&f, fill_, 4);
   const unsigned char* p = bytes_.get();
-  const size_t row_bytes = size_t(width_) * channels;
   for (int y = 0; y < height_; ++y) {
-    unsigned char* row = out + size_t(y) * row_bytes;
+    unsigned char* row = first_row + y * row_step;
+    if (channels == 4) {
+      for (size_t i = 0; i < width; ++i) std::memcpy(row + 4 * i, &f, 4);
+    } else {
+      for (size_t i = 0; i < width; ++i) std::memcpy(row + channels * i, fill_, channels);
+    }
     const unsigned runs = GetU16(p);
     p += 2;
     for (unsigned r = 0; r < runs; ++r) {

@@ -23,6 +23,9 @@ class PackedPixels {
   size_t PackedBytes() const { return size_; }
   // Writes the picture's UnpackedBytes() bytes into out.
   void Unpack(unsigned char* out) const;
+  // Writes row y of the picture at first_row + y * row_step (a step of either
+  // sign, at least a row's bytes apart).
+  void Unpack(unsigned char* first_row, ptrdiff_t row_step) const;
 
  private:
   int width_ = 0, height_ = 0, channels_ = 0;

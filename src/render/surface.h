@@ -9,5 +9,5 @@ void resizeSC(int width, int height);
 // Whether the pixel at (x, y) of the window's client area (origin top-left,
 // y growing down) is drawn, that is not the transparent black, in the frame
 // the surface holds: the last one drawn. False outside the surface and
-// before it exists. Main thread only (it reads back through OpenGL).
+// before it exists. Main thread only.
 bool DrawnPixelAt(int x, int y);

@@ -4,6 +4,7 @@
 #include "scene/behaviour.h"
 #include "scene/frame_clock.h"
 #include "scene/picture.h"
+#include "scene/picture_store.h"
 
 SceneFrameLocals scene_locals;
 
@@ -19,5 +20,6 @@ void StartSceneFrameLocals() {
 void ResetSceneFrameState() {
   scene_locals = SceneFrameLocals();
   shown_picture = ShownPicture();
+  ForgetPictures();
   ResetFrameClock();
 }

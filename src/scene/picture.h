@@ -38,10 +38,14 @@ void DrawPicture(const PictureKey& picture);
 PixelBox PictureBox(const PictureKey& picture);
 
 // The picture the surface holds and the pixels it covers; valid once a frame
-// has been drawn since the surface was made (or ResetSceneFrameState).
+// has been drawn since the surface was made (or ResetSceneFrameState). A
+// picture copied back from the store was not drawn by OpenGL, whose own
+// buffer (where it keeps one) may still hold the one it drew last, in
+// drawn_box: its next drawing clears that box too.
 struct ShownPicture {
   PictureKey key;
   PixelBox box;
+  PixelBox drawn_box;
   bool valid = false;
 };
 extern ShownPicture shown_picture;

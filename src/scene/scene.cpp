@@ -13,6 +13,7 @@
 #include "scene/perch.h"
 #include "scene/perch_tracking.h"
 #include "scene/picture.h"
+#include "scene/picture_store.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 
@@ -59,6 +60,7 @@ void initSC() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glClearDepth(1.0);
+  ForgetPictures();  // texture names may now name other pictures
   LoadSceneTextures();
   GenLocation(goto_location);
 }
@@ -93,7 +95,8 @@ void renderSC() {
   UpdateNotificationSound(in_view);
   glFlush();                             // 18
   GetGlobalTime(global_time);
-  shown_picture = {picture, PictureBox(picture), true};
+  const PixelBox box = PictureBox(picture);
+  shown_picture = {picture, box, box, true};
 }
 
 ScenePass PassSC() {
@@ -105,12 +108,17 @@ ScenePass PassSC() {
   if (!shown_picture.valid || picture != shown_picture.key) {
     const PixelBox box = PictureBox(picture);
     const PixelBox whole{0, 0, w, h};
-    pass.changed = shown_picture.valid && shown_picture.key.surface_w == w && shown_picture.key.surface_h == h
-                       ? Intersection(Union(shown_picture.box, box), whole)
-                       : whole;
+    const bool same_surface =
+        shown_picture.valid && shown_picture.key.surface_w == w && shown_picture.key.surface_h == h;
+    pass.changed = same_surface ? Intersection(Union(shown_picture.box, box), whole) : whole;
     pass.drawn = true;
-    DrawChangedPixels(picture, pass.changed);
-    shown_picture = {picture, box, true};
+    PixelBox drawn_box = shown_picture.drawn_box;
+    if (!same_surface || !RestorePicture(picture, pass.changed)) {
+      DrawChangedPixels(picture, same_surface ? Intersection(Union(pass.changed, drawn_box), whole) : whole);
+      KeepPicture(picture, box);
+      drawn_box = box;
+    }
+    shown_picture = {picture, box, drawn_box, true};
   }
   UpdateNotificationSound(in_view);
   GetGlobalTime(global_time);

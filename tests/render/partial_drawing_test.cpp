@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,6 +23,7 @@
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/picture.h"
+#include "scene/picture_store.h"
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
@@ -30,18 +33,33 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so
 
 namespace {
 
-constexpr int kFrames = 900;  // 18 s at 20 ms a frame
+constexpr int kFrames = 1100;  // 22 s at 20 ms a frame
+
+size_t restored = 0;  // by the last partial run
 
 struct Frame {
   std::vector<uint8_t> rgb;  // the window's pixels after the frame
   PictureKey picture;
   bool drawn = false;
   float x = 0, y = 0;  // the bird's position, which must not depend on the drawing
+  size_t surface = 0;  // a hash of the surface's colours, which the next frames build on
 };
+
+size_t SurfaceHash() {
+  platform::SurfaceMemory memory;
+  if (!platform::SurfacePixels(&memory)) return 0;
+  std::string colours;
+  for (int y = 0; y < memory.height; ++y)
+    for (int x = 0; x < memory.width; ++x)
+      colours.append(reinterpret_cast<const char*>(memory.bottom_row + y * memory.row_step + x * memory.pixel_bytes), 3);
+  return std::hash<std::string>()(colours);
+}
+
 
 // Events of the run, by frame: the bird is sent to the far side while in
 // flight (a turn), a notification arrives with a large count, then a small
-// one, and is cleared.
+// one, and is cleared; then the bird flies off again. Pictures shown before
+// come back from the store in between drawn ones, also after the icon went.
 void Script(int frame) {
   if (frame == 60) goto_location = vector3f(150, 40, 0);
   if (frame == 330) {
@@ -53,9 +71,25 @@ void Script(int frame) {
   if (frame == 520) notify_value = 7;
   if (frame == 640) notify_id = 4;
   if (frame == 760) spawn_notify.store(false, std::memory_order_release);
+  if (frame == 900) goto_location = vector3f(1300, 40, 0);
 }
 
-std::vector<Frame> RunFrames(bool partial) {
+// A notification that comes and goes every other frame while the bird
+// idles: pictures without the icon come back from the store right after
+// OpenGL drew one with it, and OpenGL, whose own buffer then still holds
+// the icon, draws the next new picture; then the bird flies off.
+void FlickeringNotification(int frame) {
+  if (frame == 300) {
+    notify_id = 0;
+    notify_value = 3;
+    spawn_notify_sound = false;
+  }
+  if (frame >= 300 && frame < 700) spawn_notify.store(frame % 4 < 2, std::memory_order_release);
+  if (frame == 700) spawn_notify.store(false, std::memory_order_release);
+  if (frame == 900) goto_location = vector3f(1300, 40, 0);
+}
+
+std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
   sim::Reset();
   sim::SetScreenSize(1600, 900);
   sim::AddTaskbar({0, 860, 1600, 900});
@@ -75,7 +109,7 @@ std::vector<Frame> RunFrames(bool partial) {
   initSC();
   std::vector<Frame> frames(kFrames);
   for (int i = 0; i < kFrames; ++i) {
-    Script(i);
+    script(i);
     Frame& f = frames[i];
     if (partial) {
       const ScenePass pass = PassSC();
@@ -88,23 +122,27 @@ std::vector<Frame> RunFrames(bool partial) {
       platform::PresentSurface();
       f.drawn = true;
     }
+    f.surface = SurfaceHash();
     f.picture = shown_picture.key;
     f.rgb = sim::LastPresentedFrame().rgb;
     f.x = position.x, f.y = position.y;
     sim::ClearRequests();
     sim::AdvanceTicks(20);
   }
+  if (partial) restored = RestoredPictures();
   platform::ReleaseSurfaceContext();
   return frames;
 }
 
-TEST(PartialDrawing, ShowsWhatWholeFramesShowDrawingOnlyChangedPictures) {
-  const std::vector<Frame> partial = RunFrames(true), whole = RunFrames(false);
-  bool faced_left = false, faced_right = false, notified = false, big_count = false;
-  int picture_changes = 0, drawn = 0, differing = 0;
+// The frames whose window pixels differ between the two runs; the first
+// three are reported.
+int DifferingFrames(const std::vector<Frame>& partial, const std::vector<Frame>& whole) {
+  int differing = 0;
   for (int i = 0; i < kFrames; ++i) {
-    ASSERT_EQ(whole[i].x, partial[i].x) << "frame " << i << ": drawing changed what the bird does";
-    ASSERT_EQ(whole[i].y, partial[i].y) << "frame " << i;
+    if (whole[i].surface != partial[i].surface && ++differing <= 3)
+      ADD_FAILURE() << "frame " << i << ": the surface holds other pixels than drawing whole frames leaves";
+    EXPECT_EQ(whole[i].x, partial[i].x) << "frame " << i << ": drawing changed what the bird does";
+    EXPECT_EQ(whole[i].y, partial[i].y) << "frame " << i;
     if (whole[i].rgb != partial[i].rgb && ++differing <= 3) {
       int n = 0, fx = -1, fy = -1;
       for (int k = 0; k < 461 * 461; ++k)
@@ -116,6 +154,16 @@ TEST(PartialDrawing, ShowsWhatWholeFramesShowDrawingOnlyChangedPictures) {
                     << partial[i].drawn << " notif " << p.notification << " slot " << p.notify_slot << " count "
                     << p.notify_count << " mirrored " << p.mirrored;
     }
+  }
+  return differing;
+}
+
+TEST(PartialDrawing, ShowsWhatWholeFramesShowDrawingOnlyChangedPictures) {
+  const std::vector<Frame> partial = RunFrames(true), whole = RunFrames(false);
+  bool faced_left = false, faced_right = false, notified = false, big_count = false;
+  int picture_changes = 0, drawn = 0;
+  EXPECT_EQ(DifferingFrames(partial, whole), 0);
+  for (int i = 0; i < kFrames; ++i) {
     faced_left |= !whole[i].picture.mirrored && whole[i].picture.trim_x < 0;
     faced_right |= whole[i].picture.mirrored && whole[i].picture.trim_x < 0;
     notified |= whole[i].picture.notification;
@@ -126,10 +174,16 @@ TEST(PartialDrawing, ShowsWhatWholeFramesShowDrawingOnlyChangedPictures) {
       EXPECT_TRUE(whole[i].rgb == whole[i - 1].rgb) << "frame " << i << ": the same picture, other pixels";
     }
   }
-  EXPECT_EQ(differing, 0);
   EXPECT_EQ(drawn, picture_changes);
   EXPECT_LT(drawn, kFrames) << "some frames repeat the picture";
   EXPECT_TRUE(faced_left && faced_right && notified && big_count) << "the run shows every kind of picture";
+  EXPECT_GT(restored, 0u) << "pictures shown again were copied back from the store";
+}
+
+TEST(PartialDrawing, PicturesFromTheStoreAndDrawnOnesMixWithoutLeftovers) {
+  const std::vector<Frame> partial = RunFrames(true, FlickeringNotification), whole = RunFrames(false, FlickeringNotification);
+  EXPECT_EQ(DifferingFrames(partial, whole), 0);
+  EXPECT_GT(restored, 0u);
 }
 
 TEST(PartialDrawing, EveryChangedPixelLiesInTheUnionOfBothPicturesBoxes) {

@@ -15,6 +15,7 @@
 #include "platform/sim/sim_surface.h"
 #include "render_fixture.h"
 #include "scene/picture.h"
+#include "scene/picture_store.h"
 #include "tools/sim/events.h"
 #include "tools/sim/run.h"
 #include "tools/sim/scenario.h"
@@ -253,6 +254,7 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
   EXPECT_GT(frames, 2000);
   EXPECT_LT(drawn, frames) << "some frames repeat the picture";
   EXPECT_GT(pixels_of.size(), 50u) << "the scenario shows many pictures";
+  EXPECT_GT(RestoredPictures(), 0u) << "pictures shown again were copied back from the store";
 }
 
 }  // namespace

@@ -207,6 +207,17 @@ void PresentSurfacePart(int x, int y, int width, int height) {
   Present(left, image->height - top_gl, right, image->height - bottom_gl);
 }
 
+// The image's rows are top-down: the bottom row is its last.
+bool SurfacePixels(SurfaceMemory* out) {
+  if (!image) return false;
+  out->bottom_row = reinterpret_cast<uint8_t*>(image->data) + static_cast<ptrdiff_t>(image->height - 1) * image->bytes_per_line;
+  out->row_step = -static_cast<ptrdiff_t>(image->bytes_per_line);
+  out->pixel_bytes = 4;
+  out->width = image->width;
+  out->height = image->height;
+  return true;
+}
+
 void ReleaseSurfaceContext() {
   if (!context) return;
   OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);

@@ -16,7 +16,6 @@
 namespace {
 
 OSMesaContext context = nullptr;
-std::vector<uint8_t> pixels;  // the surface OpenGL draws into, RGBA bottom-up
 sim::SurfaceFrame last_frame;
 int depth_bits = 0;
 
@@ -37,10 +36,10 @@ void CreateSurface(int width, int height) {
   WC_SURFACE_ASSERT(cx > 0);
   WC_SURFACE_ASSERT(cy > 0);
   ReleaseSurfaceContext();
-  pixels.assign(static_cast<size_t>(cx) * cy * 4, 0);
+  uint8_t* pixels = sim::MakeSurfacePixels(cx, cy);
   context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
   WC_SURFACE_ASSERT(context);
-  if (!OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, cx, cy)) WC_SURFACE_ASSERT(0);
+  if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_SURFACE_ASSERT(0);
   glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
   last_frame.width = cx;
   last_frame.height = cy;
@@ -51,10 +50,10 @@ void CreateSurface(int width, int height) {
 void PresentSurface() {
   // The buffer outlives a released context, as the bitmap outlives the
   // rendering context on the desktop.
-  const bool surface_built = !pixels.empty();
+  const uint8_t* from = sim::SurfacePixelData();
+  const bool surface_built = from != nullptr;
   WC_SURFACE_ASSERT(surface_built);
   if (context) glFinish();
-  const uint8_t* from = pixels.data();
   uint8_t* to = last_frame.rgb.data();
   for (size_t n = last_frame.rgb.size() / 3; n > 0; --n, from += 4, to += 3) {
     to[0] = from[0];
@@ -66,7 +65,8 @@ void PresentSurface() {
 }
 
 void PresentSurfacePart(int x, int y, int width, int height) {
-  const bool surface_built = !pixels.empty();
+  const uint8_t* pixels = sim::SurfacePixelData();
+  const bool surface_built = pixels != nullptr;
   WC_SURFACE_ASSERT(surface_built);
   const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   const int x1 = x + width > last_frame.width ? last_frame.width : x + width;
@@ -75,7 +75,7 @@ void PresentSurfacePart(int x, int y, int width, int height) {
   if (context) glFinish();
   for (int row = y0; row < y1; ++row) {
     const size_t first = static_cast<size_t>(row) * last_frame.width + x0;
-    const uint8_t* from = pixels.data() + first * 4;
+    const uint8_t* from = pixels + first * 4;
     uint8_t* to = last_frame.rgb.data() + first * 3;
     for (int n = x1 - x0; n > 0; --n, from += 4, to += 3) {
       to[0] = from[0];

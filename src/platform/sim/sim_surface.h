@@ -30,4 +30,9 @@ const SurfaceFrame& LastPresentedFrame();
 // The depth buffer size the OpenGL context actually got (requested: 32).
 int SurfaceDepthBits();
 
+// The surface's w x h RGBA pixels, made anew all zero (sim_surface_memory.cpp).
+uint8_t* MakeSurfacePixels(int w, int h);
+// The surface's pixels; null before the first MakeSurfacePixels.
+uint8_t* SurfacePixelData();
+
 }  // namespace sim

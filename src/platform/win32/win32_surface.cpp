@@ -8,7 +8,7 @@ namespace {
 
 HDC pdcDIB = nullptr;        // memory context compatible with the screen, holding the bitmap
 HBITMAP hbmpDIB = nullptr;   // the DIB section
-void* bmp_cnt = nullptr;     // the section's pixel memory; only tested for being non-null
+void* bmp_cnt = nullptr;     // the section's pixel memory
 int cxDIB = 0, cyDIB = 0;    // the bitmap's size in pixels
 BITMAPINFOHEADER BIH;        // describes the bitmap
 HGLRC m_hrc = nullptr;       // the one OpenGL rendering context
@@ -142,6 +142,20 @@ void PresentSurfacePart(int x, int y, int width, int height) {
   if (!window_dc) return;
   DrawPart(window_dc, x0, y0, x1 - x0, y1 - y0);
   ::ReleaseDC(win32::host_hwnd, window_dc);
+}
+
+// The section's rows are bottom-up and padded to whole 32-bit words.
+// Drawing GDI may have queued is done first.
+bool SurfacePixels(SurfaceMemory* out) {
+  if (!bmp_cnt) return false;
+  ::GdiFlush();
+  const int pixel_bytes = BIH.biBitCount / 8;
+  out->bottom_row = static_cast<uint8_t*>(bmp_cnt);
+  out->row_step = static_cast<ptrdiff_t>((cxDIB * pixel_bytes + 3) & ~3);
+  out->pixel_bytes = pixel_bytes;
+  out->width = cxDIB;
+  out->height = cyDIB;
+  return true;
 }
 
 void ReleaseSurfaceContext() {
