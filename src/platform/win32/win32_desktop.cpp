@@ -1,14 +1,25 @@
-// Desktop queries, clock and sleep on the real Windows API, one call each.
+// Desktop queries, clock and sleep on the real Windows API, one call each
+// but for the taskbar's window and the screen's size, which are kept.
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/win32_internal.h"
 
 namespace {
 
 HWND ToHwnd(platform::WindowHandle window) { return reinterpret_cast<HWND>(window); }
 platform::WindowHandle FromHwnd(HWND hwnd) { return reinterpret_cast<platform::WindowHandle>(hwnd); }
 
+RECT screen = {0, 0, 0, 0};  // the desktop window's rectangle, main thread only
+bool screen_known = false;
+
 }  // namespace
+
+namespace win32 {
+
+void ForgetScreenSize() { screen_known = false; }
+
+}  // namespace win32
 
 namespace platform {
 
@@ -52,11 +63,18 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
   return true;
 }
 
+// The frame loop asks on every pass, and reading the desktop window's
+// rectangle costs the window system several calls (under Wine four server
+// requests); the size changes only with the display settings, which the
+// host window hears of (WM_DISPLAYCHANGE, ForgetScreenSize).
 void PrimaryScreenSize(int* width, int* height) {
   RECT desktop;
-  ::GetWindowRect(::GetDesktopWindow(), &desktop);
-  *width = desktop.right;
-  *height = desktop.bottom;
+  if (!screen_known && ::GetWindowRect(::GetDesktopWindow(), &desktop)) {
+    screen = desktop;
+    screen_known = true;
+  }
+  *width = screen.right;
+  *height = screen.bottom;
 }
 
 uint32_t TickCount() { return ::GetTickCount(); }

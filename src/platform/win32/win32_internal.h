@@ -35,6 +35,9 @@ extern HWND host_hwnd;
 // Copies the whole surface onto the window when it has been built; nothing before.
 void PresentSurfaceIfBuilt();
 
+// The display settings changed: the screen's size is read anew when next asked.
+void ForgetScreenSize();
+
 // Reports a failed condition with its source file and line (standard error,
 // the debugger and a message box) and ends the process. Never returns.
 [[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);
