@@ -48,10 +48,12 @@ struct Frame {
 size_t SurfaceHash() {
   platform::SurfaceMemory memory;
   if (!platform::SurfacePixels(&memory)) return 0;
-  std::string colours;
-  for (int y = 0; y < memory.height; ++y)
-    for (int x = 0; x < memory.width; ++x)
-      colours.append(reinterpret_cast<const char*>(memory.bottom_row + y * memory.row_step + x * memory.pixel_bytes), 3);
+  std::string colours(static_cast<size_t>(memory.width) * memory.height * 3, '\0');
+  char* to = colours.data();
+  for (int y = 0; y < memory.height; ++y) {
+    const uint8_t* from = memory.bottom_row + y * memory.row_step;
+    for (int x = 0; x < memory.width; ++x, from += memory.pixel_bytes, to += 3) std::memcpy(to, from, 3);
+  }
   return std::hash<std::string>()(colours);
 }
 
