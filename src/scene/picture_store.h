@@ -13,7 +13,7 @@
 // At most this many bytes of pixels are kept; when a new picture would not
 // fit, kept ones chosen at random make room (a fixed choice such as the
 // oldest would keep none of an animation cycle longer than the store).
-constexpr size_t kKeptPictureBytes = 6u << 20;
+constexpr size_t kKeptPictureBytes = 5u << 20;
 
 // Keeps the surface's pixels inside box as the picture's, just drawn there.
 void KeepPicture(const PictureKey& picture, const PixelBox& box);
