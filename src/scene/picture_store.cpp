@@ -33,10 +33,8 @@ uint32_t NextEviction() {
   return eviction_state;
 }
 
-// Whether the box lies inside the surface, whose memory is then described.
-bool SurfaceHolds(const PixelBox& box, platform::SurfaceMemory* memory) {
-  return !box.Empty() && platform::SurfacePixels(memory) && box.x0 >= 0 && box.y0 >= 0 &&
-         box.x1 <= memory->width && box.y1 <= memory->height;
+bool Inside(const PixelBox& box, const platform::SurfaceMemory& memory) {
+  return !box.Empty() && box.x0 >= 0 && box.y0 >= 0 && box.x1 <= memory.width && box.y1 <= memory.height;
 }
 
 uint8_t* PixelAt(const platform::SurfaceMemory& memory, int x, int y) {
@@ -59,7 +57,7 @@ void Evict(size_t index) {
 
 void KeepPicture(const PictureKey& picture, const PixelBox& box) {
   platform::SurfaceMemory memory;
-  if (!SurfaceHolds(box, &memory) || Find(picture)) return;
+  if (!platform::SurfacePixels(&memory) || !Inside(box, memory) || Find(picture)) return;
   const size_t row_bytes = static_cast<size_t>(box.Width()) * static_cast<size_t>(memory.pixel_bytes);
   box_pixels.resize(row_bytes * static_cast<size_t>(box.Height()));
   for (int y = box.y0; y < box.y1; ++y)
@@ -75,7 +73,7 @@ void KeepPicture(const PictureKey& picture, const PixelBox& box) {
 bool RestorePicture(const PictureKey& picture, const PixelBox& clear) {
   const KeptPicture* k = Find(picture);
   platform::SurfaceMemory memory;
-  if (!k || !SurfaceHolds(clear, &memory) || !SurfaceHolds(k->box, &memory) ||
+  if (!k || !platform::SurfacePixels(&memory) || !Inside(clear, memory) || !Inside(k->box, memory) ||
       k->pixels.Channels() != memory.pixel_bytes)
     return false;
   // Black as a clear to opaque black leaves it, where the box does not cover.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -106,19 +107,14 @@ std::vector<unsigned long> ReadProperty32(Window window, Atom property, Atom typ
 }
 
 struct Origin {
-  bool read;
   int x, y;
-};
-struct Attributes {
-  bool read;
-  XWindowAttributes a;
 };
 
 // What was read since the last drop, and the windows whose changes this
 // connection has asked to hear of since then.
 std::map<std::tuple<Window, Atom, Atom, long>, std::vector<unsigned long>> kept_properties;
-std::map<Window, Attributes> kept_attributes;
-std::map<Window, Origin> kept_origins;
+std::map<Window, std::optional<XWindowAttributes>> kept_attributes;  // empty: unreadable
+std::map<Window, std::optional<Origin>> kept_origins;
 std::set<Window> watched;
 bool root_watched = false;
 
@@ -183,43 +179,44 @@ std::vector<unsigned long> Property32(Window window, Atom property, Atom type, l
   return values;
 }
 
-bool WindowAttributes(Window window, XWindowAttributes* out) {
-  Display* d = Connection();
+namespace {
+
+// One kept answer about a window: read(&value) asks the server, under an
+// error trap; the program's own windows are asked every time.
+template <typename Value, typename Read>
+bool KeptAnswer(std::map<Window, std::optional<Value>>& kept, Window window, Value* out, Read read) {
   if (OwnWindow(window)) {
     ErrorTrap trap;
-    return XGetWindowAttributes(d, window, out) && !trap.Failed();
+    return read(out) && !trap.Failed();
   }
-  auto found = kept_attributes.find(window);
-  if (found == kept_attributes.end()) {
+  auto found = kept.find(window);
+  if (found == kept.end()) {
     ErrorTrap trap;
     Watch(window);
-    Attributes kept{};
-    kept.read = XGetWindowAttributes(d, window, &kept.a) && !trap.Failed();
-    found = kept_attributes.emplace(window, kept).first;
+    Value value{};
+    const bool ok = read(&value) && !trap.Failed();
+    found = kept.emplace(window, ok ? std::optional<Value>(value) : std::nullopt).first;
   }
-  if (found->second.read) *out = found->second.a;
-  return found->second.read;
+  if (!found->second) return false;
+  *out = *found->second;
+  return true;
+}
+
+}  // namespace
+
+bool WindowAttributes(Window window, XWindowAttributes* out) {
+  return KeptAnswer(kept_attributes, window, out,
+                    [window](XWindowAttributes* a) { return XGetWindowAttributes(Connection(), window, a) != 0; });
 }
 
 bool OriginOnRoot(Window window, int* x, int* y) {
-  Display* d = Connection();
-  Window child = 0;
-  if (OwnWindow(window)) {
-    ErrorTrap trap;
-    return XTranslateCoordinates(d, window, Root(), 0, 0, x, y, &child) && !trap.Failed();
-  }
-  auto found = kept_origins.find(window);
-  if (found == kept_origins.end()) {
-    ErrorTrap trap;
-    Watch(window);
-    Origin kept{};
-    kept.read = XTranslateCoordinates(d, window, Root(), 0, 0, &kept.x, &kept.y, &child) && !trap.Failed();
-    found = kept_origins.emplace(window, kept).first;
-  }
-  if (!found->second.read) return false;
-  *x = found->second.x;
-  *y = found->second.y;
-  return true;
+  Origin origin{};
+  const bool read = KeptAnswer(kept_origins, window, &origin, [window](Origin* o) {
+    Window child = 0;
+    return XTranslateCoordinates(Connection(), window, Root(), 0, 0, &o->x, &o->y, &child) != 0;
+  });
+  if (read) *x = origin.x, *y = origin.y;
+  return read;
 }
 
 void DropDesktopAnswersFor(const XEvent& event) {
