@@ -73,8 +73,11 @@ void SetHostHandlers(const platform::HostWindowHandlers& handlers) { State().han
 void DispatchPending() {
   UiState& s = State();
   if (!s.app) return;
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // A wait of this pass ran them already; what came since waits for the next.
+  if (!TakeToolkitRan()) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   // Calls queued while one of them runs (a nested menu loop, say) wait for
   // the next pass.
   std::deque<std::function<void()>> calls;

@@ -21,9 +21,10 @@ bool Started();
 // tray host reach the core through them. RegisterHostWindowClass calls it.
 void SetHostHandlers(const platform::HostWindowHandlers& handlers);
 
-// Runs the toolkit's pending events and then delivers, in order, what they
-// (or other threads) queued for the core: tray clicks, a restarted tray
-// host. DrainMessages calls it on every pass.
+// Runs the toolkit's pending events, unless a WaitUntil since the last call
+// ran them, and then delivers, in order, what they (or other threads) queued
+// for the core: tray clicks, a restarted tray host. DrainMessages calls it
+// on every pass.
 void DispatchPending();
 
 // Lets the X window code answer its connection while the frame loop is held
@@ -41,5 +42,8 @@ void SetModalPump(int x_fd, void (*pump)());
 // (platform::MonotonicMicroseconds) reaches due_us, whichever is first.
 // True when work for the core is queued.
 bool WaitUntil(uint64_t due_us, int x_fd);
+
+// Whether a WaitUntil ran the toolkit's events since the last call.
+bool TakeToolkitRan();
 
 }  // namespace linux_ui

@@ -1,8 +1,11 @@
 // The frame loop's wait on Linux, shared by the X connection and the
 // toolkit: Qt's event dispatcher blocks until the X descriptor is readable,
-// the due time's timer fires, or anything is posted to the UI thread. The
-// same watch on the X descriptor serves the X window code's pump while a
-// menu, a message box or the dialog runs Qt's loop instead of the frame loop.
+// the due time comes, or anything is posted to the UI thread. The same watch
+// on the X descriptor serves the X window code's pump while a menu, a message
+// box or the dialog runs Qt's loop instead of the frame loop.
+#include <glib.h>
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -13,9 +16,57 @@
 namespace {
 
 QSocketNotifier* x_notifier = nullptr;
-QTimer* due_timer = nullptr;
 void (*modal_pump)() = nullptr;
 bool waiting = false;
+bool toolkit_ran = false;  // a wait ran the toolkit's events since the last DispatchPending
+
+// The due time. Under GLib's main loop (Qt's usual dispatcher) it is a source
+// of that loop with a ready time, which costs nothing but its place in the
+// loop's poll timeout; under another dispatcher, a Qt timer.
+class DueTime {
+ public:
+  void Start(uint64_t due_us) {
+    if (!source_ && !timer_) Make();
+    if (source_) {
+      // Both count microseconds of the monotonic clock.
+      g_source_set_ready_time(source_, static_cast<gint64>(due_us));
+      return;
+    }
+    const uint64_t now = platform::MonotonicMicroseconds();
+    const uint64_t ms = due_us > now ? (due_us - now + 999) / 1000 : 0;
+    timer_->start(static_cast<int>(ms > 60000 ? 60000 : ms));
+  }
+
+  void Stop() {
+    if (source_) g_source_set_ready_time(source_, -1);
+    if (timer_) timer_->stop();
+  }
+
+ private:
+  static gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
+    g_source_set_ready_time(source, -1);
+    return G_SOURCE_CONTINUE;
+  }
+
+  void Make() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher && dispatcher->inherits("QEventDispatcherGlib")) {
+      static GSourceFuncs funcs{nullptr, nullptr, &DueTime::Dispatch, nullptr, nullptr, nullptr};
+      source_ = g_source_new(&funcs, sizeof(GSource));
+      g_source_set_ready_time(source_, -1);
+      g_source_attach(source_, g_main_context_default());
+      return;
+    }
+    timer_ = new QTimer;
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+  }
+
+  GSource* source_ = nullptr;
+  QTimer* timer_ = nullptr;
+};
+
+DueTime due_time;
 
 void WatchConnection(int x_fd) {
   if (x_notifier && x_notifier->socket() == x_fd) return;
@@ -50,23 +101,24 @@ bool WaitUntil(uint64_t due_us, int x_fd) {
   if (!Started()) return false;
   if (qt_ui::CoreCallsQueued()) return true;
   if (now >= due_us) return false;
-  if (!due_timer) {
-    due_timer = new QTimer;
-    due_timer->setSingleShot(true);
-    due_timer->setTimerType(Qt::PreciseTimer);
-  }
   WatchConnection(x_fd);
   waiting = true;
   SettleWatch();
-  const uint64_t ms = (due_us - now + 999) / 1000;
-  due_timer->start(static_cast<int>(ms > 60000 ? 60000 : ms));
-  // One batch: returns once the descriptor, the timer, a posted event or a
-  // window-system event has been handled.
+  due_time.Start(due_us);
+  // One batch: returns once the descriptor, the due time, a posted event or
+  // a window-system event has been handled.
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  due_timer->stop();
+  due_time.Stop();
   waiting = false;
+  toolkit_ran = true;
   SettleWatch();
   return qt_ui::CoreCallsQueued();
+}
+
+bool TakeToolkitRan() {
+  const bool ran = toolkit_ran;
+  toolkit_ran = false;
+  return ran;
 }
 
 }  // namespace linux_ui

@@ -118,7 +118,7 @@ void ApplyShape(Display* d) {
   }
   const int count = static_cast<int>(shape.size());
   XShapeCombineRectangles(d, x11::bird_window, ShapeBounding, 0, 0, shape.data(), count, ShapeSet, YXBanded);
-  XShapeCombineRectangles(d, x11::bird_window, ShapeInput, 0, 0, shape.data(), count, ShapeSet, YXBanded);
+  XShapeCombineShape(d, x11::bird_window, ShapeInput, 0, 0, x11::bird_window, ShapeBounding, ShapeSet);
 }
 
 // Copies the window rows top .. bottom - 1, columns left .. right - 1.
