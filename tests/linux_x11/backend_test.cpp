@@ -265,7 +265,7 @@ TEST(BirdWindow, UnmanagedShapedFromItsFrameAndMappedOnceShaped) {
   ASSERT_TRUE(XFetchName(peer::Connection(), w, &name));
   EXPECT_STREQ(name, "Windcourier");
   XFree(name);
-  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "1");
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "0");
 
   platform::PlaceHostWindow(bird, 300, 300, kW, kH);
   platform::RepaintHostWindow(bird);

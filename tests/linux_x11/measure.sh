@@ -4,7 +4,7 @@
 # on the panel, frames per second in both, and its resident memory once
 # started. CPU is the whole process over all threads, from the program's own
 # frame statistics. LP_NUM_THREADS is passed on as set (unset: the program
-# picks 1).
+# picks 0).
 #   measure.sh PROGRAM_FOLDER WORK_DIR
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
@@ -39,7 +39,7 @@ sample() {
 }
 geometry() { xwininfo -id "$bird" | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }'; }
 
-threads="${LP_NUM_THREADS:-unset, so 1}"
+threads="${LP_NUM_THREADS:-unset, so 0}"
 echo "flying in:        $(sample 1.5)  (LP_NUM_THREADS=$threads)"
 sleep 1
 echo "resident memory:  $(awk '/VmRSS/ { print $2, $3 }' "/proc/$pid/status") after start-up"

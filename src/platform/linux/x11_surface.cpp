@@ -182,10 +182,11 @@ void CreateSurface(int width, int height) {
   WC_X11_ASSERT(image->red_mask == 0xff0000u && image->blue_mask == 0xffu);
   if (!gc) gc = XCreateGC(d, x11::bird_window, 0, nullptr);
 
-  // The software renderer starts a drawing thread per processor; for one small
-  // window a single thread draws as fast at far less processor time. The
-  // user's own choice stands.
-  setenv("LP_NUM_THREADS", "1", 0);
+  // The software renderer starts a drawing thread per processor. The bird's
+  // few thousand changed pixels a frame are drawn for the least processor
+  // time on the calling thread (0 threads: no hand-over to a drawing thread
+  // and back on every flush). The user's own choice stands.
+  setenv("LP_NUM_THREADS", "0", 0);
   context = OSMesaCreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
   WC_X11_ASSERT(context);
   if (!OSMesaMakeCurrent(context, image->data, GL_UNSIGNED_BYTE, cx, cy)) WC_X11_ASSERT(0);
