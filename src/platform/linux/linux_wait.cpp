@@ -5,6 +5,8 @@
 // box or the dialog runs Qt's loop instead of the frame loop.
 #include <glib.h>
 
+#include <cstdint>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -21,15 +23,16 @@ bool waiting = false;
 bool toolkit_ran = false;  // a wait ran the toolkit's events since the last DispatchPending
 
 // The due time. Under GLib's main loop (Qt's usual dispatcher) it is a source
-// of that loop with a ready time, which costs nothing but its place in the
-// loop's poll timeout; under another dispatcher, a Qt timer.
+// of that loop that asks for the poll's timeout and is ready once the time
+// has come: nothing to register or wake per wait (a ready time set on a
+// source wakes the loop through its event descriptor every time). Under
+// another dispatcher it is a Qt timer.
 class DueTime {
  public:
   void Start(uint64_t due_us) {
     if (!source_ && !timer_) Make();
     if (source_) {
-      // Both count microseconds of the monotonic clock.
-      g_source_set_ready_time(source_, static_cast<gint64>(due_us));
+      source_->due_us = due_us;
       return;
     }
     const uint64_t now = platform::MonotonicMicroseconds();
@@ -38,23 +41,51 @@ class DueTime {
   }
 
   void Stop() {
-    if (source_) g_source_set_ready_time(source_, -1);
+    if (source_) source_->due_us = kNone;
     if (timer_) timer_->stop();
   }
 
  private:
+  static constexpr uint64_t kNone = UINT64_MAX;
+
+  struct Source {
+    GSource base;  // first: GLib hands the source back as this
+    uint64_t due_us;
+  };
+
+  static gboolean Prepare(GSource* source, gint* timeout_ms) {
+    const uint64_t due = reinterpret_cast<Source*>(source)->due_us;
+    const uint64_t now = platform::MonotonicMicroseconds();
+    if (due == kNone) {
+      *timeout_ms = -1;
+      return FALSE;
+    }
+    if (now >= due) {
+      *timeout_ms = 0;
+      return TRUE;
+    }
+    const uint64_t ms = (due - now + 999) / 1000;
+    *timeout_ms = static_cast<gint>(ms > 60000 ? 60000 : ms);
+    return FALSE;
+  }
+
+  static gboolean Check(GSource* source) {
+    const uint64_t due = reinterpret_cast<Source*>(source)->due_us;
+    return due != kNone && platform::MonotonicMicroseconds() >= due;
+  }
+
   static gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
-    g_source_set_ready_time(source, -1);
+    reinterpret_cast<Source*>(source)->due_us = kNone;
     return G_SOURCE_CONTINUE;
   }
 
   void Make() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher && dispatcher->inherits("QEventDispatcherGlib")) {
-      static GSourceFuncs funcs{nullptr, nullptr, &DueTime::Dispatch, nullptr, nullptr, nullptr};
-      source_ = g_source_new(&funcs, sizeof(GSource));
-      g_source_set_ready_time(source_, -1);
-      g_source_attach(source_, g_main_context_default());
+      static GSourceFuncs funcs{&DueTime::Prepare, &DueTime::Check, &DueTime::Dispatch, nullptr, nullptr, nullptr};
+      source_ = reinterpret_cast<Source*>(g_source_new(&funcs, sizeof(Source)));
+      source_->due_us = kNone;
+      g_source_attach(&source_->base, g_main_context_default());
       return;
     }
     timer_ = new QTimer;
@@ -62,7 +93,7 @@ class DueTime {
     timer_->setTimerType(Qt::PreciseTimer);
   }
 
-  GSource* source_ = nullptr;
+  Source* source_ = nullptr;
   QTimer* timer_ = nullptr;
 };
 

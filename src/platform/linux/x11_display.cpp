@@ -20,7 +20,6 @@ Window claim_window = 0;
 Visual* bird_visual = nullptr;
 int bird_depth = 0;
 bool bird_has_alpha = false;
-bool put_pending = false;
 
 namespace {
 

@@ -94,8 +94,13 @@ extern Visual* bird_visual;
 extern int bird_depth;
 // Whether the bird's window has an alpha channel (a compositor draws it).
 extern bool bird_has_alpha;
-// The surface's image was handed to the server and may still be read by it.
-extern bool put_pending;
+// Takes note of an event taken from the queue: the server's word that it has
+// read a copy of the surface's shared image.
+void NoteCompletion(const XEvent& event);
+
+// Returns once the server has read every copy of the surface's shared image
+// handed to it, so that the next frame may draw into the image.
+void AwaitPuts();
 
 // Copies the last presented frame onto the bird's window once more (what a
 // menu or a message box uncovered); nothing before the first frame.

@@ -24,6 +24,8 @@ OSMesaContext context = nullptr;
 XImage* image = nullptr;
 XShmSegmentInfo shm{};
 bool shared = false;
+int completion_type = -1;  // the shared-memory extension's completion event
+int puts_pending = 0;      // copies of the shared image the server has not yet reported read
 GC gc = nullptr;
 bool mapped = false;
 std::vector<std::vector<x11::ShapeRun>> row_runs;  // the drawn pixels of each window row, top row first
@@ -44,7 +46,7 @@ void DropImage() {
   XDestroyImage(image);
   image = nullptr;
   shared = false;
-  x11::put_pending = false;
+  puts_pending = 0;  // the segment is gone: its late completions are not counted
 }
 
 // A shared-memory image when the server offers it and can attach it.
@@ -76,6 +78,7 @@ bool MakeSharedImage(Display* d, int width, int height) {
     return false;
   }
   shared = true;
+  completion_type = XShmGetEventBase(d) + ShmCompletion;
   return true;
 }
 
@@ -125,8 +128,10 @@ void ApplyShape(Display* d) {
 void PutImage(Display* d, int left, int top, int right, int bottom) {
   const unsigned w = static_cast<unsigned>(right - left), h = static_cast<unsigned>(bottom - top);
   if (shared) {
-    XShmPutImage(d, x11::bird_window, gc, image, left, top, left, top, w, h, False);
-    x11::put_pending = true;
+    // The server reports when it has read the image; the next frame waits for
+    // that only if it has not come by then (it nearly always has).
+    XShmPutImage(d, x11::bird_window, gc, image, left, top, left, top, w, h, True);
+    ++puts_pending;
   } else {
     XPutImage(d, x11::bird_window, gc, image, left, top, left, top, w, h);
   }
@@ -153,9 +158,30 @@ void Present(int left, int top, int right, int bottom) {
   PutImage(d, left, top, right, bottom);
 }
 
+// The server's report that it has read a copy of the current shared image.
+bool IsCompletion(const XEvent& event) {
+  return shared && event.type == completion_type &&
+         reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == shm.shmseg;
+}
+
+Bool MatchCompletion(Display*, XEvent* event, XPointer) { return IsCompletion(*event); }
+
 }  // namespace
 
 namespace x11 {
+
+void NoteCompletion(const XEvent& event) {
+  if (puts_pending > 0 && IsCompletion(event)) --puts_pending;
+}
+
+void AwaitPuts() {
+  Display* d = Connection();
+  while (puts_pending > 0) {
+    XEvent event;
+    XIfEvent(d, &event, MatchCompletion, nullptr);
+    --puts_pending;
+  }
+}
 
 void PresentLastFrameAgain() {
   if (image && mapped) PutImage(Connection(), 0, 0, image->width, image->height);

@@ -195,11 +195,8 @@ void BringToFront(WindowHandle window) {
 
 void RepaintHostWindow(WindowHandle) {
   // The server reads the surface's shared image while it handles the copy;
-  // a round trip makes sure the last one is done before the next frame draws.
-  if (x11::put_pending) {
-    XSync(x11::Connection(), False);
-    x11::put_pending = false;
-  }
+  // the next frame draws into it once the last copy is done.
+  x11::AwaitPuts();
   Call(handlers.paint);
 }
 
@@ -229,6 +226,7 @@ bool DrainMessages() {
   while (!quit_posted && XPending(d) > 0) {
     XEvent event;
     XNextEvent(d, &event);
+    x11::NoteCompletion(event);
     x11::DropDesktopAnswersFor(event);
     Dispatch(event);
   }
