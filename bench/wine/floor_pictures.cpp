@@ -72,7 +72,10 @@ FloorPicture CutToDrawn(const std::vector<uint32_t>& whole, int width, int heigh
     const uint32_t* row = whole.data() + static_cast<size_t>(y) * width;
     picture.pixels.insert(picture.pixels.end(), row + box.x0, row + box.x1);
   }
-  for (uint32_t& p : picture.pixels) p &= 0x00FFFFFFu;
+  // Drawn pixels are opaque: Wine's UpdateLayeredWindow takes the alpha byte
+  // of a 32-bit source even with the colour key alone (a copy to the
+  // window's context ignores it).
+  for (uint32_t& p : picture.pixels) p |= 0xFF000000u;
   return picture;
 }
 

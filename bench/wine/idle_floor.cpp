@@ -1,10 +1,11 @@
 // wine_idle_floor: what the window system alone costs to show the idle bird
 // the way windcourier.exe shows it. The same kind of window (class settings,
 // layered colour-keyed top-most tool popup, size), placed where the idle bird
-// sits, a 32-bit DIB section, the program's paced wait (the same code), and
-// for every picture due: its box written into the section's memory (black
-// over the union of the old and new boxes, then the picture) and only that
-// box copied onto the window's context. No OpenGL, no scene.
+// sits, a 32-bit DIB section, the program's paced wait and message drain
+// (the same code, linked from its backend), and for every picture due: its
+// box written into the section's memory (black over the union of the old and
+// new boxes, then the picture) and only that box copied onto the window's
+// context. No OpenGL, no scene.
 //
 //   wine_idle_floor FOLDER [--at X Y] [--fps N] [variants]
 // FOLDER holds the pictures (*-bird.png in the order shown, looped); without
@@ -225,33 +226,20 @@ void Pass() {
   Present(changed);
 }
 
-// The program's message drain: every queued message, dispatched; false on quit.
-bool DrainMessages() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0) return false;
-    if (got < 0) return true;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return true;
-}
-
-// The program's still loop: a pass, then its wait until the next picture is
-// due, draining whatever arrives meanwhile.
+// The program's still loop: its drain and a pass, then its wait until the
+// next picture is due, draining whatever arrives meanwhile.
 void RunPacedLoop() {
   const uint64_t interval = 1000000u / static_cast<uint64_t>(options.fps);
   uint64_t due = platform::MonotonicMicroseconds();
   for (;;) {
-    if (!DrainMessages()) return;
+    if (!platform::DrainMessages()) return;
     Pass();
     const uint64_t pass_end = platform::MonotonicMicroseconds();
     due += interval;
     if (due < pass_end) due = pass_end;  // late: no catch-up burst
     while (platform::MonotonicMicroseconds() < due) {
       platform::WaitForMessagesUntil(due);
-      if (!DrainMessages()) return;
+      if (!platform::DrainMessages()) return;
     }
   }
 }

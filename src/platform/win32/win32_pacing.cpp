@@ -1,7 +1,8 @@
-// The frame loop's clock and its wait: a performance-counter clock in
-// microseconds, and a wait that ends at a due time or as soon as a message
-// arrives, on a high-resolution waitable timer so that short frame intervals
-// are kept to well under a millisecond.
+// The frame loop's clock, its wait and its message drain: a
+// performance-counter clock in microseconds, a wait that ends at a due time
+// or as soon as a message arrives, on a high-resolution waitable timer so
+// that short frame intervals are kept to well under a millisecond, and the
+// drain of the thread's queue between waits.
 #include "platform/win32/win32_internal.h"
 
 #include <mmsystem.h>
@@ -71,6 +72,18 @@ void WaitForMessagesUntil(uint64_t due_us) {
     now = MonotonicMicroseconds();
     if (now >= due_us) return;
   }
+}
+
+bool DrainMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) return false;
+    if (got < 0) return true;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The bird's host window on Windows: its class, the layered tool popup, the
 // window procedure that turns messages into calls of the core's handlers,
-// the top-most placement, and the message pump of the frame loop.
+// and the top-most placement (the frame loop's message drain is with its
+// wait, in win32_pacing.cpp).
 #include "platform/win32/win32_internal.h"
 
 #include <windowsx.h>
@@ -145,18 +146,6 @@ void RepaintHostWindow(WindowHandle window) {
     win32::PresentSurfaceIfBuilt();
   }
   Call(handlers.paint);
-}
-
-bool DrainMessages() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0) return false;
-    if (got < 0) return true;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return true;
 }
 
 void PostQuit() { ::PostQuitMessage(0); }
