@@ -23,8 +23,11 @@
 # at the start with the simulator (windcourier-sim of the linux build, SIM to
 # name another) from bench/wine/idle_pictures.scn, on the program's own pack:
 # one whole cycle of the idle animation after the landing, a picture every
-# 40 ms. --flying has no floor of its own (the window would have to fly the
-# same path): it is compared with the idle floor.
+# 40 ms. With --flying the floor flies too, the way the program's flight
+# loads the window system: 60 passes a second, each moving the window 4 px
+# sideways across the screen (to and fro along the taskbar), and a new
+# picture 33 times a second (the same idle pictures: their outlines change as
+# a flight's do).
 #   bench/wine/idle_cost.sh [--flying] [PROGRAM_FOLDER]   (default build/windows/dist)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -165,7 +168,12 @@ for run in $(seq "$runs"); do
   # The floor, on a fresh desktop, where the idle bird sat (in the middle of
   # the taskbar when it was not found or flew).
   # shellcheck disable=SC2086  # place is "X Y" or empty
-  wine explorer /desktop=shell,1600x900 "$floor" "$pictures" ${place:+--at $place} >/dev/null 2>&1 &
+  if [ "$mode" = flying ]; then
+    floor_args=(--fps 60 --pictures 33 --move 4)
+  else
+    floor_args=()
+  fi
+  wine explorer /desktop=shell,1600x900 "$floor" "$pictures" ${place:+--at $place} "${floor_args[@]}" >/dev/null 2>&1 &
   sleep "$settle"
   shower=$(of_prefix wine_idle_floor.exe) server=$(of_prefix wineserver)
   [ -n "$shower" ] && [ -n "$server" ] || { echo "run $run: the floor or wineserver is missing"; exit 1; }
@@ -176,10 +184,10 @@ for run in $(seq "$runs"); do
   floor_total=$(cpu_rate "$((f1 - f0 + s1 - s0))" "$d")
   ratio=$(awk -v a="$total" -v b="$floor_total" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   totals+=("$total") floors+=("$floor_total") ratios+=("$ratio")
-  echo "run $run floor (idle pictures${place:+ at $place}): floor $(cpu_rate "$((f1 - f0))" "$d") ms/s + wineserver" \
+  echo "run $run floor ($mode, idle pictures${place:+ at $place}): floor $(cpu_rate "$((f1 - f0))" "$d") ms/s + wineserver" \
        "$(cpu_rate "$((s1 - s0))" "$d") ms/s = $floor_total ms/s CPU; program / floor $ratio"
   WINEPREFIX="$WINEPREFIX" timeout 30 wineserver -k >/dev/null 2>&1 || true
   sleep 1
 done
 echo "median of $runs runs (LP_NUM_THREADS $threads): program $(median "${totals[@]}") ms/s $mode," \
-     "floor $(median "${floors[@]}") ms/s idle, program / floor $(median "${ratios[@]}")"
+     "floor $(median "${floors[@]}") ms/s $mode, program / floor $(median "${ratios[@]}")"

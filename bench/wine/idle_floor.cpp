@@ -18,6 +18,10 @@
 //   --set-timer   a SetTimer timer and GetMessage instead of the program's wait
 //   --no-renewal  no top-most placement every half second
 //   --no-copy     the pictures go into memory, nothing onto the window
+//   --move PX     a flying bird's window: it moves PX pixels sideways every
+//                 pass (to and fro across the screen), placed as the program
+//                 places it; with --fps 60 --pictures 33, as in flight
+//   --pictures N  the next picture N times a second (default: every pass)
 // It runs until its window is closed or the process is ended.
 #include <windows.h>
 
@@ -36,6 +40,8 @@ struct Options {
   bool placed = false;
   int x = 0, y = 0;
   int fps = 25;
+  int pictures_fps = 0;  // 0: a new picture every pass
+  int move = 0;          // pixels a pass sideways
   bool same = false, ulw = false, own_dc = false, set_timer = false, renewal = true, copy = true;
 };
 
@@ -47,6 +53,8 @@ uint32_t* bits = nullptr;  // the section's pixels, bottom-up rows of `shown.wid
 HDC kept_dc = nullptr;     // --own-dc: the window's own context
 size_t current = 0;        // the picture in the section
 uint64_t placed_us = 0;    // when the window was last put into the top-most band
+uint64_t picture_due_us = 0;  // --pictures: when the next picture is due
+int heading = 1;              // --move: to the right (1) or the left (-1)
 
 constexpr uint64_t kTopMostRenewalUs = 500000;  // as the program's frame loop
 constexpr UINT_PTR kPassTimer = 1;
@@ -61,6 +69,12 @@ bool ParseOptions(int argc, char** argv) {
     } else if (arg == "--fps" && i + 1 < argc) {
       options.fps = std::atoi(argv[++i]);
       if (options.fps < 1 || options.fps > 1000) return false;
+    } else if (arg == "--move" && i + 1 < argc) {
+      options.move = std::atoi(argv[++i]);
+      if (options.move < 1 || options.move > 200) return false;
+    } else if (arg == "--pictures" && i + 1 < argc) {
+      options.pictures_fps = std::atoi(argv[++i]);
+      if (options.pictures_fps < 1 || options.pictures_fps > 1000) return false;
     } else if (arg == "--same") {
       options.same = true;
     } else if (arg == "--ulw") {
@@ -202,11 +216,20 @@ bool MakeSection() {
   return true;
 }
 
-// One pass of a still bird: the top-most placement when due, then the next
+// One pass: the move (--move) or the top-most placement when due, then the next
 // picture, when it differs from the one shown (a shown window first shows
 // the whole section, as the program's first repaint).
 void Pass() {
   const uint64_t now = platform::MonotonicMicroseconds();
+  if (options.move > 0) {
+    const int screen_w = ::GetSystemMetrics(SM_CXSCREEN);
+    const int x = options.x + options.move * heading;
+    if (x < -shown.width / 2 || x > screen_w - shown.width / 2) heading = -heading;
+    options.x += options.move * heading;
+    ::SetWindowPos(window, HWND_TOPMOST, options.x, options.y, shown.width, shown.height,
+                   SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    placed_us = now;
+  }
   if (options.renewal && (placed_us == 0 || now - placed_us >= kTopMostRenewalUs)) {
     ::SetWindowPos(window, HWND_TOPMOST, options.x, options.y, shown.width, shown.height,
                    SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
@@ -215,6 +238,12 @@ void Pass() {
   if (!::IsWindowVisible(window)) {
     ::ShowWindow(window, SW_SHOWNOACTIVATE);
     Present({0, 0, shown.width, shown.height});
+  }
+  if (options.pictures_fps > 0) {
+    if (now < picture_due_us) return;
+    const uint64_t interval = 1000000u / static_cast<uint64_t>(options.pictures_fps);
+    const bool late = picture_due_us == 0 || picture_due_us + interval < now;  // no catch-up burst
+    picture_due_us = late ? now + interval : picture_due_us + interval;
   }
   const size_t next = options.same ? current : (current + 1) % shown.pictures.size();
   const FloorPicture& before = shown.pictures[current];
@@ -259,7 +288,7 @@ void RunTimerLoop() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!ParseOptions(__argc, __argv)) {
     std::fputs("usage: wine_idle_floor FOLDER [--at X Y] [--fps N] [--same] [--ulw] [--own-dc] [--set-timer] "
-               "[--no-renewal] [--no-copy]\n",
+               "[--no-renewal] [--no-copy] [--move PX] [--pictures N]\n",
                stderr);
     return 2;
   }
