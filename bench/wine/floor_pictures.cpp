@@ -56,7 +56,7 @@ bool Drawn(uint32_t pixel) { return (pixel & 0x00FFFFFFu) != 0; }
 
 FloorPicture CutToDrawn(const std::vector<uint32_t>& whole, int width, int height) {
   FloorPicture picture;
-  FloorBox box{width, height, 0, 0};
+  PixelBox box{width, height, 0, 0};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (!Drawn(whole[static_cast<size_t>(y) * width + x])) continue;
@@ -81,16 +81,7 @@ FloorPicture CutToDrawn(const std::vector<uint32_t>& whole, int width, int heigh
 
 }  // namespace
 
-FloorBox UnionOf(const FloorBox& a, const FloorBox& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-bool FloorPicture::SameAs(const FloorPicture& other) const {
-  return box.x0 == other.box.x0 && box.y0 == other.box.y0 && box.x1 == other.box.x1 && box.y1 == other.box.y1 &&
-         pixels == other.pixels;
-}
+bool FloorPicture::SameAs(const FloorPicture& other) const { return box == other.box && pixels == other.pixels; }
 
 bool LoadFloorPictures(const std::string& folder, FloorPictures* out, std::string* error) {
   std::vector<std::string> names;

@@ -9,18 +9,12 @@
 #include <string>
 #include <vector>
 
-// A box of pixels, top-down rows, right and bottom exclusive.
-struct FloorBox {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Empty() const { return x1 <= x0 || y1 <= y0; }
-};
+#include "render/pixel_box.h"
 
-FloorBox UnionOf(const FloorBox& a, const FloorBox& b);
-
-// One picture: its non-black box and the 32-bit blue-green-red pixels of that
-// box, row by row from the top.
+// One picture: its non-black box (counted in rows from the top) and the
+// 32-bit blue-green-red pixels of that box, row by row from the top.
 struct FloorPicture {
-  FloorBox box;
+  PixelBox box;
   std::vector<uint32_t> pixels;
   bool SameAs(const FloorPicture& other) const;
 };

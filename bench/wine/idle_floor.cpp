@@ -108,7 +108,7 @@ void PlaceOnTaskbar() {
 }
 
 // Copies the box (top-down rows) of the section onto the window.
-void Present(const FloorBox& box) {
+void Present(const PixelBox& box) {
   if (box.Empty() || !options.copy) return;
   if (options.ulw) {
     const SIZE size{shown.width, shown.height};
@@ -128,18 +128,18 @@ void Present(const FloorBox& box) {
   }
   HDC dc = kept_dc ? kept_dc : ::GetDC(window);
   if (!dc) return;
-  ::BitBlt(dc, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, memory_dc, box.x0, box.y0, SRCCOPY);
+  ::BitBlt(dc, box.x0, box.y0, box.Width(), box.Height(), memory_dc, box.x0, box.y0, SRCCOPY);
   if (!kept_dc) ::ReleaseDC(window, dc);
 }
 
 // Black over the box, then the picture's own pixels.
-void WritePicture(const FloorPicture& picture, const FloorBox& clear) {
+void WritePicture(const FloorPicture& picture, const PixelBox& clear) {
   ::GdiFlush();
   for (int y = clear.y0; y < clear.y1; ++y) {
     uint32_t* row = bits + static_cast<size_t>(shown.height - 1 - y) * shown.width;
     std::memset(row + clear.x0, 0, static_cast<size_t>(clear.x1 - clear.x0) * 4u);
   }
-  const int width = picture.box.x1 - picture.box.x0;
+  const int width = picture.box.Width();
   for (int y = picture.box.y0; y < picture.box.y1; ++y) {
     uint32_t* row = bits + static_cast<size_t>(shown.height - 1 - y) * shown.width;
     std::memcpy(row + picture.box.x0, picture.pixels.data() + static_cast<size_t>(y - picture.box.y0) * width,
@@ -250,7 +250,7 @@ void Pass() {
   const FloorPicture& picture = shown.pictures[next];
   current = next;
   if (!options.same && picture.SameAs(before)) return;
-  const FloorBox changed = UnionOf(before.box, picture.box);
+  const PixelBox changed = Union(before.box, picture.box);
   WritePicture(picture, changed);
   Present(changed);
 }
