@@ -1,16 +1,18 @@
-// Frame and start-up cost of the scene and renderer on the simulator's OSMesa
-// surface at 461 x 461 with the real pack. Every figure is the process's CPU
-// time over all its threads (the rasterizer's included), and each run names
-// the LP_NUM_THREADS in force: the program runs with Mesa's default (one
-// rasterizer thread per processor), so that is measured as well as one
-// thread. The run forks one child per setting before any OpenGL starts.
+// Frame and start-up cost of the scene and renderer alone, on the
+// simulator's OSMesa surface at 461 x 461 with the real pack: no window
+// system, no wait, no display server. Every figure is the process's CPU time
+// over all its threads (the rasterizer's included), and each run names the
+// LP_NUM_THREADS in force. The Linux program draws on its own thread
+// (LP_NUM_THREADS=0 unless set) and scripts/run-windows runs Mesa with one
+// rasterizer thread, so those two are measured by default. The run forks one
+// child per setting before any OpenGL starts.
 //
 // Measured: one full frame (renderSC + the copy of the whole surface) in the
 // idle, flying and notification states against a floor of clear + one
 // full-surface textured quad + the copy; a pass with nothing to draw; one
-// second of an idle bird as the loop used to run it (60 full frames) and as
-// it runs it now (a pass whenever the picture is due, drawing and copying
-// only what changed); start-up (initSC) against reading the pack's two
+// second of an idle bird as a loop drawing every frame would run it (60
+// full frames) and as the program's loop runs it (a pass whenever the
+// picture is due, drawing and copying only what changed); start-up (initSC) against reading the pack's two
 // files whole. Ratios of medians to their floors close the run.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -287,7 +289,7 @@ int RunBenchmarks(std::vector<char*> args) {
 }  // namespace
 
 // With LP_NUM_THREADS set, one run with it. Unset, one run per setting of
-// WC_BENCH_THREADS (default "default,1"; "default" leaves Mesa's own choice),
+// WC_BENCH_THREADS (default "0,1"; "default" leaves Mesa's own choice),
 // each in a child forked before any OpenGL context exists.
 int main(int argc, char** argv) {
   const std::string pack = PackBase();
@@ -298,7 +300,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   if (std::getenv("LP_NUM_THREADS")) return RunBenchmarks(args);
   const char* list = std::getenv("WC_BENCH_THREADS");
-  std::string settings = list && *list ? list : "default,1";
+  std::string settings = list && *list ? list : "0,1";
   int status = 0;
   size_t start = 0;
   while (start <= settings.size()) {
