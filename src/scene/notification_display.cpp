@@ -13,11 +13,11 @@ void UpdateNotifyDelay() {
 }
 
 void ApplyNotificationPose() {
-  if (spawn_notify.load(std::memory_order_acquire) && routine == 0) orientation = 2;
+  if (spawn_notify.load(std::memory_order_acquire) && routine == kIdle) orientation = kIdleSetNotify;
 }
 
 bool NotificationInView() {
-  return spawn_notify.load(std::memory_order_acquire) && routine == 0 && IsValidLocation(position);
+  return spawn_notify.load(std::memory_order_acquire) && routine == kIdle && IsValidLocation(position);
 }
 
 void UpdateNotificationSound(bool in_view) {

@@ -5,7 +5,7 @@
 
 // Step 6: with no notification pending, notify_delay runs down by global_time.
 void UpdateNotifyDelay();
-// Step 13: a pending notification puts an idle bird in idle set 2.
+// Step 13: a pending notification puts an idle bird in kIdleSetNotify.
 void ApplyNotificationPose();
 // Whether a notification is in view this frame: pending, the bird idle, and
 // at a valid location.

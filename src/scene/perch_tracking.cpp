@@ -11,9 +11,9 @@ namespace {
 
 // Switches to flying (from frame 0) unless the bird already flies.
 void StartFlyingUnlessFlying() {
-  if (routine == 1) return;
+  if (routine == kFlying) return;
   fps = 0.0f;
-  routine = 1;
+  routine = kFlying;
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void UpdateCornerTimer() {
   update_corner += global_time;
   if (update_corner > 1.0f) {
     update_corner = 0.0f;
-    corner = NextRandom() % 4;
+    corner = NextRandom() % kPerchCornerCount;
   }
 }
 
@@ -33,9 +33,9 @@ void TrackPerchWindow() {
     if (ValidateWindow(foreground)) {
       GetWindowPos(foreground, scene_locals.p_wp.x, scene_locals.p_wp.y, scene_locals.p_wr.x, scene_locals.p_wr.y);
       track_window = foreground;
-      if (routine != 1 && routine != 3) {
+      if (routine != kFlying && routine != kTakingOff) {
         fps = 0.0f;
-        routine = 3;
+        routine = kTakingOff;
       }
       GenLocation(goto_location);
     }

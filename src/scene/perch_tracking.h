@@ -4,7 +4,7 @@
 #pragma once
 
 // Frame step 4, after the clock: update_corner += global_time; past 1 s it
-// restarts and corner becomes a random value mod 4.
+// restarts and corner becomes a random PerchCorner.
 void UpdateCornerTimer();
 // Frame step 9: adopt the foreground window when allowed, then drop or follow
 // track_window (moved, resized, or no longer qualifying); remembers its

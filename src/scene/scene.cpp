@@ -125,4 +125,4 @@ ScenePass PassSC() {
   return pass;
 }
 
-float StillSecondsToNextPicture() { return routine == 0 ? SecondsToNextFrameIndexAfter(global_time) : -1.0f; }
+float StillSecondsToNextPicture() { return routine == kIdle ? SecondsToNextFrameIndexAfter(global_time) : -1.0f; }

@@ -144,7 +144,7 @@ TEST_F(ProgramTest, WithoutATaskbarTheBirdFliesInAtOnceAndIsOnTheScreenWithinThr
   };
   ASSERT_TRUE(Run(4000));
   ASSERT_FALSE(routines.empty());
-  EXPECT_EQ(routines[0], 1);  // flying, not landing
+  EXPECT_EQ(routines[0], kFlying);  // flying, not landing
   ASSERT_GE(first_on_screen, 0);
   EXPECT_LE(paint_times_[first_on_screen], 3000u);
 }
@@ -226,8 +226,8 @@ TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyW
         if (passes[k].placements > passes[k - 1].placements) last = passes[k].t;
       EXPECT_GE(c.t - last, kTopMostRenewalUs / 1000u);
     }
-    const bool still = a.routine == 0 && b.routine == 0 && a.placed.x == b.placed.x && a.placed.y == b.placed.y &&
-                       b.origin_after.x == b.placed.x && b.origin_after.y == b.placed.y;
+    const bool still = a.routine == kIdle && b.routine == kIdle && a.placed.x == b.placed.x &&
+                       a.placed.y == b.placed.y && b.origin_after.x == b.placed.x && b.origin_after.y == b.placed.y;
     if (!still || c.t >= kTouchMs) continue;
     ++still_passes;
     EXPECT_EQ(c.frames, b.frames + 1) << "a still pass that drew nothing";
@@ -237,10 +237,10 @@ TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyW
   EXPECT_GT(renewals, 2);
   const auto touched = std::find_if(passes.begin(), passes.end(), [&](const Pass& p) { return p.t >= kTouchMs; });
   ASSERT_NE(touched, passes.end());
-  ASSERT_EQ((touched - 1)->routine, 0) << "the bird idled when touched";
+  ASSERT_EQ((touched - 1)->routine, kIdle) << "the bird idled when touched";
   // At once, or as soon as the frame rate allows after the pass before.
   EXPECT_LE(touched->t, std::max(kTouchMs, (touched - 1)->t + 1000u / 60u + 1u));
-  EXPECT_EQ(touched->routine, 3) << "it takes off on the pass the touch woke";
+  EXPECT_EQ(touched->routine, kTakingOff) << "it takes off on the pass the touch woke";
 }
 
 // The polling thread updates the tray icon; a backend whose toolkit needs its
