@@ -29,8 +29,8 @@ struct ShownFrame {
 // The frame that the last frame selection chose.
 extern ShownFrame shown_frame;
 
-// Frame step 14: wraps fps for the current routine and chooses the picture
-// into shown_frame.
+// Step 14 (frame selection): wraps fps for the current routine and chooses the
+// picture into shown_frame.
 void SelectFrame();
 // Scene seconds until frame selection would choose another frame index, at
 // the current fps and anim_fps (the rate of the routine in force); 0 when

@@ -1,4 +1,5 @@
-// Frame steps 5, 7, 8, 10, 11, 12 and 15: what the bird does, frame by frame.
+// Steps 5 (idle timer), 7 (pointer), 8 (away mode), 10 (lift), 11 (routine),
+// 12 (unlift) and 15 (clamps): what the bird does, frame by frame.
 #include "scene/behaviour.h"
 
 #include "platform/platform.h"

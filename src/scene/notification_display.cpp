@@ -1,5 +1,6 @@
-// Frame steps 6, 13 and 17. The request is read with spawn_notify first
-// (acquire), then the fields it publishes, each once per step.
+// Steps 6 (grace timer), 13 (notification pose) and 17 (notification). The
+// request is read with spawn_notify first (acquire), then the fields it
+// publishes, each once per step.
 #include "scene/notification_display.h"
 
 #include "platform/platform.h"

@@ -1,4 +1,5 @@
-// Frame steps 4 (corner timer) and 9 (window adoption and perch-window check).
+// Steps 4 (clocks), its corner timer, and 9 (perch window): the window's
+// adoption and the perch-window check.
 #include "scene/perch_tracking.h"
 
 #include "scene/behaviour.h"
