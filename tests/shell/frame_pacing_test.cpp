@@ -63,6 +63,4 @@ TEST(FramePacing, TheWindowIsPlacedWhenItMovesAndAgainOnlyToRenewItsTopMostRank)
   }
 }
 
-TEST(FramePacing, DefaultsToSixtyFramesPerSecond) { EXPECT_EQ(max_fps, 60); }
-
 }  // namespace

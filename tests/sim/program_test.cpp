@@ -173,6 +173,20 @@ TEST_F(ProgramTest, FramesArePacedAndAHeldFrameIsHeldFromItsStart) {
   EXPECT_EQ(first, (std::vector<uint32_t>{0, 20, 40, 60, 560, 580}));
 }
 
+// Without max_fps in the build settings the program paces its frames at 60
+// a second: while the bird flies in, every pass comes on the 1/60 s grid.
+TEST_F(ProgramTest, DefaultsToSixtyFramesPerSecond) {
+  Ini("hook_polling = 0\n");
+  max_fps = 0;  // no limit, unless start-up sets the default
+  sim::SetFrameTime(1);
+  ASSERT_TRUE(Run(1000));
+  ASSERT_GE(paint_times_.size(), 60u);
+  std::vector<uint32_t> grid;
+  for (uint32_t k = 0; k < 60; ++k) grid.push_back(k * 16666u / 1000u);
+  EXPECT_EQ(std::vector<uint32_t>(paint_times_.begin(), paint_times_.begin() + 60), grid);
+  EXPECT_EQ(max_fps, 60);
+}
+
 TEST_F(ProgramTest, ClosingTheWindowRemovesTheIconAndEndsTheLoopWithoutAnotherFrame) {
   after_ = [](int frame) {
     if (frame == 2) sim::PostClose();
