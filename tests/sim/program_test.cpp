@@ -257,6 +257,42 @@ TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyW
   EXPECT_EQ(touched->routine, kTakingOff) << "it takes off on the pass the touch woke";
 }
 
+// A bird idling on a window is passed only when its next picture is due, and
+// each pass also checks the window: a window moved right after a pass is
+// noticed, and the bird flies, no later than the idle animation's next
+// picture (25 a second) plus the millisecond the wait adds for the clock.
+TEST_F(ProgramTest, AMovedPerchWindowIsNoticedWithinOneIdlePicture) {
+  sim::AddTaskbar({0, 860, 1600, 900});
+  sim::WindowSpec editor;
+  editor.class_name = "Editor";
+  editor.rect = {200, 300, 800, 700};
+  editor.client_offset = {8, 30};
+  const int id = sim::AddWindow(editor);
+  sim::SetForeground(id);
+  uint32_t idle_since = 0, moved_at = 0, noticed_at = 0;
+  after_ = [&](int frame) {
+    const uint32_t t = paint_times_[static_cast<size_t>(frame)];
+    if (noticed_at) return;
+    if (moved_at) {
+      noticed_at = t;
+      EXPECT_EQ(routine, kFlying);
+      return;
+    }
+    if (routine != kIdle || track_window != sim::Handle(id)) {
+      idle_since = 0;
+      return;
+    }
+    if (!idle_since) idle_since = t;
+    if (t - idle_since < 1000) return;
+    sim::MoveWindow(id, {230, 300, 830, 700});
+    moved_at = t;
+  };
+  ASSERT_TRUE(Run(10000));
+  ASSERT_NE(moved_at, 0u) << "the bird never idled on the window";
+  ASSERT_NE(noticed_at, 0u);
+  EXPECT_LE(noticed_at - moved_at, 1000u / 25u + 1u);
+}
+
 // The polling thread updates the tray icon; a backend whose toolkit needs its
 // UI thread has the call handed over, and it is carried out there, in order.
 TEST_F(ProgramTest, ATrayUpdateFromAnotherThreadReachesTheBackendOnTheThreadItAsksFor) {
