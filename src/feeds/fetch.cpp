@@ -68,20 +68,15 @@ void DiagnoseExit(const std::string& result_file, int exit_status) {
   }
 }
 
-uint32_t WaitSetting(const char* key, uint32_t fallback) {
-  const int ms = BuildSettingInt(key, static_cast<int>(fallback));
-  return ms > 0 ? static_cast<uint32_t>(ms) : fallback;
-}
-
 }  // namespace
 
 FeedSpec SpecOf(Feed feed) {
   if (feed == Feed::kMail) {
     const std::string address = MailFeedAddress();
-    return {address, ResultFileOf(address), WaitSetting("hook_mail_wait_ms", 9000)};
+    return {address, ResultFileOf(address), static_cast<uint32_t>(HookMailWaitMs())};
   }
   const std::string address = PortalFeedAddress();
-  return {address, ResultFileOf(address), WaitSetting("hook_portal_wait_ms", 19000)};
+  return {address, ResultFileOf(address), static_cast<uint32_t>(HookPortalWaitMs())};
 }
 
 std::string PartFileOf(const std::string& result_file) { return result_file + ".part"; }
