@@ -36,6 +36,10 @@ namespace {
   X(WindowPlacing, placing, )
 WC_HOST_WINDOW_STATE(WC_DEFINE_STATE)
 
+// Whether the exit handler that removes the tray icon is registered. Once it
+// is, it stays registered for the process: a reset keeps this as it is.
+bool exit_handler_registered = false;
+
 // The first size message builds the surface and draws one frame into it;
 // later ones only record the size (the window is never resized).
 void OnResized(int width, int height) {
@@ -98,8 +102,7 @@ void ModalFramePass() {
 }  // namespace
 
 WC_REGISTER_STATE(host_window, WC_HOST_WINDOW_STATE)
-// The exit handler, once registered, stays registered for the process.
-WC_REGISTER_STATE_RESET(exit_handler, nullptr, "WinMain(void*, void*, char*, int)::cleanup_registered")
+WC_REGISTER_STATE_RESET(exit_handler, nullptr, "exit_handler_registered")
 
 // One pass: placement, the queue, one frame; then, when paced, wait for the
 // next frame's due time while still dispatching whatever arrives. Without a
@@ -174,8 +177,7 @@ int WinMain(void*, void*, char*, int) {
   UpdateNotifyIconData(false);
   // A start that ends early (a damaged pack stops the program while the
   // textures load) takes its tray icon with it.
-  static bool cleanup_registered = false;
-  if (!cleanup_registered) cleanup_registered = std::atexit(RemoveNotifyIconIfShown) == 0;
+  if (!exit_handler_registered) exit_handler_registered = std::atexit(RemoveNotifyIconIfShown) == 0;
   if (!main_hwnd) {
     platform::ShowMessageBox(nullptr, "CreateWindowEx - failed", "Windcourier [Error]",
                              platform::MessageIcon::kError);
