@@ -6,15 +6,22 @@
 #include <cstdio>
 #include <mutex>
 
+#include "common/program_state.h"
+
 namespace {
 
 std::mutex& SinkMutex() {
   static std::mutex* mutex = new std::mutex;  // reports may come during teardown
   return *mutex;
 }
-DiagnosticSink sink = nullptr;
+
+#define WC_DIAGNOSTICS_STATE(X) X(DiagnosticSink, sink, nullptr)
+WC_DIAGNOSTICS_STATE(WC_DEFINE_STATE)
 
 }  // namespace
+
+WC_REGISTER_STATE(diagnostics, WC_DIAGNOSTICS_STATE)
+WC_REGISTER_STATE_RESET(diagnostics_lock, nullptr, "SinkMutex()::mutex")
 
 void SetDiagnosticSink(DiagnosticSink new_sink) {
   std::lock_guard<std::mutex> lock(SinkMutex());

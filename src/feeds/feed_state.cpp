@@ -2,11 +2,15 @@
 // store in "permanent.bin".
 #include "feeds/feed_state.h"
 
+#include "common/program_state.h"
 #include "settings/settings_files.h"
 
-PortalInfo portal_data;
-PortalInfo _prev_portal_data;
-std::atomic<int> prev_nvalue{0};
+#define WC_FEED_STATE(X)                \
+  X(PortalInfo, portal_data, )          \
+  X(PortalInfo, _prev_portal_data, )    \
+  X(std::atomic<int>, prev_nvalue, 0)
+WC_FEED_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(feed_counters, WC_FEED_STATE)
 
 bool SavePermanent() { return SavePermanentFile(portal_data); }
 

@@ -12,6 +12,7 @@
 #include "feeds/result_files.h"
 #include "feeds/stop_signal.h"
 #include "platform/platform.h"
+#include "common/program_state.h"
 #include "settings/build_settings.h"
 #include "tools/http/exit_codes.h"
 #include "tools/http/http_target.h"
@@ -87,6 +88,7 @@ std::mutex& FeedMutex(Feed feed) {
   static std::mutex* portal_mutex = new std::mutex;
   return feed == Feed::kMail ? *mail_mutex : *portal_mutex;
 }
+WC_REGISTER_STATE_RESET(feed_locks, nullptr, "FeedMutex(Feed)::mail_mutex", "FeedMutex(Feed)::portal_mutex")
 
 std::string MailLoginName(const std::string& username, const std::string& feed_address) {
   if (!IsImapAddress(feed_address) || username.empty() || username.find('@') != std::string::npos) return username;
@@ -104,9 +106,13 @@ std::string CredentialsFrame(const char* username, const char* password) {
 
 namespace {
 
-std::string downloader_path;  // empty: kDownloaderFile in the working directory
+// Empty: kDownloaderFile in the working directory.
+#define WC_DOWNLOADER_STATE(X) X(std::string, downloader_path, )
+WC_DOWNLOADER_STATE(WC_DEFINE_STATE)
 
 }  // namespace
+
+WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 

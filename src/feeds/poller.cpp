@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/program_state.h"
 #include "feeds/sources.h"
 #include "feeds/stop_signal.h"
 #include "scene/notification.h"
@@ -21,7 +22,8 @@ struct Request {
   int value = 0;
 };
 
-std::atomic<CheckStatusSink> status_sink{nullptr};
+#define WC_POLLER_STATE(X) X(std::atomic<CheckStatusSink>, status_sink, nullptr)
+WC_POLLER_STATE(WC_DEFINE_STATE)
 
 void Publish(const Request& r) {
   if (r.pending) {
@@ -36,6 +38,8 @@ void Publish(const Request& r) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(poller, WC_POLLER_STATE)
 
 void SetCheckStatusSink(CheckStatusSink sink) { status_sink.store(sink); }
 

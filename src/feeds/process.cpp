@@ -7,7 +7,9 @@
 
 Process::Process(int (*thread)()) : Thread(thread), started(false) {}
 
-Process::~Process() {
+Process::~Process() { Stop(); }
+
+void Process::Stop() {
   if (!started) return;
   RequestStop();
   hThread.join();

@@ -7,14 +7,16 @@
 class Process {
  public:
   explicit Process(int (*thread)());
-  // Stops the thread: cuts its pause short, terminates a downloader it is
-  // waiting for, and returns once the thread has ended.
-  ~Process();
+  ~Process();  // Stop()
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
-  // Starts the thread at the highest priority, once; later calls do nothing.
+  // Starts the thread at the highest priority, once; later calls do nothing
+  // until Stop.
   void start();
+  // Stops the thread: cuts its pause short, terminates a downloader it is
+  // waiting for, and returns once the thread has ended.
+  void Stop();
 
  private:
   std::thread hThread;

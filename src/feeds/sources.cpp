@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/diagnostics.h"
+#include "common/program_state.h"
 #include "feeds/checks.h"
 #include "feeds/feed_state.h"
 #include "settings/build_settings.h"
@@ -21,6 +22,10 @@
 
 namespace {
 
+// Whether the user has been told that no account can log in.
+#define WC_SOURCES_STATE(X) X(std::atomic<bool>, told_no_account, false)
+WC_SOURCES_STATE(WC_DEFINE_STATE)
+
 bool CheckMail(int* news) {
   char username[kCredentialBufferSize] = {};
   char password[kCredentialBufferSize] = {};
@@ -28,7 +33,6 @@ bool CheckMail(int* news) {
   // Without an account that can log in there is nothing to ask the server:
   // the check fails without a connection (told once until an account is
   // stored).
-  static std::atomic<bool> told_no_account{false};
   int unread = -1;
   if (UserNameCanBeSent(username)) {
     told_no_account = false;
@@ -77,6 +81,8 @@ const char* AcknowledgePortal(int) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(sources, WC_SOURCES_STATE)
 
 const NotificationSource kNotificationSources[] = {
     {kMailSlot, CheckMail, MailInboxAddress, AcknowledgeMail},

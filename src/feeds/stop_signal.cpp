@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "common/program_state.h"
+
 namespace {
 
 struct Signal {
@@ -21,6 +23,8 @@ Signal& TheSignal() {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE_RESET(stop_signal, ClearStop, "TheSignal()::signal")
 
 void RequestStop() {
   Signal& s = TheSignal();

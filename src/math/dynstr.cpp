@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-char stream_buff[512];
+#include "common/program_state.h"
+
+#define WC_DYNSTR_STATE(X) X(program_state::Type<char[512]>, stream_buff, )
+WC_DYNSTR_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(dynstr, WC_DYNSTR_STATE)
 
 char* dynstr(const char* fmt, ...) {
   std::memset(stream_buff, 0, sizeof(stream_buff));

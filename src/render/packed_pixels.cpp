@@ -4,7 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "common/program_state.h"
+
 namespace {
+
+// One working buffer for every picture packed, kept between them.
+#define WC_PACKED_PIXELS_STATE(X) X(std::vector<unsigned char>, pack_buffer, )
+WC_PACKED_PIXELS_STATE(WC_DEFINE_STATE)
 
 void PutU16(std::vector<unsigned char>& out, size_t at, unsigned v) {
   out[at] = static_cast<unsigned char>(v);
@@ -41,6 +47,8 @@ int Scan(const unsigned char* row, int x, int width, int channels, const unsigne
 
 }  // namespace
 
+WC_REGISTER_STATE(packed_pixels, WC_PACKED_PIXELS_STATE)
+
 PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, int channels)
     : width_(width), height_(height), channels_(channels) {
   if (width <= 0 || height <= 0 || channels < 1 || channels > 4 || width > 0xFFFF) {
@@ -63,8 +71,7 @@ PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, i
       }
     }
   std::memcpy(fill_, candidate, size_t(channels));
-  // One working buffer for every picture packed, kept between them.
-  static std::vector<unsigned char> out;
+  std::vector<unsigned char>& out = pack_buffer;
   out.clear();
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = pixels + size_t(y) * row_bytes;

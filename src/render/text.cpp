@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/program_state.h"
 #include "render/drawing_space.h"
 
-GLuint font = 0;
-GLuint font_glow = 0;
+#define WC_TEXT_STATE(X) \
+  X(GLuint, font, 0)     \
+  X(GLuint, font_glow, 0)
+WC_TEXT_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(text, WC_TEXT_STATE)
 
 int ConvertCharToGlASCII(char c) { return static_cast<int>(static_cast<signed char>(c)) - 32; }
 

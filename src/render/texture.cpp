@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "common/program_state.h"
 #include "math/dynstr.h"
 #include "render/packed_pixels.h"
 #include "platform/platform.h"
@@ -34,7 +35,8 @@ constexpr const char* kPackName = "Data/textures_pack";
 
 // The part each texture name holds, indexed by the name; names beyond the
 // table hold their whole picture.
-std::vector<TexturePart> texture_parts;
+#define WC_TEXTURE_PART_STATE(X) X(std::vector<TexturePart>, texture_parts, )
+WC_TEXTURE_PART_STATE(WC_DEFINE_STATE)
 
 void SetTexturePart(GLuint texture, const TexturePart& part) {
   if (texture >= texture_parts.size()) {
@@ -71,6 +73,8 @@ TexturePart ReadTexturePart(const char* label, GLuint w, GLuint h) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(texture_parts, WC_TEXTURE_PART_STATE)
 
 const TexturePart& TexturePartOf(GLuint texture) {
   static const TexturePart whole;
@@ -144,9 +148,14 @@ struct Packed {
   GLenum wrap_s = GL_CLAMP, wrap_t = GL_CLAMP;
 };
 
-std::vector<Slot> slots;
-std::vector<Packed> packed;  // indexed by texture name
-std::vector<unsigned char> unpacked;  // room for the largest packed texture
+// The slots, the packed textures indexed by texture name, and room for the
+// largest packed texture. A reset forgets them, not their OpenGL names, as
+// ForgetPackedTextures does: the names belong to a context that is gone.
+#define WC_PACKED_TEXTURE_STATE(X)            \
+  X(std::vector<Slot>, slots, )               \
+  X(std::vector<Packed>, packed, )            \
+  X(std::vector<unsigned char>, unpacked, )
+WC_PACKED_TEXTURE_STATE(WC_DEFINE_STATE)
 
 Packed* PackedOf(GLuint texture) {
   return texture < packed.size() && packed[texture].in_use ? &packed[texture] : nullptr;
@@ -217,6 +226,8 @@ size_t SlotFor(GLsizei w, GLsizei h, GLenum format) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(packed_textures, WC_PACKED_TEXTURE_STATE)
 
 bool LoadTexture(GLuint* texid, const char* szPathName, bool mipmap, bool /*alpha_channel*/) {
   DeleteTexture(texid);

@@ -7,13 +7,16 @@
 #include <cstring>
 #include <new>
 
+#include "common/program_state.h"
+
 namespace {
 
 const size_t kRecordBytes = 268;
 const size_t kLabelBytes = 260;
 const int64_t kMaxOffset = 0x7FFFFFFF;
 
-Database::ReportSink report_sink = nullptr;
+#define WC_DATABASE_STATE(X) X(Database::ReportSink, report_sink, nullptr)
+WC_DATABASE_STATE(WC_DEFINE_STATE)
 
 uint32_t LoadU32(const unsigned char* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -56,6 +59,8 @@ void FormatName(char (&out)[260], const char* format, const char* base) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(database, WC_DATABASE_STATE)
 
 Database::Database() : db_name{}, db_location{}, pl_location{}, force_autosync(true) {}
 

@@ -6,18 +6,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "render/text.h"
 #include "render/texture.h"
 #include "resources/textures_db.h"
 #include "scene/scene_state.h"
 
-GLuint idle[kIdleSetCount][162];
-GLuint fly[2][20];
-GLuint land[10];
-GLuint notify[6];
-
-ShownFrame shown_frame;
+// The frames' texture names, 0 until loaded, and the frame SelectFrame chose.
+#define WC_ANIMATION_STATE(X)                      \
+  X(program_state::Type<GLuint[kIdleSetCount][162]>, idle, ) \
+  X(program_state::Type<GLuint[2][20]>, fly, )   \
+  X(program_state::Type<GLuint[10]>, land, )     \
+  X(program_state::Type<GLuint[6]>, notify, )    \
+  X(ShownFrame, shown_frame, )
+WC_ANIMATION_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(animation, WC_ANIMATION_STATE)
 
 namespace {
 

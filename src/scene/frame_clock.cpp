@@ -5,11 +5,15 @@
 
 #include <cstdint>
 
+#include "common/program_state.h"
 #include "platform/platform.h"
 
 namespace {
-uint32_t lastTickCount = 0;
+#define WC_FRAME_CLOCK_STATE(X) X(uint32_t, lastTickCount, 0)
+WC_FRAME_CLOCK_STATE(WC_DEFINE_STATE)
 }  // namespace
+
+WC_REGISTER_STATE(frame_clock, WC_FRAME_CLOCK_STATE)
 
 void GetGlobalTime(float& global_time) {
   const uint32_t tick = platform::TickCount();

@@ -1,12 +1,15 @@
 // Definition and first-frame set-up of renderSC's frame-to-frame state.
 #include "scene/frame_locals.h"
 
+#include "common/program_state.h"
 #include "scene/behaviour.h"
 #include "scene/frame_clock.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 
-SceneFrameLocals scene_locals;
+#define WC_FRAME_LOCALS_STATE(X) X(SceneFrameLocals, scene_locals, )
+WC_FRAME_LOCALS_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(frame_locals, WC_FRAME_LOCALS_STATE)
 
 void StartSceneFrameLocals() {
   if (scene_locals.started) return;

@@ -7,6 +7,7 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "common/program_state.h"
 #include "scene/animation.h"
 #include "scene/notification.h"
 #include "scene/notification_display.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Where the notification draws, on the side the bird faces.
 constexpr float kIconSize = 0.175f;
-const vector3f kIconOffset(51.2f, 89.6f, 0.0f);
+constexpr float kIconOffsetX = 51.2f, kIconOffsetY = 89.6f;
 constexpr float kCountX[2] = {211.0f, 314.0f};  // facing left, facing right
 constexpr float kCountY = 345.0f, kCountSize = 14.25f;
 
@@ -25,7 +26,7 @@ vector3f BirdOffset(const PictureKey& p) {
   return vector3f(p.mirrored ? -256.0f * p.trim_x : 256.0f * p.trim_x, 256.0f * p.trim_y, 0.0f);
 }
 float IconSize(const PictureKey& p) { return p.mirrored ? -kIconSize : kIconSize; }
-vector3f IconOffset(const PictureKey& p) { return vector3f(p.mirrored ? kIconOffset.x : -kIconOffset.x, kIconOffset.y, 0); }
+vector3f IconOffset(const PictureKey& p) { return vector3f(p.mirrored ? kIconOffsetX : -kIconOffsetX, kIconOffsetY, 0); }
 
 void CountText(int count, char* text, size_t size) {
   if (count <= 999) {
@@ -37,7 +38,9 @@ void CountText(int count, char* text, size_t size) {
 
 }  // namespace
 
-ShownPicture shown_picture;
+#define WC_PICTURE_STATE(X) X(ShownPicture, shown_picture, )
+WC_PICTURE_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(picture, WC_PICTURE_STATE)
 
 PictureKey ScenePicture(bool notification_in_view) {
   PictureKey p;

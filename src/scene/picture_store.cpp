@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "render/packed_pixels.h"
 
@@ -18,13 +19,20 @@ struct KeptPicture {
   PackedPixels pixels;
 };
 
-std::vector<KeptPicture> kept;
-std::vector<uint8_t> box_pixels;  // one box's rows, gathered for packing
-std::vector<uint8_t> black_row;   // a row of black pixels, kept between uses
-size_t kept_bytes = 0;
-size_t restored = 0;
 constexpr uint32_t kEvictionSeed = 0x9e3779b9u;
-uint32_t eviction_state = kEvictionSeed;  // its own sequence: the scene's random source is left alone
+
+// The kept pictures; one box's rows, gathered for packing; a row of black
+// pixels, kept between uses; the kept pictures' packed bytes; the pictures
+// restored; the eviction's own sequence (the scene's random source is left
+// alone).
+#define WC_PICTURE_STORE_STATE(X)            \
+  X(std::vector<KeptPicture>, kept, )        \
+  X(std::vector<uint8_t>, box_pixels, )      \
+  X(std::vector<uint8_t>, black_row, )       \
+  X(size_t, kept_bytes, 0)                   \
+  X(size_t, restored, 0)                     \
+  X(uint32_t, eviction_state, kEvictionSeed)
+WC_PICTURE_STORE_STATE(WC_DEFINE_STATE)
 
 uint32_t NextEviction() {
   eviction_state ^= eviction_state << 13;
@@ -54,6 +62,8 @@ void Evict(size_t index) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(picture_store, WC_PICTURE_STORE_STATE)
 
 void KeepPicture(const PictureKey& picture, const PixelBox& box) {
   platform::SurfaceMemory memory;

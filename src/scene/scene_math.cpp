@@ -4,13 +4,19 @@
 
 #include <ctime>
 
+#include "common/program_state.h"
 #include "common/random.h"
 
 namespace {
-bool seeded = false;
-bool seed_fixed = false;
-uint32_t fixed_seed = 0;
+// Whether the generator has been seeded, and the seed FixSceneSeed gave.
+#define WC_SCENE_SEED_STATE(X) \
+  X(bool, seeded, false)       \
+  X(bool, seed_fixed, false)   \
+  X(uint32_t, fixed_seed, 0)
+WC_SCENE_SEED_STATE(WC_DEFINE_STATE)
 }  // namespace
+
+WC_REGISTER_STATE(scene_seed, WC_SCENE_SEED_STATE)
 
 float magnitude(vector3f a, vector3f b) { return (a - b).length(); }
 

@@ -1,7 +1,8 @@
 // Definitions and initial values of the scene's globals and of the
 // notification request. Each global and its initial value are written once,
-// in kSceneGlobals below; the definitions and ResetSceneState both expand it.
+// in WC_SCENE_GLOBALS below; the definitions and the reset both expand it.
 #include "scene/notification.h"
+#include "common/program_state.h"
 #include "common/random.h"
 #include "scene/scene_state.h"
 
@@ -37,15 +38,8 @@
   X(float, notify_delay, 0.0f)                                \
   X(std::atomic<bool>, notify_sounds, true)
 
-#define WC_DEFINE_GLOBAL(type, name, initial) type name{initial};
-WC_SCENE_GLOBALS(WC_DEFINE_GLOBAL)
-#undef WC_DEFINE_GLOBAL
+WC_SCENE_GLOBALS(WC_DEFINE_STATE)
+WC_REGISTER_STATE(scene, WC_SCENE_GLOBALS)
 
 int orientation = NextRandom() % kIdleSetCount;  // a pseudo-random first set, drawn before main
-
-void ResetSceneState() {
-#define WC_RESET_GLOBAL(type, name, initial) name = initial;
-  WC_SCENE_GLOBALS(WC_RESET_GLOBAL)
-#undef WC_RESET_GLOBAL
-  orientation = kIdleSetA;
-}
+WC_REGISTER_STATE_RESET(orientation, [] { orientation = kIdleSetA; }, "orientation")

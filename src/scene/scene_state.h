@@ -45,7 +45,6 @@ extern bool lock_window;        // this frame may adopt the foreground window
 extern bool mouse_on_window;    // the pointer touched the bird since the last frame
 extern bool take_off;           // away mode setting: stay off-screen unless a notification is pending
 
-// Puts every global above and the notification request back to its initial
-// value (orientation kIdleSetA), so that a test or a simulated run in the same
-// process starts as a fresh process does. Frame-local state: ResetSceneFrameState.
-void ResetSceneState();
+// Every global above and the notification request are program state
+// (common/program_state.h): ResetProgramState puts them back to their
+// initial values, orientation to kIdleSetA.

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/program_state.h"
 #include "settings/replace_file.h"
 
 namespace {
@@ -36,6 +37,15 @@ struct Table {
 Table& TheTable() {
   static Table* table = new Table;
   return *table;
+}
+
+// A fresh process has read no file yet: the next look-up reads the default one.
+void ForgetBuildSettings() {
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.loaded = false;
+  table.values.clear();
+  table.reports.clear();
 }
 
 std::string Trim(const std::string& s) {
@@ -156,6 +166,8 @@ std::map<std::string, std::string> ParseFile(const std::string& path, std::vecto
 }
 
 }  // namespace
+
+WC_REGISTER_STATE_RESET(build_settings, ForgetBuildSettings, "TheTable()::table")
 
 void LoadBuildSettings(const std::string& path) {
   std::vector<std::string> reports;

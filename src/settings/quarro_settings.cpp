@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "common/program_state.h"
+
 QuarroSettings::QuarroSettings() {
   std::memset(username, 0, sizeof username);
   std::memset(notify_forum_post, 0, sizeof notify_forum_post);
@@ -13,4 +15,6 @@ QuarroSettings::QuarroSettings() {
   std::memset(notify_downloads, 0, sizeof notify_downloads);
 }
 
-QuarroSettings quarro_settings;
+#define WC_QUARRO_SETTINGS_STATE(X) X(QuarroSettings, quarro_settings, )
+WC_QUARRO_SETTINGS_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(quarro_settings, WC_QUARRO_SETTINGS_STATE)

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "common/diagnostics.h"
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "common/random.h"
 #include "settings/byte_order.h"
@@ -28,6 +29,8 @@ size_t BoundedLength(const char* text) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE_RESET(security_file_lock, nullptr, "security_file_mutex")
 
 void WipeSecret(void* buffer, size_t size) {
   volatile unsigned char* p = static_cast<volatile unsigned char*>(buffer);

@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "common/diagnostics.h"
+#include "common/program_state.h"
 #include "settings/byte_order.h"
 #include "settings/quarro_settings.h"
 #include "settings/replace_file.h"
 
-bool startup_autorun = false;
+#define WC_SETTINGS_FILES_STATE(X) X(bool, startup_autorun, false)
+WC_SETTINGS_FILES_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(settings_files, WC_SETTINGS_FILES_STATE)
 
 namespace {
 

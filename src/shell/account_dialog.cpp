@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "common/program_state.h"
 #include "feeds/checks.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-char szGetString[kCredentialBufferSize];
+#define WC_DIALOG_TEXT_STATE(X) X(program_state::Type<char[kCredentialBufferSize]>, szGetString, )
+WC_DIALOG_TEXT_STATE(WC_DEFINE_STATE)
 
 constexpr const char* kStoreFailedText =
     "Unable to store the account.\nThe file \"data.bin\" could not be written.";
@@ -35,10 +37,23 @@ struct VerifyCheck {
   int result = -1;
   bool tell = false;  // the result box belongs to the open dialog
 };
-VerifyCheck verify_check;
+// A reset ends a check still running, as the end of the program does.
+void Renew(VerifyCheck& check, VerifyCheck&&) {
+  FinishVerifyCheck();
+  check.done = false;
+  check.result = -1;
+  check.tell = false;
+}
 
-void (*modal_frame_pass)() = nullptr;
-uint32_t modal_frame_ms = 40;
+using ModalFramePass = void (*)();
+
+// The verify check, and the frame pass the dialog's timer makes with its
+// interval.
+#define WC_ACCOUNT_DIALOG_STATE(X)              \
+  X(VerifyCheck, verify_check, )                \
+  X(ModalFramePass, modal_frame_pass, nullptr)  \
+  X(uint32_t, modal_frame_ms, 40)
+WC_ACCOUNT_DIALOG_STATE(WC_DEFINE_STATE)
 
 bool CheckRunning() { return verify_check.worker.joinable(); }
 
@@ -89,6 +104,9 @@ void ReadEdits(platform::WindowHandle hwnd, char* username, char* password) {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(dialog_text, WC_DIALOG_TEXT_STATE)
+WC_REGISTER_STATE(account_dialog, WC_ACCOUNT_DIALOG_STATE)
 
 const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID) {
   std::memset(szGetString, 0, sizeof szGetString);

@@ -1,7 +1,11 @@
 // The frame loop's due-time and placing rules.
 #include "shell/frame_pacing.h"
 
-int max_fps = 60;
+#include "common/program_state.h"
+
+#define WC_FRAME_PACING_STATE(X) X(int, max_fps, 60)
+WC_FRAME_PACING_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(frame_pacing, WC_FRAME_PACING_STATE)
 
 uint64_t NextFrameDue(uint64_t previous_due, uint64_t now, int limit, uint64_t hold_us) {
   uint64_t interval = limit > 0 ? 1000000u / static_cast<uint64_t>(limit) : 0u;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/program_state.h"
 #include "feeds/process.h"
 #include "platform/platform.h"
 #include "render/surface.h"
@@ -20,13 +21,24 @@
 
 namespace {
 
-bool surface_built = false;   // the first size message has built the surface
-bool surface_released = false;  // the window closed: its surface's context is gone
-bool publish_frames = false;  // test hook: lets the Wine tests count frames from outside
-uint32_t passes = 0;        // the loop's passes (each a paint)
-uint32_t frames_drawn = 0;  // the passes among them that drew (the picture changed)
-bool pointer_seen = false;  // a pointer message arrived since the last pass
-WindowPlacing placing;      // when the window is next placed
+// Whether the first size message has built the surface; whether the window
+// closed (its surface's context is gone); the test hook that lets the Wine
+// tests count frames from outside; the loop's passes (each a paint) and those
+// among them that drew (the picture changed); whether a pointer message
+// arrived since the last pass; when the window is next placed.
+#define WC_HOST_WINDOW_STATE(X)     \
+  X(bool, surface_built, false)     \
+  X(bool, surface_released, false)  \
+  X(bool, publish_frames, false)    \
+  X(uint32_t, passes, 0)            \
+  X(uint32_t, frames_drawn, 0)      \
+  X(bool, pointer_seen, false)      \
+  X(WindowPlacing, placing, )
+WC_HOST_WINDOW_STATE(WC_DEFINE_STATE)
+
+// Whether the exit handler that removes the tray icon is registered. Once it
+// is, it stays registered for the process: a reset keeps this as it is.
+bool exit_handler_registered = false;
 
 // The first size message builds the surface and draws one frame into it;
 // later ones only record the size (the window is never resized).
@@ -88,6 +100,9 @@ void ModalFramePass() {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(host_window, WC_HOST_WINDOW_STATE)
+WC_REGISTER_STATE_RESET(exit_handler, nullptr, "exit_handler_registered")
 
 // One pass: placement, the queue, one frame; then, when paced, wait for the
 // next frame's due time while still dispatching whatever arrives. Without a
@@ -162,8 +177,7 @@ int WinMain(void*, void*, char*, int) {
   UpdateNotifyIconData(false);
   // A start that ends early (a damaged pack stops the program while the
   // textures load) takes its tray icon with it.
-  static bool cleanup_registered = false;
-  if (!cleanup_registered) cleanup_registered = std::atexit(RemoveNotifyIconIfShown) == 0;
+  if (!exit_handler_registered) exit_handler_registered = std::atexit(RemoveNotifyIconIfShown) == 0;
   if (!main_hwnd) {
     platform::ShowMessageBox(nullptr, "CreateWindowEx - failed", "Windcourier [Error]",
                              platform::MessageIcon::kError);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/diagnostics.h"
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "settings/settings_files.h"
 #include "shell/stored_settings.h"
@@ -15,7 +16,9 @@ namespace {
 
 constexpr const char* kWriteCheckFile = "windcourier.write-check.tmp";
 
-bool told = false;  // the user has heard of a file that could not be written this run
+// Whether the user has heard of a file that could not be written this run.
+#define WC_SAVE_FAILURES_STATE(X) X(bool, told, false)
+WC_SAVE_FAILURES_STATE(WC_DEFINE_STATE)
 
 std::string ProgramFolder() {
   std::error_code error;
@@ -24,6 +27,8 @@ std::string ProgramFolder() {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE(save_failures, WC_SAVE_FAILURES_STATE)
 
 void TellSaveFailedOnce(const char* file) {
   if (told) return;

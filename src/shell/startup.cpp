@@ -7,12 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "common/program_state.h"
 #include "math/scalar.h"
 #include "platform/platform.h"
 
-char szAppName[12] = "Windcourier";
-char wcWndName[12] = "Windcourier";
-char program_abs_path[260] = "";
+const char szAppName[12] = "Windcourier";
+const char wcWndName[12] = "Windcourier";
+
+#define WC_STARTUP_STATE(X) X(program_state::Type<char[260]>, program_abs_path, )
+WC_STARTUP_STATE(WC_DEFINE_STATE)
+WC_REGISTER_STATE(startup, WC_STARTUP_STATE)
 
 void SetProgramPath(const char* arg0) {
   std::memset(program_abs_path, 0, sizeof program_abs_path);

@@ -3,8 +3,8 @@
 // size of the bird's window.
 #pragma once
 
-extern char szAppName[12];          // the window class name, "Windcourier"
-extern char wcWndName[12];          // the window title, the same text
+extern const char szAppName[12];    // the window class name, "Windcourier"
+extern const char wcWndName[12];    // the window title, the same text
 extern char program_abs_path[260];  // the program's absolute path, from the first item of its command line
 
 // Sets program_abs_path from the command line's first item, made absolute

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "scene/scene_state.h"
 
@@ -33,6 +34,8 @@ TrayState& Tray() {
 }
 
 }  // namespace
+
+WC_REGISTER_STATE_RESET(tray, ResetNotifyIcon, "Tray()::tray")
 
 void UpdateNotifyIconData(bool status) {
   TrayState& tray = Tray();

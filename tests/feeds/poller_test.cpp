@@ -1,6 +1,7 @@
 // Polling cycles against a stand-in downloader: which request each cycle
 // publishes, the acknowledged counters, the tray status, and the thread's
 // start and stop.
+#include "common/program_state.h"
 #include "feeds/poller.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@
 namespace {
 
 void ResetState() {
-  prev_nvalue = 0;
-  portal_data = PortalInfo();
-  _prev_portal_data = PortalInfo();
-  spawn_notify = false;
-  spawn_notify_sound = false;
-  notify_id = 0;
-  notify_value = 0;
-  notify_sounds = true;
-  quarro_settings.notify_insertions[0] = 0;
+  ResetProgramState();
   sim::ClearRequests();
   SetCheckStatusSink(UpdateNotifyIconData);  // as the start-up installs it
 }

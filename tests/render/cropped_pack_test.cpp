@@ -11,6 +11,7 @@
 
 #include "keys.h"
 #include "pack_io.h"
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
@@ -23,7 +24,6 @@
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
-#include "texture_names.h"
 #include "support/scratch_dir.h"
 
 // OSMesa keeps a little memory of each context it has made.
@@ -76,9 +76,8 @@ std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step, b
   sim::Reset();
   sim::SetScreenSize(1600, 900);
   sim::AddTaskbar({0, 860, 1600, 900});
+  ResetProgramState();
   FixSceneSeed(3);
-  ResetSceneState();
-  ForgetTextureNames();
   Textures_db = Database(pack.c_str());
   sw = 1600, sh = 900, w = h = size;
   platform::CreateSurface(w, h);

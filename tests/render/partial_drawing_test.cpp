@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
@@ -27,7 +28,6 @@
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
-#include "texture_names.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
@@ -96,10 +96,8 @@ std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
   sim::SetScreenSize(1600, 900);
   sim::AddTaskbar({0, 860, 1600, 900});
   sim::SetTick(600000);
+  ResetProgramState();
   FixSceneSeed(11);
-  ResetSceneState();
-  ResetSceneFrameState();
-  ForgetTextureNames();
   Textures_db = Database(WC_BUILT_PACK);
   SeedSceneRandom();
   orientation = kIdleSetB;

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "alloc_counter.h"
+#include "common/program_state.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
 #include "render_fixture.h"
-#include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/scene.h"
 #include "scene/scene_math.h"
@@ -37,16 +37,10 @@ class ScenePixelsTest : public ::testing::Test {
     sim::SetScreenSize(1600, 900);
     sim::AddTaskbar({0, 860, 1600, 900});
     sim::SetTick(600000);
+    ResetProgramState();
     FixSceneSeed(5);
-    ResetSceneFrameState();
     pack_->Open();
-    sw = 1600;
-    sh = 900;
     w = h = kSurface;
-    scale = 1.0f;
-    take_off = false;
-    track_window = nullptr;
-    spawn_notify = false;
     platform::CreateSurface(w, h);
     resizeSC(w, h);
     initSC();

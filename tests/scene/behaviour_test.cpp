@@ -1,6 +1,7 @@
 // The behaviour state machine step by step: the idle timer, the pointer, the
 // lifted target and the wing-beat flight, arrival and heading, take-off, and
 // the position clamps.
+#include "common/program_state.h"
 #include "scene/behaviour.h"
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
@@ -18,8 +19,7 @@ TEST_F(Behaviour, EndOfIdlePeriodNearPerchStaysOrFliesAway) {
   int stayed = 0, flew_away = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     sim::Reset();
-    ResetSceneState();
-    ResetSceneFrameState();
+    ResetProgramState();
     FixSceneSeed(seed);
     SeedSceneRandom();
     ground = 40.0f;

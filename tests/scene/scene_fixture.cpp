@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/program_state.h"
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/notification_display.h"
@@ -22,8 +23,7 @@ int AddFramedWindow(int left, int top, int right, int bottom) {
 
 void SceneTest::SetUp() {
   sim::Reset();
-  ResetSceneState();
-  ResetSceneFrameState();
+  ResetProgramState();
   FixSceneSeed(20240601);
   SeedSceneRandom();
 }

@@ -1,6 +1,6 @@
-// A known starting point for scene tests: the simulated desktop emptied, every
-// scene global at its initial value, the frame-local state and the frame
-// clock forgotten, and the generator on a fixed seed.
+// A known starting point for scene tests: the simulated desktop emptied, the
+// program's state as a fresh process has it (orientation 0), and the
+// generator on a fixed seed.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // "settings.bin" and "permanent.bin": byte layouts against hand-made bytes,
 // defaults without files, short and damaged files, folders in place of
 // files, atomic replacement and its retries.
+#include "common/program_state.h"
 #include "settings/settings_files.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@
 
 namespace {
 
-void ResetGlobals() {
-  take_off = false;
-  notify_sounds = true;
-  startup_autorun = false;
-  scale = 1.0f;
-  quarro_settings = QuarroSettings();
-  portal_data = PortalInfo();
-  _prev_portal_data = PortalInfo();
-}
+void ResetGlobals() { ResetProgramState(); }
 
 class SettingsFilesTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../settings/temp_folder.h"
+#include "common/program_state.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
 #include "scene/notification.h"
@@ -24,12 +25,8 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override {
     sim::Reset();
     sim::ResetShell();
+    ResetProgramState();
     main_hwnd = sim::Handle(sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true}));
-    take_off = false;
-    notify_sounds = true;
-    startup_autorun = false;
-    scale = 1.0f;
-    quarro_settings = QuarroSettings();
     std::strcpy(program_abs_path, "C:\\Program Files\\Windcourier\\windcourier.exe");
     LoadBuildSettings("no-such-file.ini");
   }

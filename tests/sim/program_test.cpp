@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "../feeds/scripted_downloader.h"
+#include "common/program_state.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_surface.h"
@@ -57,13 +58,11 @@ class ProgramTest : public ::testing::Test {
     fs::create_directories(folder_ / "Data");
     for (const char* suffix : {".db", ".pl"})
       fs::create_symlink(fs::absolute(pack_->Base() + suffix), folder_ / "Data" / (std::string("textures_pack") + suffix));
+    ResetProgramState();
     Ini("max_fps = 50\nhook_polling = 0\n");
     sim::Reset();
     sim::ResetShell();
     sim::SetTick(kStart);
-    ResetSceneState();
-    ResetSceneFrameState();
-    ResetNotifyIcon();
     FixSceneSeed(3);
   }
   void TearDown() override {

@@ -13,22 +13,19 @@
 #include <random>
 #include <system_error>
 
-#include "feeds/feed_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
-#include "scene/frame_locals.h"
 #include "scene/notification.h"
+#include "common/program_state.h"
 #include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
-#include "settings/quarro_settings.h"
 #include "settings/settings_files.h"
 #include "shell/program.h"
-#include "shell/tray_icon.h"
 #include "tools/sim/contact_sheet.h"
 #include "tools/sim/desktop_view.h"
 #include "tools/sim/events.h"
@@ -90,19 +87,12 @@ class ProgramFolder {
 // The program-wide state as a fresh process has it before main, so that
 // every run in one process starts alike, with the scenario's stored settings.
 void StartFreshProcess(const Scenario& s) {
-  ResetSceneState();
-  ResetSceneFrameState();
-  ResetNotifyIcon();
+  ResetProgramState();
   sim::ResetShell();
-  portal_data = PortalInfo();
-  _prev_portal_data = PortalInfo();
-  prev_nvalue = 0;
-  quarro_settings = QuarroSettings();
-  startup_autorun = false;
   sim::SetTick(s.start_tick);
   FixSceneSeed(s.seed);
   SeedSceneRandom();
-  orientation = NextRandom() % 3;  // drawn before main
+  orientation = NextRandom() % kIdleSetCount;  // drawn before main
   scale = s.scale;                 // the stored settings, read back by the start-up
   take_off = s.away;
   notify_sounds = s.sounds;
