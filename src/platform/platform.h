@@ -90,7 +90,7 @@ struct HostWindowHandlers {
   void (*left_button_down)();
   void (*close)();                         // the window is asked to close or destroyed
   void (*tray_icon)(TrayClick click);      // the pointer on the program's tray icon
-  void (*shell_restarted)();  // the taskbar was made anew (the shell restarted): its icons are gone
+  void (*taskbar_restarted)();  // the taskbar or tray host was made anew: its icons are gone
   // A menu command chosen in a menu that the backend reports later (see
   // TrackPopupMenuAtPointer); never called for a menu tracked synchronously.
   void (*menu_command)(int command);

@@ -146,7 +146,7 @@ int WinMain(void*, void*, char*, int) {
   handlers.close = OnClose;
   handlers.created = CreateTrayMenus;
   handlers.tray_icon = OnTrayIcon;
-  handlers.shell_restarted = RestoreNotifyIcon;
+  handlers.taskbar_restarted = RestoreNotifyIcon;
   handlers.menu_command = OnMenuCommand;
   if (!platform::RegisterHostWindowClass(szAppName, handlers)) {
     platform::ShowMessageBox(nullptr, "RegisterClassEx - failed", "Windcourier [Error]",

@@ -13,7 +13,7 @@
 
 #include "../feeds/scripted_downloader.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
 #include "render_fixture.h"
@@ -59,7 +59,7 @@ class ProgramTest : public ::testing::Test {
       fs::create_symlink(fs::absolute(pack_->Base() + suffix), folder_ / "Data" / (std::string("textures_pack") + suffix));
     Ini("max_fps = 50\nhook_polling = 0\n");
     sim::Reset();
-    sim::ResetShell();
+    sim::ResetChoices();
     sim::SetTick(kStart);
     ResetSceneState();
     ResetSceneFrameState();

@@ -16,7 +16,7 @@
 #include "feeds/feed_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
 #include "scene/frame_locals.h"
@@ -93,7 +93,7 @@ void StartFreshProcess(const Scenario& s) {
   ResetSceneState();
   ResetSceneFrameState();
   ResetNotifyIcon();
-  sim::ResetShell();
+  sim::ResetChoices();
   portal_data = PortalInfo();
   _prev_portal_data = PortalInfo();
   prev_nvalue = 0;

@@ -59,9 +59,9 @@ void HostChanged() {
   ++s.host_generation;
   if (!s.icon) return;
   const auto& handlers = qt_ui::Handlers();
-  if (handlers.shell_restarted) {
+  if (handlers.taskbar_restarted) {
     qt_ui::QueueForCore([] {
-      if (qt_ui::Handlers().shell_restarted) qt_ui::Handlers().shell_restarted();
+      if (qt_ui::Handlers().taskbar_restarted) qt_ui::Handlers().taskbar_restarted();
     });
   } else {
     qt_tray::Show(s.picture, s.tip, s.on_click);

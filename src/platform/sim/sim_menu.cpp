@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_window.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::string AutorunValue() {
   return State().autorun_value;
 }
 
-void ResetShell() {
+void ResetChoices() {
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().main_menu.clear();

@@ -168,9 +168,9 @@ void PostTrayClick(platform::TrayClick click) {
   });
 }
 
-void PostShellRestarted() {
+void PostTaskbarRestarted() {
   PostNow([] {
-    if (auto restarted = Handlers().shell_restarted) restarted();
+    if (auto restarted = Handlers().taskbar_restarted) restarted();
   });
 }
 

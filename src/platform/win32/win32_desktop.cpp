@@ -25,9 +25,9 @@ namespace platform {
 
 WindowHandle ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 
-// The shell's taskbar is the top-level window of class "Shell_TrayWnd". The
+// The desktop's taskbar is the top-level window of class "Shell_TrayWnd". The
 // frame loop asks on every pass, so the window found is kept and searched for
-// again only once it is gone (the shell was restarted): a search costs the
+// again only once it is gone (Explorer was restarted): a search costs the
 // window system several calls, reading a rectangle one.
 bool TaskbarRectangle(Rect* out) {
   static HWND taskbar = nullptr;  // main thread only

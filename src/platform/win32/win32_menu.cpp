@@ -1,7 +1,7 @@
 // The tray icon's popup menus on Windows: the main menu and its "Mascot
 // Size" submenu, emptied and refilled before each display, shown at the
 // pointer with the chosen command returned; and starting a new copy of the
-// program through the shell.
+// program through ShellExecute.
 #include "platform/win32/win32_internal.h"
 
 #include <shellapi.h>

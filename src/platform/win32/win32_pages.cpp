@@ -1,4 +1,4 @@
-// Opening a web page in the user's default browser through the shell.
+// Opening a web page in the user's default browser through ShellExecute.
 #include "platform/win32/win32_internal.h"
 
 #include <shellapi.h>

@@ -16,7 +16,7 @@ HWND host_hwnd = nullptr;
 namespace {
 
 platform::HostWindowHandlers handlers{};
-UINT WM_TASKBAR = 0;  // the shell's "TaskbarCreated" message, sent when its taskbar is made anew
+UINT WM_TASKBAR = 0;  // Explorer's "TaskbarCreated" message, sent when its taskbar is made anew
 
 void Call(void (*handler)()) {
   if (handler) handler();
@@ -77,7 +77,7 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (WM_TASKBAR != 0 && msg == WM_TASKBAR) {
-        Call(handlers.shell_restarted);
+        Call(handlers.taskbar_restarted);
         return 0;
       }
       return ::DefWindowProcA(hWnd, msg, wParam, lParam);
