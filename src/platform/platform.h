@@ -126,12 +126,6 @@ void RepaintHostWindow(WindowHandle window);
 bool DrainMessages();
 // Queues the quit message that ends the frame loop.
 void PostQuit();
-// Asks the frame loop to hold the next frame for ms milliseconds while it
-// still answers messages (the parked bird's slow frames); the simulator just
-// lets the time pass.
-void HoldNextFrame(uint32_t ms);
-// The hold asked for since the last call (0 for none), which is then cleared.
-uint32_t TakeFrameHold();
 // Returns when the monotonic clock reaches due_us or a message is queued, whichever is first.
 void WaitForMessagesUntil(uint64_t due_us);
 // A monotonic clock in microseconds with sub-millisecond resolution. Any thread.

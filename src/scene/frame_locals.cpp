@@ -3,6 +3,7 @@
 
 #include "scene/behaviour.h"
 #include "scene/frame_clock.h"
+#include "scene/frame_hold.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 
@@ -22,4 +23,5 @@ void ResetSceneFrameState() {
   shown_picture = ShownPicture();
   ForgetPictures();
   ResetFrameClock();
+  TakeFrameHold();  // a hold left unused
 }

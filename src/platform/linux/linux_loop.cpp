@@ -11,12 +11,6 @@
 #include "platform/linux/linux_ui.h"
 #include "platform/linux/x11_internal.h"
 
-namespace {
-
-uint32_t frame_hold_ms = 0;  // main thread only
-
-}  // namespace
-
 namespace platform {
 
 uint64_t MonotonicMicroseconds() {
@@ -52,14 +46,6 @@ void WaitForMessagesUntil(uint64_t due_us) {
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     if (ppoll(&fd, 1, &timeout, nullptr) < 0) return;  // a signal ends the wait
   }
-}
-
-void HoldNextFrame(uint32_t ms) { frame_hold_ms = ms; }
-
-uint32_t TakeFrameHold() {
-  const uint32_t ms = frame_hold_ms;
-  frame_hold_ms = 0;
-  return ms;
 }
 
 bool SetWorkingDirectory(const char* path) { return path && chdir(path) == 0; }

@@ -87,21 +87,3 @@ bool DrainMessages() {
 }
 
 }  // namespace platform
-
-namespace {
-
-uint32_t frame_hold_ms = 0;  // main thread only
-
-}  // namespace
-
-namespace platform {
-
-void HoldNextFrame(uint32_t ms) { frame_hold_ms = ms; }
-
-uint32_t TakeFrameHold() {
-  const uint32_t ms = frame_hold_ms;
-  frame_hold_ms = 0;
-  return ms;
-}
-
-}  // namespace platform
