@@ -222,12 +222,11 @@ void DeleteTrayIcon(WindowHandle owner);
 // current on the calling thread; any failure is fatal (an assertion report
 // naming the failed condition, e.g. "cx > 0").
 void CreateSurface(int width, int height);
-// `draw`: hands the finished frame to the host window (fatal before CreateSurface).
-void PresentSurface();
-// Hands only the pixels x .. x + width - 1, y .. y + height - 1 of the
-// finished frame (counted from the surface's bottom-left corner, as OpenGL
-// counts them) to the host window; the window keeps showing the rest as it
-// was. Nothing for an empty rectangle; clipped to the surface.
+// Hands the pixels x .. x + width - 1, y .. y + height - 1 of the finished
+// frame (counted from the surface's bottom-left corner, as OpenGL counts
+// them) to the host window; the window keeps showing the rest as it was.
+// Nothing for an empty rectangle; clipped to the surface; fatal before
+// CreateSurface.
 void PresentSurfacePart(int x, int y, int width, int height);
 
 // The surface's pixels in the program's memory, as the last glFlush or the

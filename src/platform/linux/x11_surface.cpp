@@ -220,11 +220,6 @@ void CreateSurface(int width, int height) {
   OSMesaPixelStore(OSMESA_Y_UP, 0);
 }
 
-void PresentSurface() {
-  WC_X11_ASSERT(image != nullptr);
-  Present(0, 0, image->width, image->height);
-}
-
 void PresentSurfacePart(int x, int y, int width, int height) {
   WC_X11_ASSERT(image != nullptr);
   // OpenGL counts rows from the bottom, the window from the top.

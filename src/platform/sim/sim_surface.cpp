@@ -1,6 +1,6 @@
 // The simulator's bird surface on OSMesa: software OpenGL drawing into a
 // client-memory buffer, the Linux counterpart of a pixel format that draws to
-// a bitmap. PresentSurface copies the finished frame aside as RGB. OSMesa's
+// a bitmap. PresentSurfacePart copies the finished frame aside as RGB. OSMesa's
 // own three-byte format garbles drawn primitives (it clears correctly but
 // writes four-byte pixels), so the context draws RGBA and the alpha byte is
 // dropped on the copy; nothing here blends with destination alpha.
@@ -47,23 +47,8 @@ void CreateSurface(int width, int height) {
   last_frame.presented = 0;
 }
 
-void PresentSurface() {
-  // The buffer outlives a released context, as the bitmap outlives the
-  // rendering context on the desktop.
-  const uint8_t* from = sim::SurfacePixelData();
-  const bool surface_built = from != nullptr;
-  WC_SURFACE_ASSERT(surface_built);
-  if (context) glFinish();
-  uint8_t* to = last_frame.rgb.data();
-  for (size_t n = last_frame.rgb.size() / 3; n > 0; --n, from += 4, to += 3) {
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-  }
-  ++last_frame.presented;
-  last_frame.last_part = {0, 0, last_frame.width, last_frame.height};
-}
-
+// The buffer outlives a released context, as the bitmap outlives the
+// rendering context on the desktop.
 void PresentSurfacePart(int x, int y, int width, int height) {
   const uint8_t* pixels = sim::SurfacePixelData();
   const bool surface_built = pixels != nullptr;
