@@ -117,5 +117,6 @@ bool ClaimInstanceSelection();
 
 }  // namespace x11
 
-#define WC_X11_ASSERT(condition) \
+// Fatal check: a false condition stops the program with a report naming it.
+#define WC_ASSERT(condition) \
   ((condition) ? (void)0 : ::x11::AssertionFailed(#condition, __FILE__, __LINE__))

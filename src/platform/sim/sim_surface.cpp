@@ -6,11 +6,10 @@
 // dropped on the copy; nothing here blends with destination alpha.
 #include <GL/osmesa.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/sim_internal.h"
 #include "platform/sim/sim_surface.h"
 
 namespace {
@@ -19,27 +18,19 @@ OSMesaContext context = nullptr;
 sim::SurfaceFrame last_frame;
 int depth_bits = 0;
 
-[[noreturn]] void AssertionFailed(const char* condition, int line) {
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, __FILE__, line);
-  std::fflush(stderr);
-  std::abort();
-}
-
-#define WC_SURFACE_ASSERT(cond) ((cond) ? (void)0 : AssertionFailed(#cond, __LINE__))
-
 }  // namespace
 
 namespace platform {
 
 void CreateSurface(int width, int height) {
   const int cx = width, cy = height;
-  WC_SURFACE_ASSERT(cx > 0);
-  WC_SURFACE_ASSERT(cy > 0);
+  WC_ASSERT(cx > 0);
+  WC_ASSERT(cy > 0);
   ReleaseSurfaceContext();
   uint8_t* pixels = sim::MakeSurfacePixels(cx, cy);
   context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
-  WC_SURFACE_ASSERT(context);
-  if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_SURFACE_ASSERT(0);
+  WC_ASSERT(context);
+  if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
   last_frame.width = cx;
   last_frame.height = cy;
@@ -52,7 +43,7 @@ void CreateSurface(int width, int height) {
 void PresentSurfacePart(int x, int y, int width, int height) {
   const uint8_t* pixels = sim::SurfacePixelData();
   const bool surface_built = pixels != nullptr;
-  WC_SURFACE_ASSERT(surface_built);
+  WC_ASSERT(surface_built);
   const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   const int x1 = x + width > last_frame.width ? last_frame.width : x + width;
   const int y1 = y + height > last_frame.height ? last_frame.height : y + height;
