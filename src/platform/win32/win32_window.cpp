@@ -1,7 +1,7 @@
 // The bird's host window on Windows: its class, the layered tool popup, the
 // window procedure that turns messages into calls of the core's handlers,
 // and the top-most placement (the frame loop's message drain is with its
-// wait, in win32_pacing.cpp).
+// wait, in win32_loop.cpp).
 #include "platform/win32/win32_internal.h"
 
 #include <windowsx.h>
@@ -148,18 +148,7 @@ void RepaintHostWindow(WindowHandle window) {
   Call(handlers.paint);
 }
 
-void PostQuit() { ::PostQuitMessage(0); }
-
-bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != FALSE; }
-
-// Everything lives in the program's folder.
-std::string WorkingFolder(const char* program_folder) { return program_folder; }
-std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "\\Data"; }
-std::string DownloaderPath(const char* program_folder) { return std::string(program_folder) + "\\http.dll"; }
-
-}  // namespace platform
-
-namespace platform {
+void BringToFront(WindowHandle window) { ::SetForegroundWindow(win32::ToHwnd(window)); }
 
 void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames) {
   HWND hwnd = win32::ToHwnd(window);
