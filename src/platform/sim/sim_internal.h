@@ -3,7 +3,25 @@
 // sim_choices.h, sim_surface.h).
 #pragma once
 
+#include <functional>
+
 namespace sim {
+
+// Closes the windows whose closing time (CloseWindowAfter) the clock has reached.
+void CloseDueWindows();
+// The clock back to 0 (sim::Reset).
+void ResetClock();
+// No autorun value, writing it allowed (ResetChoices).
+void ResetAutorun();
+
+// The host window's message queue (sim_loop.cpp). PostNow queues run for the
+// main thread's next DrainMessages; HandOver queues a call made on another
+// thread, to be carried out there in call order by RunHandedOver, which
+// every DrainMessages runs first. ResetMessageQueue empties both.
+void PostNow(std::function<void()> run);
+void HandOver(std::function<void()> call);
+void RunHandedOver();
+void ResetMessageQueue();
 
 // Reports a failed fatal condition on standard error and aborts.
 [[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);
