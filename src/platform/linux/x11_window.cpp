@@ -3,6 +3,22 @@
 // and it may start beyond the screen's corner. It is shaped from the drawn
 // frame (see x11_surface.cpp) and mapped only once it has a shape. X events
 // on it become calls of the core's handlers in the drain (x11_loop.cpp).
+//
+// What this backend does differently:
+// - Two sides: Xlib (x11_*.cpp) for the bird's window and the desktop
+//   queries, Qt on the main thread (qt_*.cpp) for the tray icon, menu,
+//   dialog and message boxes. Calls marked "any thread" are handed to the
+//   main thread in call order.
+// - The colour key is the window's shape, taken from each drawn frame;
+//   SetBlackColourKey has nothing to do.
+// - Where a StatusNotifierItem host draws the tray menu, the choice comes
+//   later (kMenuChoiceLater, then menu_command); on XEmbed trays the menu is
+//   tracked here. A replaced tray host is reported as taskbar_restarted.
+// - Autorun is the current user's autostart entry.
+// - Working files live in $XDG_DATA_HOME/windcourier; shipped data beside
+//   the program or in the installed layout.
+// - One copy per display: an X selection claimed beside the window lookup.
+// - SIGTERM, SIGINT and SIGHUP close the window as a close message would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -2,6 +2,18 @@
 // whose user actions (pointer, clicks, tray, close) are posted to the
 // message queue (sim_loop.cpp) as calls of the core's handlers; a repaint
 // takes the set frame time.
+//
+// What this backend does differently:
+// - Nothing reaches a real desktop: every request is recorded
+//   (sim::Requests) and the desktop is what the control side built (sim.h).
+// - The clock runs only when told: a repaint takes the set frame time, a wait
+//   and a sleep move it on instead of blocking.
+// - The user's menu choices, dialog steps and a refused autorun are scripted
+//   (sim_choices.h); a message box returns at once.
+// - Calls marked "any thread" are made at once or handed to the main thread,
+//   as a test chooses; menu choices come at once or later, likewise
+//   (sim_window.h).
+// - Child processes and sealing are the real POSIX ones on Linux.
 #include <mutex>
 #include <string>
 #include <thread>

@@ -2,6 +2,15 @@
 // window procedure that turns messages into calls of the core's handlers,
 // and the top-most placement (the frame loop's message drain is with its
 // wait, in win32_loop.cpp).
+//
+// What this backend does differently:
+// - Calls marked "any thread" are made at once on the calling thread.
+// - The menu is tracked here: TrackPopupMenuAtPointer returns the choice.
+// - Autorun is for every user of the machine (the machine's Run key), so
+//   writing it is refused without administrator rights.
+// - The account dialog is the program's dialog resource, not built from its
+//   DialogLayout (res/account_dialog.rc, checked against the layout).
+// - Every file of the program lives in the program's folder.
 #include "platform/win32/win32_internal.h"
 
 #include <windowsx.h>
