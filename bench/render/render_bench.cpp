@@ -112,12 +112,12 @@ void RunFrames(benchmark::State& st, State state) {
   SetUpScene();
   EnterState(state);
   renderSC();  // the first frame of a state may play the sound once
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, w, h);
   sim::ClearRequests();
   const uint64_t before = AllocationCount();
   for (auto _ : st) {
     renderSC();
-    platform::PresentSurface();
+    platform::PresentSurfacePart(0, 0, w, h);
   }
   const double allocations = static_cast<double>(AllocationCount() - before) / static_cast<double>(st.iterations());
   st.counters["allocs_per_frame"] = allocations;
@@ -134,7 +134,7 @@ void BM_FrameFloor(benchmark::State& st) {
     BindTexture(texture);
     RenderOnViewport(vector3f(), 1, vector3f());
     glFlush();
-    platform::PresentSurface();
+    platform::PresentSurfacePart(0, 0, w, h);
   }
 }
 
@@ -173,7 +173,7 @@ void IdleSecond(benchmark::State& st, bool now) {
         step_us = std::max(step_us, static_cast<uint32_t>(std::ceil(due_s * 1e6f)));
       } else {
         renderSC();
-        platform::PresentSurface();
+        platform::PresentSurfacePart(0, 0, w, h);
         ++drawn;
       }
       ++passes;

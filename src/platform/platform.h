@@ -1,10 +1,17 @@
 // The one door from the portable core to the operating system. Every facility
 // the core needs is a plain free function here, said in the program's own
-// words; exactly one backend folder (win32/, linux/, sim/) implements them all
-// and the build links that one, so a backend that lacks a function does not
-// link. System numbers, class names and resource ids stay in the backends.
-// Handles cross as opaque values, never as OS types. Coordinates are the
-// system's: pixels of the primary screen, origin top-left, y growing down.
+// words; exactly one backend (win32/, linux/, sim/, the last two with what
+// they share in posix/) implements them all and the build links that one, so
+// a backend that lacks a function does not link. System numbers, class names
+// and resource ids stay in the backends. Handles cross as opaque values,
+// never as OS types. Coordinates are the system's: pixels of the primary
+// screen, origin top-left, y growing down.
+//
+// Each section below is one area of the contract, implemented in every
+// backend by the file named <backend>_<area>.cpp: win32_menu.cpp,
+// linux_menu.cpp, sim_menu.cpp. On Linux the prefix says what the file
+// speaks to: x11_ for Xlib, qt_ for the toolkit, linux_ for the glue that
+// maps the contract onto them and for the desktop services.
 //
 // Threads. The core calls everything from its main thread (the one that
 // creates the host window and runs the frame loop), except the calls marked
@@ -23,7 +30,8 @@
 
 namespace platform {
 
-// An opaque window: an HWND on Windows, a synthetic id in the simulator.
+// An opaque window: an HWND on Windows, an X11 window id on Linux, a
+// synthetic id in the simulator.
 struct WindowTag;
 using WindowHandle = WindowTag*;
 
@@ -35,7 +43,14 @@ struct Point {
   int x, y;
 };
 
+// The program's own pictures.
+enum class AppIcon {
+  kLogged,  // the bird's head: the last check succeeded (also the window's icon)
+  kFailed,  // the bird's head with a warning badge: the last check failed
+};
+
 // ---- Desktop queries ------------------------------------------------------
+// win32_desktop.cpp, x11_desktop.cpp, sim_desktop.cpp.
 
 // The window the user is working in, or null.
 WindowHandle ForegroundWindow();
@@ -55,21 +70,15 @@ WindowHandle ParentWindow(WindowHandle window);
 bool WindowRectangle(WindowHandle window, Rect* out);
 // The point (0, 0) of the window's client area in the client coordinates of
 // parent (screen coordinates when parent is null). False when the mapping
-// fails, and also when the mapped offset is exactly (0, 0), as the system's
-// zero result is indistinguishable from failure.
+// fails, and also when the mapped offset is exactly (0, 0): Windows' zero
+// result is indistinguishable from failure, and every backend answers alike.
 bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
-// The primary screen's size in pixels: the desktop window's right and bottom edges.
+// The primary screen's size in pixels (on Windows the desktop window's right
+// and bottom edges).
 void PrimaryScreenSize(int* width, int* height);
 
-// ---- Dialogs and message boxes -------------------------------------------
-
-enum class MessageIcon { kInformation, kWarning, kError };
-
-// A modal message box with an OK button; owner may be null (no owner window).
-// Returns when the user has closed it.
-void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
-
-// ---- The bird's host window and the frame loop ----------------------------
+// ---- The bird's host window -----------------------------------------------
+// win32_window.cpp, x11_window.cpp, sim_window.cpp.
 
 // What the pointer did on the program's tray icon.
 enum class TrayClick {
@@ -90,16 +99,10 @@ struct HostWindowHandlers {
   void (*left_button_down)();
   void (*close)();                         // the window is asked to close or destroyed
   void (*tray_icon)(TrayClick click);      // the pointer on the program's tray icon
-  void (*shell_restarted)();  // the taskbar was made anew (the shell restarted): its icons are gone
+  void (*taskbar_restarted)();  // the taskbar or tray host was made anew: its icons are gone
   // A menu command chosen in a menu that the backend reports later (see
   // TrackPopupMenuAtPointer); never called for a menu tracked synchronously.
   void (*menu_command)(int command);
-};
-
-// The program's own pictures.
-enum class AppIcon {
-  kLogged,  // the bird's head: the last check succeeded (also the window's icon)
-  kFailed,  // the bird's head with a warning badge: the last check failed
 };
 
 // Prepares the kind of window the bird lives in, under name (the logged icon,
@@ -121,23 +124,66 @@ void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height);
 // When the system wants pixels it lost (the window shown or uncovered), the
 // backend copies the whole surface as it is, without running the handler.
 void RepaintHostWindow(WindowHandle window);
+// Brings the window to the front (the tray icon's messages do this first).
+void BringToFront(WindowHandle window);
+// Shows the frame loop's passes so far, the frames drawn among them (a pass
+// whose picture is already on the window draws none) and the processor time
+// the process has used to test observers outside the process (win32 and X11:
+// as properties of the window; the simulator keeps the counts for its control
+// side); a test hook.
+void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames);
+
+// ---- The frame loop's messages --------------------------------------------
+// win32_loop.cpp, x11_loop.cpp (its toolkit side in qt_wait.cpp),
+// sim_loop.cpp.
+
 // Dispatches every queued message of the calling thread; false once the quit
 // message has been taken (the loop must end).
 bool DrainMessages();
 // Queues the quit message that ends the frame loop.
 void PostQuit();
-// Asks the frame loop to hold the next frame for ms milliseconds while it
-// still answers messages (the parked bird's slow frames); the simulator just
-// lets the time pass.
-void HoldNextFrame(uint32_t ms);
-// The hold asked for since the last call (0 for none), which is then cleared.
-uint32_t TakeFrameHold();
 // Returns when the monotonic clock reaches due_us or a message is queued, whichever is first.
 void WaitForMessagesUntil(uint64_t due_us);
-// A monotonic clock in microseconds with sub-millisecond resolution. Any thread.
-uint64_t MonotonicMicroseconds();
+
+// ---- The bird's window surface --------------------------------------------
+// win32_surface.cpp, x11_surface.cpp, sim_surface.cpp (its pixels in
+// sim_surface_memory.cpp).
+
+// Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
+// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
+// current on the calling thread; any failure is fatal (an assertion report
+// naming the failed condition, e.g. "cx > 0").
+void CreateSurface(int width, int height);
+// Hands the pixels x .. x + width - 1, y .. y + height - 1 of the finished
+// frame (counted from the surface's bottom-left corner, as OpenGL counts
+// them) to the host window; the window keeps showing the rest as it was.
+// Nothing for an empty rectangle; clipped to the surface; fatal before
+// CreateSurface.
+void PresentSurfacePart(int x, int y, int width, int height);
 // Unbinds and deletes the surface's OpenGL context; nothing when there is none.
 void ReleaseSurfaceContext();
+
+// The surface's pixels in the program's memory, as the last glFlush or the
+// program itself left them: row y (counted from the bottom, as OpenGL counts)
+// starts at bottom_row + y * row_step bytes; a pixel is pixel_bytes (3 or 4)
+// bytes whose first three are its colour, all zero for black; a fourth is
+// alpha, which nothing shows. The program may rewrite pixels between frames
+// (to show a picture it kept); OpenGL drawing afterwards either draws over
+// them in place or, where the implementation renders into a buffer of its
+// own, copies that buffer over all of them on glFlush.
+struct SurfaceMemory {
+  uint8_t* bottom_row = nullptr;
+  ptrdiff_t row_step = 0;
+  int pixel_bytes = 0;
+  int width = 0, height = 0;
+};
+// False (and out untouched) before CreateSurface.
+bool SurfacePixels(SurfaceMemory* out);
+
+// ---- Files and folders ----------------------------------------------------
+// win32_files.cpp, linux_files.cpp, sim_files.cpp; on Linux the mapping is
+// posix_file_map.cpp (linux and sim).
+
 // Makes path the working directory; false when it is refused (the old one stays).
 bool SetWorkingDirectory(const char* path);
 
@@ -157,9 +203,9 @@ void UnmapFile(MappedFile* file);
 // Where the program's files live, given the folder the program runs from.
 // The folder for the program's own files (the settings files, the
 // credentials, downloaded feed documents, the log): the program's folder
-// itself where programs keep their files beside them, else a folder of the
-// user's, made readable by the user alone when missing. Empty when it cannot
-// be made.
+// itself where programs keep their files beside them (Windows, the
+// simulator), else a folder of the user's, made readable by the user alone
+// when missing (Linux). Empty when it cannot be made.
 std::string WorkingFolder(const char* program_folder);
 // The folder holding what ships with the program (the texture pack, the
 // sound): its Data folder, or where an installed program's data was put.
@@ -167,18 +213,10 @@ std::string ShippedDataFolder(const char* program_folder);
 // The full path of the downloader, beside the program or where an installed
 // program's helpers were put.
 std::string DownloaderPath(const char* program_folder);
-// Shows the frame loop's passes so far, the frames drawn among them (a pass
-// whose picture is already on the window draws none) and the processor time
-// the process has used to test observers outside the process (the win32
-// backend: as properties of the window); a test hook.
-void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames);
 
-// ---- Opening pages ---------------------------------------------------------
-
-// Shows the web page at address in the user's default browser; failures are ignored.
-void OpenWebPage(const char* address);
-
-// ---- Processes and threads -------------------------------------------------
+// ---- Processes and threads ------------------------------------------------
+// win32_process.cpp; posix_process.cpp (linux and sim), the thread priority
+// in linux_process.cpp and sim_process.cpp.
 
 // An opaque running child program.
 struct ProcessTag;
@@ -203,7 +241,8 @@ void EndProcess(ProcessHandle process);
 // Any thread.
 void RaiseThreadPriority();
 
-// ---- Sealing ---------------------------------------------------------------
+// ---- Sealing --------------------------------------------------------------
+// win32_sealing.cpp; posix_sealing.cpp (linux and sim).
 
 // Seals plain so that only the current user on this machine can open it;
 // false when sealing fails. Any thread (as UnsealForUser).
@@ -212,7 +251,8 @@ bool SealForUser(const std::string& plain, std::string* sealed);
 // sealed for another user or machine, or is damaged.
 bool UnsealForUser(const std::string& sealed, std::string* plain);
 
-// ---- Tray and menu ---------------------------------------------------------
+// ---- Tray icon ------------------------------------------------------------
+// win32_tray.cpp, linux_tray.cpp (on qt_tray.cpp), sim_tray.cpp.
 
 // Adds the program's one notification-area icon for owner, showing picture
 // and the tip text; the pointer on it reaches owner's tray_icon handler. The
@@ -221,45 +261,8 @@ void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip);
 // Removes the icon added for owner; the system's result is ignored. Any thread.
 void DeleteTrayIcon(WindowHandle owner);
 
-// ---- The bird's window surface --------------------------------------------
-
-// Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
-// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
-// current on the calling thread; any failure is fatal (an assertion report
-// naming the failed condition, e.g. "cx > 0").
-void CreateSurface(int width, int height);
-// `draw`: hands the finished frame to the host window (fatal before CreateSurface).
-void PresentSurface();
-// Hands only the pixels x .. x + width - 1, y .. y + height - 1 of the
-// finished frame (counted from the surface's bottom-left corner, as OpenGL
-// counts them) to the host window; the window keeps showing the rest as it
-// was. Nothing for an empty rectangle; clipped to the surface.
-void PresentSurfacePart(int x, int y, int width, int height);
-
-// The surface's pixels in the program's memory, as the last glFlush or the
-// program itself left them: row y (counted from the bottom, as OpenGL counts)
-// starts at bottom_row + y * row_step bytes; a pixel is pixel_bytes (3 or 4)
-// bytes whose first three are its colour, all zero for black; a fourth is
-// alpha, which nothing shows. The program may rewrite pixels between frames
-// (to show a picture it kept); OpenGL drawing afterwards either draws over
-// them in place or, where the implementation renders into a buffer of its
-// own, copies that buffer over all of them on glFlush.
-struct SurfaceMemory {
-  uint8_t* bottom_row = nullptr;
-  ptrdiff_t row_step = 0;
-  int pixel_bytes = 0;
-  int width = 0, height = 0;
-};
-// False (and out untouched) before CreateSurface.
-bool SurfacePixels(SurfaceMemory* out);
-
-// ---- Sound -----------------------------------------------------------------
-
-// Starts the program's notification sound (a short chime shipped with the
-// program) and returns at once; failures are ignored.
-void PlayNotificationSound();
-
-// ---- Popup menu and autorun -----------------------------------------------
+// ---- Popup menu -----------------------------------------------------------
+// win32_menu.cpp, linux_menu.cpp (on qt_menu.cpp), sim_menu.cpp.
 
 // One position of a popup menu: an item with its command id, label and check
 // mark, a separator, or (main menu only) the entry that opens the submenu.
@@ -276,8 +279,6 @@ void CreatePopupMenus();
 // Empties both menus and refills them: main_menu in order, the kSubmenu
 // entry opening a submenu that holds submenu in order.
 void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<MenuEntry>& submenu);
-// Brings the window to the front (the tray icon's messages do this first).
-void BringToFront(WindowHandle window);
 
 // TrackPopupMenuAtPointer's result when the backend reports the choice later.
 constexpr int kMenuChoiceLater = -1;
@@ -288,17 +289,9 @@ constexpr int kMenuChoiceLater = -1;
 // later through the menu_command handler (nothing when dismissed); such a
 // host may also show the menu as last filled without being asked.
 int TrackPopupMenuAtPointer(WindowHandle owner);
-// Starts a new copy of the program at path, as the desktop's "open" would;
-// failures ignored.
-void StartProgramCopy(const char* path);
-// Registers command to be started when a user logs on, for every user of the
-// machine (the entry is named after the program); false when refused, e.g.
-// for want of administrator rights.
-bool WriteAutorunValue(const char* command);
-// Removes that entry, whether or not it exists; the outcome is not reported.
-void DeleteAutorunValue();
 
-// ---- The account dialog ----------------------------------------------------
+// ---- The account dialog ---------------------------------------------------
+// win32_dialog.cpp, linux_dialog.cpp (on qt_dialog.cpp), sim_dialog.cpp.
 
 // The program's dialogs. A backend may keep a prepared form of each (the
 // win32 backend: a dialog resource of the program); others build the dialog
@@ -362,8 +355,41 @@ void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled);
 void StartDialogTimer(WindowHandle dialog, uint32_t interval_ms);
 void StopDialogTimer(WindowHandle dialog);
 
-// ---- Clock and sleep ------------------------------------------------------
+// ---- Message boxes --------------------------------------------------------
+// win32_message_box.cpp, linux_message_box.cpp (on qt_message_box.cpp),
+// sim_message_box.cpp.
 
+enum class MessageIcon { kInformation, kWarning, kError };
+
+// A modal message box with an OK button; owner may be null (no owner window).
+// Returns when the user has closed it.
+void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
+
+// ---- Desktop services -----------------------------------------------------
+// <backend>_sound.cpp, <backend>_launch.cpp (pages and the program copy),
+// <backend>_autorun.cpp.
+
+// Starts the program's notification sound (a short chime shipped with the
+// program) and returns at once; failures are ignored.
+void PlayNotificationSound();
+// Shows the web page at address in the user's default browser; failures are ignored.
+void OpenWebPage(const char* address);
+// Starts a new copy of the program at path, as the desktop's "open" would;
+// failures ignored.
+void StartProgramCopy(const char* path);
+// Registers command to be started at log-on, in an entry named after the
+// program: on Windows for every user of the machine, on Linux for the current
+// user (the desktop session's autostart), in the simulator a stored value.
+// False when refused (on Windows for want of administrator rights).
+bool WriteAutorunValue(const char* command);
+// Removes that entry, whether or not it exists; the outcome is not reported.
+void DeleteAutorunValue();
+
+// ---- Clock and sleep ------------------------------------------------------
+// win32_clock.cpp, linux_clock.cpp, sim_clock.cpp.
+
+// A monotonic clock in microseconds with sub-millisecond resolution. Any thread.
+uint64_t MonotonicMicroseconds();
 // The system's millisecond tick counter; a 32-bit count that wraps. Any thread.
 uint32_t TickCount();
 // Suspends the calling thread for ms milliseconds. Any thread.

@@ -3,6 +3,7 @@
 #include "scene/behaviour.h"
 
 #include "platform/platform.h"
+#include "scene/frame_hold.h"
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/perch.h"
@@ -144,7 +145,7 @@ void ApplyAwayMode() {
   if (!AwayModeInForce()) return;
   if (routine == kIdle || routine == kLanding) TakeOff();
   goto_location = AwayPoint();
-  if (magnitude(goto_location, position) < kArrivalRadius) platform::HoldNextFrame(kParkedSleepMs);
+  if (magnitude(goto_location, position) < kArrivalRadius) HoldNextFrame(kParkedSleepMs);
 }
 
 float LiftTarget() {

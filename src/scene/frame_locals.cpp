@@ -4,6 +4,7 @@
 #include "common/program_state.h"
 #include "scene/behaviour.h"
 #include "scene/frame_clock.h"
+#include "scene/frame_hold.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 
@@ -25,4 +26,5 @@ void ResetSceneFrameState() {
   shown_picture = ShownPicture();
   ForgetPictures();
   ResetFrameClock();
+  TakeFrameHold();  // a hold left unused
 }

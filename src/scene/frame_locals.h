@@ -16,7 +16,7 @@ extern SceneFrameLocals scene_locals;
 
 // Initialises scene_locals unless already done: change_routine = NewIdlePeriod().
 void StartSceneFrameLocals();
-// Forgets scene_locals, the picture on the surface and the frame clock's last
-// tick, so the next frame
+// Forgets scene_locals, the picture on the surface, the frame clock's last
+// tick and a frame hold not yet taken, so the next frame
 // starts as the first one of the process does.
 void ResetSceneFrameState();

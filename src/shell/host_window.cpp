@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "scene/behaviour.h"
+#include "scene/frame_hold.h"
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
@@ -117,7 +118,7 @@ int RunFrameLoop() {
     const bool moved = PlaceAroundBird(frame_start);
     if (!platform::DrainMessages()) return 0;
     platform::RepaintHostWindow(main_hwnd);
-    const uint64_t hold_us = static_cast<uint64_t>(platform::TakeFrameHold()) * 1000u;
+    const uint64_t hold_us = static_cast<uint64_t>(TakeFrameHold()) * 1000u;
     if (max_fps == 0 && hold_us == 0) continue;
     const uint64_t pass_end = platform::MonotonicMicroseconds();
     due = NextFrameDue(max_fps > 0 ? due : frame_start, pass_end, max_fps, hold_us);
@@ -161,7 +162,7 @@ int WinMain(void*, void*, char*, int) {
   handlers.close = OnClose;
   handlers.created = CreateTrayMenus;
   handlers.tray_icon = OnTrayIcon;
-  handlers.shell_restarted = RestoreNotifyIcon;
+  handlers.taskbar_restarted = RestoreNotifyIcon;
   handlers.menu_command = OnMenuCommand;
   if (!platform::RegisterHostWindowClass(szAppName, handlers)) {
     platform::ShowMessageBox(nullptr, "RegisterClassEx - failed", "Windcourier [Error]",

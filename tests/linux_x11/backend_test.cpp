@@ -201,7 +201,7 @@ void OnPaint() {
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, kW, kH);
 }
 void OnMoved(int x, int y) {
   ++calls.moved;

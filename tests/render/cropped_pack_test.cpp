@@ -98,7 +98,7 @@ std::vector<Drawn> DrawEveryFrame(const std::string& pack, int size, int step, b
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawBird();
         glFlush();
-        platform::PresentSurface();
+        platform::PresentSurfacePart(0, 0, w, h);
         char key[260];
         drawn.push_back({std::string(FrameKey(shown_frame, key, sizeof key)) + (facing > 0 ? " facing right" : " facing left"),
                          Fnv1a(sim::LastPresentedFrame().rgb)});

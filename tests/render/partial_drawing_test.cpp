@@ -119,7 +119,7 @@ std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
       }
     } else {
       renderSC();
-      platform::PresentSurface();
+      platform::PresentSurfacePart(0, 0, w, h);
       f.drawn = true;
     }
     f.surface = SurfaceHash();

@@ -88,7 +88,7 @@ void SurfaceTest::SetUp() {
   resizeSC(kSize, kSize);
 }
 
-void SurfaceTest::Present() { platform::PresentSurface(); }
+void SurfaceTest::Present() { platform::PresentSurfacePart(0, 0, kSize, kSize); }
 
 Rgb SurfaceTest::Presented(int x, int y) const {
   const uint8_t* p = sim::LastPresentedFrame().Pixel(x, y);

@@ -56,7 +56,7 @@ class ScenePixelsTest : public ::testing::Test {
     // A target straight ahead, far enough not to be reached, on the side faced.
     goto_location = vector3f(direction_x > 0 ? 1500.0f : 100.0f, 40, 0);
     renderSC();
-    platform::PresentSurface();
+    platform::PresentSurfacePart(0, 0, w, h);
   }
 
   // The presented pixel at a point of the 512 x 512 drawing space.
@@ -177,7 +177,7 @@ TEST_F(ScenePixelsTest, AFrameAllocatesNothing) {
     const uint64_t before = NewCount();
     for (int i = 0; i < 3; ++i) {
       renderSC();
-      platform::PresentSurface();
+      platform::PresentSurfacePart(0, 0, w, h);
     }
     EXPECT_EQ(NewCount() - before, 0u) << c.what;
     // The frame loop's own pass: the scene, and the changed part to the window.

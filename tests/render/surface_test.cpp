@@ -1,5 +1,5 @@
 // The simulator's surface: size, depth buffer, the frame kept by
-// PresentSurface, the viewport reset, and the fatal refusals.
+// PresentSurfacePart, the viewport reset, and the fatal refusals.
 #include "platform/platform.h"
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
@@ -17,7 +17,7 @@ TEST(Surface, PresentKeepsTheFrameAsDrawnBottomRowFirst) {
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, 7, 5);
   const sim::SurfaceFrame& frame = sim::LastPresentedFrame();
   ASSERT_EQ(frame.width, 7);
   ASSERT_EQ(frame.height, 5);
@@ -53,18 +53,18 @@ TEST(Surface, ResizeClearsToBlackAndResetsViewportAndMatrices) {
   GLfloat clear[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   EXPECT_EQ(clear[3], 1.0f);
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, 64, 32);
   for (uint8_t byte : sim::LastPresentedFrame().rgb) ASSERT_EQ(byte, 0);
 }
 
 TEST(Surface, ARebuildReplacesTheSizeAndStartsCountingAgain) {
   platform::CreateSurface(8, 8);
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, 8, 8);
   platform::CreateSurface(16, 4);
   EXPECT_EQ(sim::LastPresentedFrame().width, 16);
   EXPECT_EQ(sim::LastPresentedFrame().height, 4);
   EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, 16, 4);
   EXPECT_EQ(sim::LastPresentedFrame().rgb.size(), 16u * 4u * 3u);
 }
 
@@ -74,7 +74,7 @@ TEST(Surface, ReleasingTheContextKeepsTheLastDrawingPresentable) {
   glClear(GL_COLOR_BUFFER_BIT);
   platform::ReleaseSurfaceContext();
   platform::ReleaseSurfaceContext();  // nothing left to release
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, 4, 4);
   EXPECT_EQ(sim::LastPresentedFrame().Pixel(3, 3)[0], 255);
   platform::CreateSurface(4, 4);  // a later build works again
   EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
@@ -82,7 +82,7 @@ TEST(Surface, ReleasingTheContextKeepsTheLastDrawingPresentable) {
 
 TEST(SurfaceDeathTest, PresentingBeforeTheSurfaceIsBuiltIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(platform::PresentSurface(), "Assertion failed: surface_built");
+  EXPECT_DEATH(platform::PresentSurfacePart(0, 0, 1, 1), "Assertion failed: surface_built");
 }
 
 TEST(SurfaceDeathTest, EmptySizesAreFatalAndNameTheCondition) {

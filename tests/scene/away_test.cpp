@@ -26,7 +26,7 @@ class Away : public SceneTest {
     }
     return pred();
   }
-  int Sleeps() const { return Recorded("hold-frame 500"); }
+  int Sleeps() const { return HeldFrames(500); }
 };
 
 TEST_F(Away, FirstFlightComesInFromAboveTheTopRightCorner) {

@@ -47,7 +47,7 @@ class RenderScene : public SceneTest {
   // One real frame, presented.
   void Render() {
     renderSC();
-    platform::PresentSurface();
+    platform::PresentSurfacePart(0, 0, kSize, kSize);
   }
   Rgb At(int x, int y) const {
     const uint8_t* p = sim::LastPresentedFrame().Pixel(x, y);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/program_state.h"
+#include "scene/frame_hold.h"
 #include "scene/frame_locals.h"
 #include "scene/notification.h"
 #include "scene/notification_display.h"
@@ -34,6 +35,7 @@ void SceneTest::Frame(uint32_t ms) {
   GetDesktopResolution(sw, sh);
   AdvanceScene();
   UpdateNotificationSound(NotificationInView());
+  if (const uint32_t hold = TakeFrameHold()) holds_.push_back(hold);
   sim::AdvanceTicks(ms);
   GetGlobalTime(global_time);
 }
@@ -51,4 +53,8 @@ void SceneTest::IdleAt(vector3f p) {
 int SceneTest::Recorded(const std::string& request) const {
   const auto requests = sim::Requests();
   return static_cast<int>(std::count(requests.begin(), requests.end(), request));
+}
+
+int SceneTest::HeldFrames(uint32_t ms) const {
+  return static_cast<int>(std::count(holds_.begin(), holds_.end(), ms));
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "math/vector3f.h"
 #include "platform/platform.h"
@@ -30,4 +32,9 @@ class SceneTest : public ::testing::Test {
   void IdleAt(vector3f p);
   // How often request was recorded by the simulator.
   int Recorded(const std::string& request) const;
+  // How many frames so far asked the frame loop to hold them for ms.
+  int HeldFrames(uint32_t ms) const;
+
+ private:
+  std::vector<uint32_t> holds_;  // the hold each frame asked for, when it asked
 };

@@ -12,7 +12,7 @@
 #include "../settings/temp_folder.h"
 #include "common/program_state.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
@@ -24,7 +24,7 @@ class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     sim::Reset();
-    sim::ResetShell();
+    sim::ResetChoices();
     ResetProgramState();
     main_hwnd = sim::Handle(sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true}));
     std::strcpy(program_abs_path, "C:\\Program Files\\Windcourier\\windcourier.exe");

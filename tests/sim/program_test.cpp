@@ -14,10 +14,11 @@
 #include "../feeds/scripted_downloader.h"
 #include "common/program_state.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
 #include "render_fixture.h"
+#include "scene/frame_hold.h"
 #include "scene/frame_locals.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
@@ -61,7 +62,7 @@ class ProgramTest : public ::testing::Test {
     ResetProgramState();
     Ini("max_fps = 50\nhook_polling = 0\n");
     sim::Reset();
-    sim::ResetShell();
+    sim::ResetChoices();
     sim::SetTick(kStart);
     FixSceneSeed(3);
   }
@@ -164,7 +165,7 @@ TEST_F(ProgramTest, ASecondCopyLooksTwiceThenTellsTheUserAndRunsNothing) {
 TEST_F(ProgramTest, FramesArePacedAndAHeldFrameIsHeldFromItsStart) {
   sim::SetFrameTime(5);  // drawing takes 5 ms; the limit of 50 frames a second paces them 20 ms apart
   after_ = [](int frame) {
-    if (frame == 3) platform::HoldNextFrame(500);
+    if (frame == 3) HoldNextFrame(500);
   };
   ASSERT_TRUE(Run(700));
   ASSERT_GE(paint_times_.size(), 6u);

@@ -20,7 +20,7 @@ TEST(SurfaceDeathTest, ZeroWidthOrHeightIsFatalAndNamed) {
 
 TEST(SurfaceDeathTest, PresentingBeforeTheSurfaceExistsIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(platform::PresentSurface(), "Expression: pdcDIB");
+  EXPECT_DEATH(platform::PresentSurfacePart(0, 0, 1, 1), "Expression: pdcDIB");
 }
 
 // A surface of an odd width (rows need padding in a 24-bit bitmap) cleared to
@@ -45,7 +45,7 @@ TEST(Surface, FrameIsCopiedOutWithItsColoursAndRowsInPlace) {
   ASSERT_NE(target, nullptr);
   HGDIOBJ old = ::SelectObject(memory, target);
   win32::hDC = memory;  // as during a paint: the copy goes to the paint context
-  platform::PresentSurface();
+  platform::PresentSurfacePart(0, 0, kWidth, kHeight);
   win32::hDC = nullptr;
   ::GdiFlush();
   const uint32_t* px = static_cast<const uint32_t*>(bits);

@@ -15,7 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
 #include "scene/notification.h"
@@ -88,7 +88,7 @@ class ProgramFolder {
 // every run in one process starts alike, with the scenario's stored settings.
 void StartFreshProcess(const Scenario& s) {
   ResetProgramState();
-  sim::ResetShell();
+  sim::ResetChoices();
   sim::SetTick(s.start_tick);
   FixSceneSeed(s.seed);
   SeedSceneRandom();

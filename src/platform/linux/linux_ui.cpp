@@ -13,7 +13,7 @@
 
 #include "platform/linux/qt_tray.h"
 #include "platform/linux/qt_ui.h"
-#include "platform/linux/x_tray_selection.h"
+#include "platform/linux/x11_tray_selection.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ bool Start(int* argc, char** argv) {
   // A Wayland session runs the program through XWayland: the bird's window
   // is an X11 window, so the toolkit speaks X11 too.
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  if (!x_tray_selection::DisplayReachable()) return false;
+  if (!x11_tray_selection::DisplayReachable()) return false;
   s.app = new QApplication(*argc, argv);
   // Closing a message box or the dialog must never end the program.
   QApplication::setQuitOnLastWindowClosed(false);

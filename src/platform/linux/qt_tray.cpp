@@ -14,7 +14,7 @@
 
 #include "platform/linux/qt_menu.h"
 #include "platform/linux/qt_ui.h"
-#include "platform/linux/x_tray_selection.h"
+#include "platform/linux/x11_tray_selection.h"
 
 namespace {
 
@@ -59,9 +59,9 @@ void HostChanged() {
   ++s.host_generation;
   if (!s.icon) return;
   const auto& handlers = qt_ui::Handlers();
-  if (handlers.shell_restarted) {
+  if (handlers.taskbar_restarted) {
     qt_ui::QueueForCore([] {
-      if (qt_ui::Handlers().shell_restarted) qt_ui::Handlers().shell_restarted();
+      if (qt_ui::Handlers().taskbar_restarted) qt_ui::Handlers().taskbar_restarted();
     });
   } else {
     qt_tray::Show(s.picture, s.tip, s.on_click);
@@ -69,12 +69,12 @@ void HostChanged() {
 }
 
 void WatchXEmbedTray() {
-  const int fd = x_tray_selection::Watch();
+  const int fd = x11_tray_selection::Watch();
   if (fd < 0) return;
   auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     // A tray that went away leaves nothing to dock into; its successor does.
-    if (x_tray_selection::ReadNewOwner()) HostChanged();
+    if (x11_tray_selection::ReadNewOwner()) HostChanged();
   });
 }
 

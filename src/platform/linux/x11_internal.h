@@ -61,6 +61,12 @@ void DropDesktopAnswersFor(const XEvent& event);
 // Re-checked at most once a second.
 bool EwmhWindowManagerRunning();
 
+// The core's handlers of the bird's window (RegisterHostWindowClass).
+extern platform::HostWindowHandlers host_handlers;
+// From now on SIGTERM, SIGINT and SIGHUP close the bird's window on the next
+// DrainMessages, as a close message would.
+void WatchStopSignals();
+
 // Whether the next DrainMessages has something for the core: an event on
 // the bird's window that its handlers take (read from the connection
 // without blocking; nothing is taken from the queue), or a stop signal.
@@ -117,5 +123,6 @@ bool ClaimInstanceSelection();
 
 }  // namespace x11
 
-#define WC_X11_ASSERT(condition) \
+// Fatal check: a false condition stops the program with a report naming it.
+#define WC_ASSERT(condition) \
   ((condition) ? (void)0 : ::x11::AssertionFailed(#condition, __FILE__, __LINE__))

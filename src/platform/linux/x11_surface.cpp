@@ -85,9 +85,9 @@ bool MakeSharedImage(Display* d, int width, int height) {
 void MakePlainImage(Display* d, int width, int height) {
   image = XCreateImage(d, x11::bird_visual, static_cast<unsigned>(x11::bird_depth), ZPixmap, 0, nullptr,
                        static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-  WC_X11_ASSERT(image);
+  WC_ASSERT(image);
   image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line) * height, 1));
-  WC_X11_ASSERT(image->data);
+  WC_ASSERT(image->data);
 }
 
 // The runs of non-black pixels of rows top .. bottom - 1 (window rows, top
@@ -143,7 +143,7 @@ void PutImage(Display* d, int left, int top, int right, int bottom) {
 // pixels outside that part are those presented before.
 void Present(int left, int top, int right, int bottom) {
   const bool surface_built = image != nullptr;
-  WC_X11_ASSERT(surface_built);
+  WC_ASSERT(surface_built);
   Display* d = x11::Connection();
   if (context) glFinish();
   // Until the window shows, every frame is taken whole.
@@ -193,9 +193,9 @@ namespace platform {
 
 void CreateSurface(int width, int height) {
   const int cx = width, cy = height;
-  WC_X11_ASSERT(cx > 0);
-  WC_X11_ASSERT(cy > 0);
-  WC_X11_ASSERT(x11::bird_window != 0);
+  WC_ASSERT(cx > 0);
+  WC_ASSERT(cy > 0);
+  WC_ASSERT(x11::bird_window != 0);
   Display* d = x11::Connection();
   ReleaseSurfaceContext();
   DropImage();
@@ -203,9 +203,9 @@ void CreateSurface(int width, int height) {
   row_runs.assign(static_cast<size_t>(cy), {});
   // Pixels are handed over as 32-bit words, red in bits 16-23 and blue in the
   // lowest byte, the order OSMesa's BGRA format writes them in.
-  WC_X11_ASSERT(image->bits_per_pixel == 32);
-  WC_X11_ASSERT(image->byte_order == LSBFirst);
-  WC_X11_ASSERT(image->red_mask == 0xff0000u && image->blue_mask == 0xffu);
+  WC_ASSERT(image->bits_per_pixel == 32);
+  WC_ASSERT(image->byte_order == LSBFirst);
+  WC_ASSERT(image->red_mask == 0xff0000u && image->blue_mask == 0xffu);
   if (!gc) gc = XCreateGC(d, x11::bird_window, 0, nullptr);
 
   // The software renderer starts a drawing thread per processor. The bird's
@@ -214,19 +214,14 @@ void CreateSurface(int width, int height) {
   // and back on every flush). The user's own choice stands.
   setenv("LP_NUM_THREADS", "0", 0);
   context = OSMesaCreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
-  WC_X11_ASSERT(context);
-  if (!OSMesaMakeCurrent(context, image->data, GL_UNSIGNED_BYTE, cx, cy)) WC_X11_ASSERT(0);
+  WC_ASSERT(context);
+  if (!OSMesaMakeCurrent(context, image->data, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   OSMesaPixelStore(OSMESA_ROW_LENGTH, image->bytes_per_line / 4);
   OSMesaPixelStore(OSMESA_Y_UP, 0);
 }
 
-void PresentSurface() {
-  WC_X11_ASSERT(image != nullptr);
-  Present(0, 0, image->width, image->height);
-}
-
 void PresentSurfacePart(int x, int y, int width, int height) {
-  WC_X11_ASSERT(image != nullptr);
+  WC_ASSERT(image != nullptr);
   // OpenGL counts rows from the bottom, the window from the top.
   const int left = x < 0 ? 0 : x, right = x + width > image->width ? image->width : x + width;
   const int bottom_gl = y < 0 ? 0 : y, top_gl = y + height > image->height ? image->height : y + height;

@@ -2,36 +2,50 @@
 // the window manager neither frames nor clamps it, it never takes the focus,
 // and it may start beyond the screen's corner. It is shaped from the drawn
 // frame (see x11_surface.cpp) and mapped only once it has a shape. X events
-// on it become calls of the core's handlers.
+// on it become calls of the core's handlers in the drain (x11_loop.cpp).
+//
+// What this backend does differently:
+// - Two sides: Xlib (x11_*.cpp) for the bird's window and the desktop
+//   queries, Qt on the main thread (qt_*.cpp) for the tray icon, menu,
+//   dialog and message boxes. Calls marked "any thread" are handed to the
+//   main thread in call order.
+// - The colour key is the window's shape, taken from each drawn frame;
+//   SetBlackColourKey has nothing to do.
+// - Where a StatusNotifierItem host draws the tray menu, the choice comes
+//   later (kMenuChoiceLater, then menu_command); on XEmbed trays the menu is
+//   tracked here. A replaced tray host is reported as taskbar_restarted.
+// - Autorun is the current user's autostart entry.
+// - Working files live in $XDG_DATA_HOME/windcourier; shipped data beside
+//   the program or in the installed layout.
+// - One copy per display: an X selection claimed beside the window lookup.
+// - SIGTERM, SIGINT and SIGHUP close the window as a close message would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <csignal>
 #include <cstring>
 
 #include "platform/linux/linux_ui.h"
 #include "platform/linux/x11_internal.h"
 
+namespace x11 {
+
+platform::HostWindowHandlers host_handlers{};
+
+}  // namespace x11
+
 namespace {
 
-platform::HostWindowHandlers handlers{};
 char window_class[64] = "";
-bool quit_posted = false;
-std::atomic<bool> stop_signal{false};  // SIGTERM, SIGINT or SIGHUP arrived
-bool close_sent = false;
 int placed_x = 0, placed_y = 0;
 bool placed = false;
 
 void Call(void (*handler)()) {
   if (handler) handler();
 }
-
-void OnStopSignal(int) { stop_signal.store(true); }
 
 // A compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool CompositorRunning(Display* d) {
@@ -57,57 +71,13 @@ void PumpWhileModal() {
   if (exposed) x11::PresentLastFrameAgain();
 }
 
-// The events Dispatch hands to the core: the pointer and buttons over the
-// bird's window and its closing.
-bool ForTheCore(const XEvent& event) {
-  if (event.xany.window != x11::bird_window) return false;
-  switch (event.type) {
-    case MotionNotify:
-    case ButtonPress:
-    case ClientMessage:
-    case DestroyNotify:
-      return true;
-    default:
-      return false;
-  }
-}
-
-Bool NoteEventForTheCore(Display*, XEvent* event, XPointer found) {
-  if (ForTheCore(*event)) *reinterpret_cast<bool*>(found) = true;
-  return False;  // nothing is taken from the queue
-}
-
-void Dispatch(const XEvent& event) {
-  if (!ForTheCore(event)) return;
-  switch (event.type) {
-    case MotionNotify:
-      if (handlers.pointer_moved) handlers.pointer_moved(event.xmotion.x, event.xmotion.y);
-      break;
-    case ButtonPress:
-      if (event.xbutton.button == Button1) Call(handlers.left_button_down);
-      if (event.xbutton.button == Button3) Call(handlers.right_button_down);
-      break;
-    case ClientMessage:
-      if (event.xclient.message_type == x11::Intern("WM_PROTOCOLS") &&
-          static_cast<Atom>(event.xclient.data.l[0]) == x11::Intern("WM_DELETE_WINDOW")) {
-        Call(handlers.close);
-      }
-      break;
-    case DestroyNotify:
-      Call(handlers.close);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 namespace platform {
 
 bool RegisterHostWindowClass(const char* class_name, const HostWindowHandlers& window_handlers) {
   if (!class_name || std::strlen(class_name) >= sizeof window_class) return false;
-  handlers = window_handlers;
+  x11::host_handlers = window_handlers;
   linux_ui::SetHostHandlers(window_handlers);  // the tray's clicks and menu choices
   std::strcpy(window_class, class_name);
   x11::Connection();
@@ -159,15 +129,10 @@ WindowHandle CreateHostWindow(const char* class_name, const char* title, int wid
   XSetWMProtocols(d, w, &protocols, 1);
   XFlush(d);
   linux_ui::SetModalPump(ConnectionNumber(d), PumpWhileModal);
+  x11::WatchStopSignals();
 
-  // A stop request from the terminal or the session closes the window as a
-  // close message would.
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGHUP, OnStopSignal);
-
-  Call(handlers.created);
-  if (handlers.resized) handlers.resized(width, height);
+  Call(x11::host_handlers.created);
+  if (x11::host_handlers.resized) x11::host_handlers.resized(width, height);
   return x11::FromXid(w);
 }
 
@@ -197,45 +162,12 @@ void RepaintHostWindow(WindowHandle) {
   // The server reads the surface's shared image while it handles the copy;
   // the next frame draws into it once the last copy is done.
   x11::AwaitPuts();
-  Call(handlers.paint);
+  Call(x11::host_handlers.paint);
 }
 
 }  // namespace platform
 
-namespace x11 {
-
-bool EventForTheCoreQueued() {
-  Display* d = Connection();
-  XEventsQueued(d, QueuedAfterFlush);
-  bool found = false;
-  XEvent unused;
-  XCheckIfEvent(d, &unused, NoteEventForTheCore, reinterpret_cast<XPointer>(&found));
-  return found || (stop_signal.load() && !close_sent);
-}
-
-}  // namespace x11
-
 namespace platform {
-
-bool DrainMessages() {
-  Display* d = x11::Connection();
-  if (stop_signal.load() && !close_sent) {
-    close_sent = true;
-    Call(handlers.close);
-  }
-  while (!quit_posted && XPending(d) > 0) {
-    XEvent event;
-    XNextEvent(d, &event);
-    x11::NoteCompletion(event);
-    x11::DropDesktopAnswersFor(event);
-    Dispatch(event);
-  }
-  // Then the toolkit's events and what it queued for the core (tray clicks).
-  if (!quit_posted) linux_ui::DispatchPending();
-  return !quit_posted;
-}
-
-void PostQuit() { quit_posted = true; }
 
 void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames) {
   Display* d = x11::Connection();

@@ -1,13 +1,12 @@
 // The simulated desktop: a list of synthetic windows with rectangles, client
-// origins, parents and visibility, a foreground window, the screen size and a
-// settable millisecond clock, answering the desktop queries of platform.h.
-#include <atomic>
+// origins, parents and visibility, a foreground window and the screen size,
+// answering the desktop queries of platform.h, and the record of requests.
 #include <map>
 #include <mutex>
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_internal.h"
 #include "platform/sim/sim_window.h"
 
 namespace {
@@ -23,23 +22,8 @@ struct Desktop {
 };
 
 Desktop desktop;
-// The simulated clock in microseconds; the tick counter is its milliseconds,
-// cut to 32 bits.
-std::atomic<uint64_t> clock_us{0};
 std::mutex requests_mutex;
 std::vector<std::string> requests;
-
-// Closes the windows whose closing time the clock has reached.
-void CloseDueWindows() {
-  for (auto it = desktop.closing.begin(); it != desktop.closing.end();) {
-    if (clock_us.load() >= it->second) {
-      sim::CloseWindow(it->first);
-      it = desktop.closing.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
 
 platform::Point ClientOriginOnScreen(const sim::WindowSpec& w) {
   return {w.rect.left + w.client_offset.x, w.rect.top + w.client_offset.y};
@@ -51,7 +35,7 @@ namespace sim {
 
 void Reset() {
   desktop = Desktop{};
-  clock_us = 0;
+  ResetClock();
   ResetHostWindow();
   ClearRequests();
 }
@@ -97,7 +81,9 @@ bool CloseWindow(int id) {
   return true;
 }
 
-void CloseWindowAfter(int id, uint32_t ms) { desktop.closing[id] = clock_us.load() + uint64_t{ms} * 1000u; }
+void CloseWindowAfter(int id, uint32_t ms) {
+  desktop.closing[id] = platform::MonotonicMicroseconds() + uint64_t{ms} * 1000u;
+}
 
 void SetForeground(int id) { desktop.foreground = id; }
 
@@ -114,19 +100,16 @@ int IdOf(platform::WindowHandle window) {
   return static_cast<int>(reinterpret_cast<uintptr_t>(window));
 }
 
-void SetTick(uint32_t t) {
-  clock_us = uint64_t{t} * 1000u;
-  CloseDueWindows();
-}
-
-void AdvanceTicks(uint32_t ms) {
-  clock_us += uint64_t{ms} * 1000u;
-  CloseDueWindows();
-}
-
-void AdvanceMicroseconds(uint64_t us) {
-  clock_us += us;
-  CloseDueWindows();
+void CloseDueWindows() {
+  const uint64_t now = platform::MonotonicMicroseconds();
+  for (auto it = desktop.closing.begin(); it != desktop.closing.end();) {
+    if (now >= it->second) {
+      CloseWindow(it->first);
+      it = desktop.closing.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Record(const std::string& request) {
@@ -203,29 +186,6 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
 void PrimaryScreenSize(int* width, int* height) {
   *width = desktop.screen_width;
   *height = desktop.screen_height;
-}
-
-uint32_t TickCount() { return static_cast<uint32_t>(clock_us / 1000u); }
-
-uint64_t MonotonicMicroseconds() { return clock_us; }
-
-// Simulated time: sleeping advances the clock instead of blocking.
-void SleepMs(uint32_t ms) {
-  sim::Record("sleep " + std::to_string(ms));
-  clock_us += uint64_t{ms} * 1000u;
-  CloseDueWindows();
-}
-
-}  // namespace platform
-
-namespace platform {
-
-void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon) {
-  const char* icon_name = icon == MessageIcon::kInformation ? "information"
-                          : icon == MessageIcon::kWarning   ? "warning"
-                                                            : "error";
-  sim::Record(std::string("message-box owner=") + std::to_string(sim::IdOf(owner)) + " icon=" + icon_name +
-              " title=" + title + " text=" + text);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_window.h"
 
 namespace {

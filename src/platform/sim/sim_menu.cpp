@@ -1,12 +1,13 @@
-// The simulator's popup menu, program restart and autorun value: the menu
-// keeps what it was filled with and returns scripted choices; everything
-// asked is recorded ("menu-track owner=1", "start-copy PATH", ...).
+// The simulator's popup menu: it keeps what it was filled with and returns
+// scripted choices; everything asked is recorded ("menu-create",
+// "menu-fill", "menu-track owner=1").
 #include <deque>
 #include <mutex>
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_choices.h"
+#include "platform/sim/sim_internal.h"
 #include "platform/sim/sim_window.h"
 
 namespace {
@@ -15,8 +16,6 @@ struct MenuState {
   std::mutex mutex;
   std::vector<platform::MenuEntry> main_menu, submenu;
   std::deque<int> choices;
-  bool autorun_writable = true;
-  std::string autorun_value;
 };
 
 MenuState& State() {
@@ -45,25 +44,14 @@ void ScriptMenuChoices(const std::vector<int>& ids) {
   State().choices.assign(ids.begin(), ids.end());
 }
 
-void SetAutorunWritable(bool writable) {
-  std::lock_guard<std::mutex> lock(State().mutex);
-  State().autorun_writable = writable;
-}
-
-std::string AutorunValue() {
-  std::lock_guard<std::mutex> lock(State().mutex);
-  return State().autorun_value;
-}
-
-void ResetShell() {
+void ResetChoices() {
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().main_menu.clear();
     State().submenu.clear();
     State().choices.clear();
-    State().autorun_writable = true;
-    State().autorun_value.clear();
   }
+  ResetAutorun();
   ScriptDialog({});
 }
 
@@ -82,8 +70,6 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
   sim::Record("menu-fill");
 }
 
-void BringToFront(WindowHandle window) { sim::Record("front " + Owner(window)); }
-
 int TrackPopupMenuAtPointer(WindowHandle owner) {
   sim::Record("menu-track " + Owner(owner));
   int id = 0;
@@ -97,27 +83,6 @@ int TrackPopupMenuAtPointer(WindowHandle owner) {
   if (!sim::MenuChoiceLater()) return id;
   if (id != 0) sim::PostMenuCommand(id);
   return kMenuChoiceLater;
-}
-
-void StartProgramCopy(const char* path) { sim::Record(std::string("start-copy ") + path); }
-
-bool WriteAutorunValue(const char* command) {
-  std::lock_guard<std::mutex> lock(State().mutex);
-  if (!State().autorun_writable) {
-    sim::Record("autorun-refused");
-    return false;
-  }
-  State().autorun_value = command;
-  sim::Record(std::string("autorun-write ") + command);
-  return true;
-}
-
-void DeleteAutorunValue() {
-  {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().autorun_value.clear();
-  }
-  sim::Record("autorun-delete");
 }
 
 }  // namespace platform

@@ -1,16 +1,15 @@
 // The simulator's bird surface on OSMesa: software OpenGL drawing into a
 // client-memory buffer, the Linux counterpart of a pixel format that draws to
-// a bitmap. PresentSurface copies the finished frame aside as RGB. OSMesa's
+// a bitmap. PresentSurfacePart copies the finished frame aside as RGB. OSMesa's
 // own three-byte format garbles drawn primitives (it clears correctly but
 // writes four-byte pixels), so the context draws RGBA and the alpha byte is
 // dropped on the copy; nothing here blends with destination alpha.
 #include <GL/osmesa.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/sim_internal.h"
 #include "platform/sim/sim_surface.h"
 
 namespace {
@@ -19,27 +18,19 @@ OSMesaContext context = nullptr;
 sim::SurfaceFrame last_frame;
 int depth_bits = 0;
 
-[[noreturn]] void AssertionFailed(const char* condition, int line) {
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, __FILE__, line);
-  std::fflush(stderr);
-  std::abort();
-}
-
-#define WC_SURFACE_ASSERT(cond) ((cond) ? (void)0 : AssertionFailed(#cond, __LINE__))
-
 }  // namespace
 
 namespace platform {
 
 void CreateSurface(int width, int height) {
   const int cx = width, cy = height;
-  WC_SURFACE_ASSERT(cx > 0);
-  WC_SURFACE_ASSERT(cy > 0);
+  WC_ASSERT(cx > 0);
+  WC_ASSERT(cy > 0);
   ReleaseSurfaceContext();
   uint8_t* pixels = sim::MakeSurfacePixels(cx, cy);
   context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
-  WC_SURFACE_ASSERT(context);
-  if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_SURFACE_ASSERT(0);
+  WC_ASSERT(context);
+  if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
   last_frame.width = cx;
   last_frame.height = cy;
@@ -47,27 +38,12 @@ void CreateSurface(int width, int height) {
   last_frame.presented = 0;
 }
 
-void PresentSurface() {
-  // The buffer outlives a released context, as the bitmap outlives the
-  // rendering context on the desktop.
-  const uint8_t* from = sim::SurfacePixelData();
-  const bool surface_built = from != nullptr;
-  WC_SURFACE_ASSERT(surface_built);
-  if (context) glFinish();
-  uint8_t* to = last_frame.rgb.data();
-  for (size_t n = last_frame.rgb.size() / 3; n > 0; --n, from += 4, to += 3) {
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-  }
-  ++last_frame.presented;
-  last_frame.last_part = {0, 0, last_frame.width, last_frame.height};
-}
-
+// The buffer outlives a released context, as the bitmap outlives the
+// rendering context on the desktop.
 void PresentSurfacePart(int x, int y, int width, int height) {
   const uint8_t* pixels = sim::SurfacePixelData();
   const bool surface_built = pixels != nullptr;
-  WC_SURFACE_ASSERT(surface_built);
+  WC_ASSERT(surface_built);
   const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   const int x1 = x + width > last_frame.width ? last_frame.width : x + width;
   const int y1 = y + height > last_frame.height ? last_frame.height : y + height;

@@ -1,5 +1,5 @@
 // Control side of the simulator's bird surface: the frame most recently handed
-// over by platform::PresentSurface, for tests and windcourier-sim.
+// over by platform::PresentSurfacePart, for tests and windcourier-sim.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ struct SurfaceFrame {
   // How many frames have been presented since the surface was built.
   uint64_t presented = 0;
   // The rectangle the last presentation handed over (x, y, width, height,
-  // bottom-up): the whole surface, or the part of PresentSurfacePart.
+  // bottom-up), clipped to the surface.
   struct Part {
     int x = 0, y = 0, width = 0, height = 0;
   } last_part;

@@ -1,27 +1,29 @@
-// The simulator's host window and message queue: the window is one more
-// synthetic window on the desktop; its messages (pointer, clicks, tray,
-// close, calls handed over from other threads, timed scenario events) wait in
-// one queue that DrainMessages empties on the main thread. The wait of the
-// frame loop lets the simulated clock run on to the due time or to the next
-// timed message, whichever is first; a repaint takes the set frame time.
-#include <condition_variable>
-#include <deque>
-#include <filesystem>
+// The simulator's host window: one more synthetic window on the desktop,
+// whose user actions (pointer, clicks, tray, close) are posted to the
+// message queue (sim_loop.cpp) as calls of the core's handlers; a repaint
+// takes the set frame time.
+//
+// What this backend does differently:
+// - Nothing reaches a real desktop: every request is recorded
+//   (sim::Requests) and the desktop is what the control side built (sim.h).
+// - The clock runs only when told: a repaint takes the set frame time, a wait
+//   and a sleep move it on instead of blocking.
+// - The user's menu choices, dialog steps and a refused autorun are scripted
+//   (sim_choices.h); a message box returns at once.
+// - Calls marked "any thread" are made at once or handed to the main thread,
+//   as a test chooses; menu choices come at once or later, likewise
+//   (sim_window.h).
+// - Child processes and sealing are the real POSIX ones on Linux.
 #include <mutex>
-#include <system_error>
+#include <string>
 #include <thread>
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 #include "platform/sim/sim_window.h"
 
 namespace {
-
-struct Message {
-  uint64_t due_us;  // carried out once the clock reaches it
-  uint64_t order;   // posting order among messages due at the same time
-  std::function<void()> run;
-};
 
 struct HostState {
   std::mutex mutex;
@@ -29,9 +31,6 @@ struct HostState {
   std::string name;
   int window = 0;                 // the host window's id, 0 before creation
   std::thread::id ui_thread{};    // the thread that created the host window
-  std::deque<Message> queue;      // kept sorted by (due_us, order)
-  uint64_t next_order = 0;
-  bool quit = false;              // the quit message is queued
   bool hand_over_tray = false;    // tray calls from other threads go to the queue
   bool menu_later = false;        // the menu's choice is reported later
   uint32_t frame_ms = 0;          // simulated time a repaint takes
@@ -47,27 +46,6 @@ HostState& State() {
   return *state;
 }
 
-void Post(uint64_t due_us, std::function<void()> run) {
-  HostState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  Message m{due_us, s.next_order++, std::move(run)};
-  auto at = s.queue.begin();
-  while (at != s.queue.end() && at->due_us <= due_us) ++at;
-  s.queue.insert(at, std::move(m));
-}
-
-void PostNow(std::function<void()> run) { Post(platform::MonotonicMicroseconds(), std::move(run)); }
-
-// The first message that is due, if any, taken off the queue.
-bool TakeDue(std::function<void()>* run) {
-  HostState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.queue.empty() || s.queue.front().due_us > platform::MonotonicMicroseconds()) return false;
-  *run = std::move(s.queue.front().run);
-  s.queue.pop_front();
-  return true;
-}
-
 platform::HostWindowHandlers Handlers() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().handlers;
@@ -77,29 +55,6 @@ bool OnUiThread() {
   HostState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.window == 0 || s.ui_thread == std::this_thread::get_id();
-}
-
-// Tray calls handed over and not yet carried out, in their order.
-std::deque<std::function<void()>>& HandedOver() {
-  static auto* calls = new std::deque<std::function<void()>>;
-  return *calls;
-}
-std::mutex& HandedOverMutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
-}
-
-void RunHandedOver() {
-  for (;;) {
-    std::function<void()> call;
-    {
-      std::lock_guard<std::mutex> lock(HandedOverMutex());
-      if (HandedOver().empty()) return;
-      call = std::move(HandedOver().front());
-      HandedOver().pop_front();
-    }
-    call();
-  }
 }
 
 }  // namespace
@@ -114,8 +69,6 @@ void ResetHostWindow() {
     s.name.clear();
     s.window = 0;
     s.ui_thread = std::thread::id{};
-    s.queue.clear();
-    s.quit = false;
     s.hand_over_tray = false;
     s.menu_later = false;
     s.frame_ms = 0;
@@ -126,20 +79,12 @@ void ResetHostWindow() {
     s.frames_published = 0;
     s.passes_published = 0;
   }
-  std::lock_guard<std::mutex> lock(HandedOverMutex());
-  HandedOver().clear();
+  ResetMessageQueue();
 }
 
 int HostWindowId() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().window;
-}
-
-void PostAt(uint32_t tick, std::function<void()> run) {
-  // The tick counter wraps: the delay is the unsigned difference from now.
-  const uint32_t delay_ms = tick - platform::TickCount();
-  const uint64_t now = platform::MonotonicMicroseconds();
-  Post(delay_ms >= 0x80000000u ? now : now + uint64_t{delay_ms} * 1000u, std::move(run));
 }
 
 void PostClose() {
@@ -168,9 +113,9 @@ void PostTrayClick(platform::TrayClick click) {
   });
 }
 
-void PostShellRestarted() {
+void PostTaskbarRestarted() {
   PostNow([] {
-    if (auto restarted = Handlers().shell_restarted) restarted();
+    if (auto restarted = Handlers().taskbar_restarted) restarted();
   });
 }
 
@@ -215,11 +160,7 @@ void CallOnUiThread(std::function<void()> call) {
     call();
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(HandedOverMutex());
-    HandedOver().push_back(std::move(call));
-  }
-  PostNow(RunHandedOver);
+  HandOver(std::move(call));
 }
 
 bool OnUiThreadNow() { return OnUiThread(); }
@@ -305,50 +246,7 @@ void RepaintHostWindow(WindowHandle) {
   sim::AdvanceTicks(frame_ms);
 }
 
-bool DrainMessages() {
-  RunHandedOver();
-  std::function<void()> run;
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(State().mutex);
-      if (State().quit) {
-        State().quit = false;
-        return false;
-      }
-    }
-    if (!TakeDue(&run)) return true;
-    run();
-  }
-}
-
-void PostQuit() {
-  sim::Record("quit");
-  std::lock_guard<std::mutex> lock(State().mutex);
-  State().quit = true;
-}
-
-void WaitForMessagesUntil(uint64_t due_us) {
-  uint64_t until = due_us;
-  {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    if (State().quit) return;
-    if (!State().queue.empty() && State().queue.front().due_us < until) until = State().queue.front().due_us;
-  }
-  const uint64_t now = MonotonicMicroseconds();
-  if (until > now) sim::AdvanceMicroseconds(until - now);
-}
-
-bool SetWorkingDirectory(const char* path) {
-  std::error_code error;
-  if (!path || !*path) return false;
-  std::filesystem::current_path(path, error);
-  return !error;
-}
-
-// The simulated program keeps everything in its own folder, as on Windows.
-std::string WorkingFolder(const char* program_folder) { return program_folder; }
-std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "/Data"; }
-std::string DownloaderPath(const char* program_folder) { return std::string(program_folder) + "/http.dll"; }
+void BringToFront(WindowHandle window) { sim::Record("front owner=" + std::to_string(sim::IdOf(window))); }
 
 void PublishFrameStatistics(WindowHandle, uint32_t passes, uint32_t frames) {
   std::lock_guard<std::mutex> lock(State().mutex);

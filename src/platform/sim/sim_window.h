@@ -28,7 +28,7 @@ void PostClose();
 void PostPointerMove(int x, int y);
 void PostButtonDown(bool left);
 void PostTrayClick(platform::TrayClick click);
-void PostShellRestarted();
+void PostTaskbarRestarted();
 
 // The simulated time a repaint takes: the clock runs on by ms after each
 // paint (frames follow one another ms apart when nothing else waits).

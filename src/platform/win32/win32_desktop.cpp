@@ -1,5 +1,5 @@
-// Desktop queries, clock and sleep on the real Windows API, one call each
-// but for the taskbar's window and the screen's size, which are kept.
+// Desktop queries on the real Windows API, one call each but for the
+// taskbar's window and the screen's size, which are kept.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -25,9 +25,9 @@ namespace platform {
 
 WindowHandle ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 
-// The shell's taskbar is the top-level window of class "Shell_TrayWnd". The
+// The desktop's taskbar is the top-level window of class "Shell_TrayWnd". The
 // frame loop asks on every pass, so the window found is kept and searched for
-// again only once it is gone (the shell was restarted): a search costs the
+// again only once it is gone (Explorer was restarted): a search costs the
 // window system several calls, reading a rectangle one.
 bool TaskbarRectangle(Rect* out) {
   static HWND taskbar = nullptr;  // main thread only
@@ -75,21 +75,6 @@ void PrimaryScreenSize(int* width, int* height) {
   }
   *width = screen.right;
   *height = screen.bottom;
-}
-
-uint32_t TickCount() { return ::GetTickCount(); }
-
-void SleepMs(uint32_t ms) { ::Sleep(ms); }
-
-}  // namespace platform
-
-namespace platform {
-
-void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon) {
-  const UINT icon_flag = icon == MessageIcon::kInformation ? MB_ICONINFORMATION
-                         : icon == MessageIcon::kWarning   ? MB_ICONWARNING
-                                                           : MB_ICONERROR;
-  ::MessageBoxA(ToHwnd(owner), text, title, MB_OK | icon_flag);
 }
 
 }  // namespace platform

@@ -1,10 +1,7 @@
 // The tray icon's popup menus on Windows: the main menu and its "Mascot
 // Size" submenu, emptied and refilled before each display, shown at the
-// pointer with the chosen command returned; and starting a new copy of the
-// program through the shell.
+// pointer with the chosen command returned.
 #include "platform/win32/win32_internal.h"
-
-#include <shellapi.h>
 
 namespace {
 
@@ -49,8 +46,6 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
   }
 }
 
-void BringToFront(WindowHandle window) { ::SetForegroundWindow(win32::ToHwnd(window)); }
-
 int TrackPopupMenuAtPointer(WindowHandle owner) {
   const HWND hwnd = win32::ToHwnd(owner);
   POINT pointer{0, 0};
@@ -61,7 +56,5 @@ int TrackPopupMenuAtPointer(WindowHandle owner) {
   ::SendMessageA(hwnd, WM_NULL, 0, 0);
   return command;
 }
-
-void StartProgramCopy(const char* path) { ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW); }
 
 }  // namespace platform

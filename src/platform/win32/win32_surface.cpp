@@ -83,17 +83,10 @@ BOOL CreateHGLRC() {
   return TRUE;
 }
 
-// draw: one bit-block copy of the whole bitmap onto the destination context.
-// A failed copy leaves the surface as it is; the next frame copies again.
-void draw(HDC pdcDest) {
-  WC_ASSERT(pdcDIB);
-  ::BitBlt(pdcDest, 0, 0, cxDIB, cyDIB, pdcDIB, 0, 0, SRCCOPY);
-}
-
 // The part of the bitmap from the pixel (x, y) counted bottom-up, onto the
-// same place of the destination (device coordinates count rows top-down).
+// same place of the destination (device coordinates count rows top-down). A
+// failed copy leaves the window as it is; the next frame copies again.
 void DrawPart(HDC pdcDest, int x, int y, int width, int height) {
-  WC_ASSERT(pdcDIB);
   const int top = cyDIB - y - height;
   ::BitBlt(pdcDest, x, top, width, height, pdcDIB, x, top, SRCCOPY);
 }
@@ -103,7 +96,7 @@ void DrawPart(HDC pdcDest, int x, int y, int width, int height) {
 namespace win32 {
 
 void PresentSurfaceIfBuilt() {
-  if (pdcDIB) platform::PresentSurface();
+  if (pdcDIB) platform::PresentSurfacePart(0, 0, cxDIB, cyDIB);
 }
 
 }  // namespace win32
@@ -119,18 +112,8 @@ void CreateSurface(int width, int height) {
   if (!::wglMakeCurrent(pdcDIB, m_hrc)) WC_ASSERT(0);
 }
 
-void PresentSurface() {
-  if (win32::hDC) {
-    draw(win32::hDC);
-    return;
-  }
-  HDC window_dc = ::GetDC(win32::host_hwnd);
-  if (!window_dc) return;
-  draw(window_dc);
-  ::ReleaseDC(win32::host_hwnd, window_dc);
-}
-
 void PresentSurfacePart(int x, int y, int width, int height) {
+  WC_ASSERT(pdcDIB);
   const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   const int x1 = x + width > cxDIB ? cxDIB : x + width, y1 = y + height > cyDIB ? cyDIB : y + height;
   if (x1 <= x0 || y1 <= y0) return;

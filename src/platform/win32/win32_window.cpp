@@ -1,7 +1,16 @@
 // The bird's host window on Windows: its class, the layered tool popup, the
 // window procedure that turns messages into calls of the core's handlers,
 // and the top-most placement (the frame loop's message drain is with its
-// wait, in win32_pacing.cpp).
+// wait, in win32_loop.cpp).
+//
+// What this backend does differently:
+// - Calls marked "any thread" are made at once on the calling thread.
+// - The menu is tracked here: TrackPopupMenuAtPointer returns the choice.
+// - Autorun is for every user of the machine (the machine's Run key), so
+//   writing it is refused without administrator rights.
+// - The account dialog is the program's dialog resource, not built from its
+//   DialogLayout (res/account_dialog.rc, checked against the layout).
+// - Every file of the program lives in the program's folder.
 #include "platform/win32/win32_internal.h"
 
 #include <windowsx.h>
@@ -16,7 +25,7 @@ HWND host_hwnd = nullptr;
 namespace {
 
 platform::HostWindowHandlers handlers{};
-UINT WM_TASKBAR = 0;  // the shell's "TaskbarCreated" message, sent when its taskbar is made anew
+UINT WM_TASKBAR = 0;  // Explorer's "TaskbarCreated" message, sent when its taskbar is made anew
 
 void Call(void (*handler)()) {
   if (handler) handler();
@@ -77,7 +86,7 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (WM_TASKBAR != 0 && msg == WM_TASKBAR) {
-        Call(handlers.shell_restarted);
+        Call(handlers.taskbar_restarted);
         return 0;
       }
       return ::DefWindowProcA(hWnd, msg, wParam, lParam);
@@ -148,18 +157,7 @@ void RepaintHostWindow(WindowHandle window) {
   Call(handlers.paint);
 }
 
-void PostQuit() { ::PostQuitMessage(0); }
-
-bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != FALSE; }
-
-// Everything lives in the program's folder.
-std::string WorkingFolder(const char* program_folder) { return program_folder; }
-std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "\\Data"; }
-std::string DownloaderPath(const char* program_folder) { return std::string(program_folder) + "\\http.dll"; }
-
-}  // namespace platform
-
-namespace platform {
+void BringToFront(WindowHandle window) { ::SetForegroundWindow(win32::ToHwnd(window)); }
 
 void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames) {
   HWND hwnd = win32::ToHwnd(window);

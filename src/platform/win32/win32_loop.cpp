@@ -1,8 +1,7 @@
-// The frame loop's clock, its wait and its message drain: a
-// performance-counter clock in microseconds, a wait that ends at a due time
-// or as soon as a message arrives, on a high-resolution waitable timer so
-// that short frame intervals are kept to well under a millisecond, and the
-// drain of the thread's queue between waits.
+// The frame loop's wait and its message drain: a wait that ends at a due
+// time or as soon as a message arrives, on a high-resolution waitable timer
+// so that short frame intervals are kept to well under a millisecond, the
+// drain of the thread's queue between waits, and the quit message.
 #include "platform/win32/win32_internal.h"
 
 #include <mmsystem.h>
@@ -34,19 +33,6 @@ HANDLE FrameTimer() {
 }  // namespace
 
 namespace platform {
-
-uint64_t MonotonicMicroseconds() {
-  static const LONGLONG frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f.QuadPart;
-  }();
-  LARGE_INTEGER counter;
-  ::QueryPerformanceCounter(&counter);
-  const uint64_t ticks = static_cast<uint64_t>(counter.QuadPart);
-  const uint64_t f = static_cast<uint64_t>(frequency);
-  return ticks / f * 1000000u + ticks % f * 1000000u / f;
-}
 
 void WaitForMessagesUntil(uint64_t due_us) {
   uint64_t now = MonotonicMicroseconds();
@@ -86,22 +72,6 @@ bool DrainMessages() {
   return true;
 }
 
-}  // namespace platform
-
-namespace {
-
-uint32_t frame_hold_ms = 0;  // main thread only
-
-}  // namespace
-
-namespace platform {
-
-void HoldNextFrame(uint32_t ms) { frame_hold_ms = ms; }
-
-uint32_t TakeFrameHold() {
-  const uint32_t ms = frame_hold_ms;
-  frame_hold_ms = 0;
-  return ms;
-}
+void PostQuit() { ::PostQuitMessage(0); }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// The frame loop's wait on Linux, shared by the X connection and the
-// toolkit: Qt's event dispatcher blocks until the X descriptor is readable,
+// The toolkit's side of the frame loop's wait (x11_loop.cpp), shared by the
+// X connection and the toolkit: Qt's event dispatcher blocks until the X descriptor is readable,
 // the due time comes, or anything is posted to the UI thread. The same watch
 // on the X descriptor serves the X window code's pump while a menu, a message
 // box or the dialog runs Qt's loop instead of the frame loop.

@@ -1,7 +1,7 @@
 // The tray selection's owner through XFixes selection events: a tray
 // manager that starts takes _NET_SYSTEM_TRAY_S<screen>, which is when the
 // icon must dock again.
-#include "platform/linux/x_tray_selection.h"
+#include "platform/linux/x11_tray_selection.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -15,7 +15,7 @@ int xfixes_event_base = 0;
 
 }  // namespace
 
-namespace x_tray_selection {
+namespace x11_tray_selection {
 
 bool DisplayReachable() {
   Display* display = XOpenDisplay(nullptr);
@@ -55,4 +55,4 @@ bool ReadNewOwner() {
   return new_owner;
 }
 
-}  // namespace x_tray_selection
+}  // namespace x11_tray_selection

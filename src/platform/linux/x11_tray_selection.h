@@ -3,7 +3,7 @@
 // connection of its own watches the XEmbed tray manager's selection.
 #pragma once
 
-namespace x_tray_selection {
+namespace x11_tray_selection {
 
 // Whether an X display can be opened now.
 bool DisplayReachable();
@@ -14,4 +14,4 @@ int Watch();
 // got a new owner (a tray manager started), not when its owner went away.
 bool ReadNewOwner();
 
-}  // namespace x_tray_selection
+}  // namespace x11_tray_selection

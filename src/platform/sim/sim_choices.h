@@ -51,6 +51,6 @@ std::map<int, std::string> LastDialogTexts();
 int LastDialogId();
 
 // Back to no menus, no autorun value, writable, no scripts.
-void ResetShell();
+void ResetChoices();
 
 }  // namespace sim

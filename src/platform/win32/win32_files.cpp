@@ -1,10 +1,21 @@
-// Files mapped for reading: a read-only view of a file mapping. The file is
-// opened sharing reads only, so no one writes it while the view exists.
+// The program's files on Windows: everything lives in the program's folder
+// (its working files, Data\ with the pack and the sound, http.dll), and
+// files are mapped for reading as a read-only view of a file mapping. The
+// file is opened sharing reads only, so no one writes it while the view
+// exists.
 #include <windows.h>
+
+#include <string>
 
 #include "platform/platform.h"
 
 namespace platform {
+
+bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != FALSE; }
+
+std::string WorkingFolder(const char* program_folder) { return program_folder; }
+std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "\\Data"; }
+std::string DownloaderPath(const char* program_folder) { return std::string(program_folder) + "\\http.dll"; }
 
 MappedFile MapFileForReading(const char* path) {
   MappedFile file;

@@ -1,0 +1,18 @@
+// The simulator's message boxes: each is recorded
+// ("message-box owner=0 icon=warning title=T text=X") and closed at once.
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+
+namespace platform {
+
+void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon) {
+  const char* icon_name = icon == MessageIcon::kInformation ? "information"
+                          : icon == MessageIcon::kWarning   ? "warning"
+                                                            : "error";
+  sim::Record(std::string("message-box owner=") + std::to_string(sim::IdOf(owner)) + " icon=" + icon_name +
+              " title=" + title + " text=" + text);
+}
+
+}  // namespace platform
