@@ -1,3 +1,5 @@
+// The frame hold: the parked bird asks the frame loop to hold its next frame
+// (slow frames while it still answers messages); the loop takes it once a pass.
 #include "scene/frame_hold.h"
 
 #include "common/program_state.h"

@@ -68,13 +68,13 @@ header_family("OSMesa"
   ALLOWED_IN "^src/platform/linux/x11_surface" "^src/platform/sim/sim_surface")
 header_family("X11"
   HEADERS    "^X11/"
-  ALLOWED_IN "^src/platform/linux/x(11)?_")
+  ALLOWED_IN "^src/platform/linux/x11_")
 header_family("Qt"
   HEADERS    "^Q[A-Za-z0-9]*$" "^Qt[A-Za-z0-9]*/"
   ALLOWED_IN "^src/platform/linux/(qt|linux)_")
 header_family("GLib and GIO"
   HEADERS    "^glib\\.h$" "^(glib|gio|gobject)[-/]"
-  ALLOWED_IN "^src/platform/linux/linux_")
+  ALLOWED_IN "^src/platform/linux/(qt|linux)_")
 header_family("libcanberra"
   HEADERS    "^canberra\\.h$"
   ALLOWED_IN "^src/platform/linux/linux_")
@@ -96,10 +96,6 @@ header_family("Google Benchmark"
 header_family("GoogleTest"
   HEADERS    "^g(test|mock)/"
   ALLOWED_IN)  # tests/ only, which this check does not read
-
-# Until the backends' files are renamed by area (the X11 side's loop gets an
-# x11_ name): delete when it lands; the check names it once unused.
-temporary_header(src/platform/linux/linux_loop.cpp X11/Xlib.h)
 
 # Windows' own names (window messages, tray calls, dialog answers) stay in the
 # Windows code.
