@@ -69,7 +69,8 @@ void WatchStopSignals();
 
 // Whether the next DrainMessages has something for the core: an event on
 // the bird's window that its handlers take (read from the connection
-// without blocking; nothing is taken from the queue), or a stop signal.
+// without blocking; nothing is taken from the queue), a stop signal, or the
+// quit message.
 bool EventForTheCoreQueued();
 
 inline Window ToXid(platform::WindowHandle window) {

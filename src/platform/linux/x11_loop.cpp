@@ -88,7 +88,7 @@ bool EventForTheCoreQueued() {
   bool found = false;
   XEvent unused;
   XCheckIfEvent(d, &unused, NoteEventForTheCore, reinterpret_cast<XPointer>(&found));
-  return found || (stop_signal.load() && !close_sent);
+  return found || quit_posted || (stop_signal.load() && !close_sent);
 }
 
 }  // namespace x11

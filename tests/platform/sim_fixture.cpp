@@ -1,0 +1,37 @@
+// The simulator's side of the contract's fixture: windows are the simulated
+// desktop's, and the autorun entry is the value the simulator keeps.
+#include "backend_fixture.h"
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_choices.h"
+
+namespace backend_fixture {
+
+TestWindow MakeWindow(const platform::Rect& client, const char* title, const TestWindow* owner) {
+  // A frame of its own around the client area, as a decorated window has.
+  sim::WindowSpec spec;
+  spec.class_name = "TestWindow";
+  spec.title = title;
+  spec.rect = {client.left - 4, client.top - 24, client.right + 4, client.bottom + 4};
+  spec.client_offset = {4, 24};
+  spec.parent = owner ? sim::IdOf(owner->handle) : 0;
+  return {sim::Handle(sim::AddWindow(spec)), client};
+}
+
+void HideWindow(const TestWindow& window) { sim::SetVisible(sim::IdOf(window.handle), false); }
+
+void DestroyWindow(const TestWindow& window) { sim::CloseWindow(sim::IdOf(window.handle)); }
+
+bool Activate(const TestWindow& window) {
+  sim::SetForeground(sim::IdOf(window.handle));
+  return true;
+}
+
+void TakeDesktopNews() {}
+
+std::optional<std::string> AutorunCommand() {
+  const std::string value = sim::AutorunValue();
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace backend_fixture

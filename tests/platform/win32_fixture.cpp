@@ -1,0 +1,105 @@
+// The Windows backend's side of the contract's fixture, under Wine on a
+// private X display (run_on_wine.sh): windows are plain pop-ups of this
+// process, whose client area is their whole rectangle; the autorun entry is
+// the Run value of the throw-away prefix's registry.
+#include <windows.h>
+
+#include <string>
+
+#include "backend_fixture.h"
+
+namespace {
+
+platform::WindowHandle H(HWND w) { return reinterpret_cast<platform::WindowHandle>(w); }
+HWND W(platform::WindowHandle h) { return reinterpret_cast<HWND>(h); }
+
+void TakeMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+const char* WindowClass() {
+  static const bool registered = [] {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WcContractWindow";
+    return ::RegisterClassA(&wc) != 0;
+  }();
+  return registered ? "WcContractWindow" : nullptr;
+}
+
+}  // namespace
+
+namespace backend_fixture {
+
+std::string ChildProgram() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string self(path);
+  return self.substr(0, self.find_last_of("\\/")) + "\\contract_child.exe";
+}
+
+bool ProcessEnded(unsigned long pid, uint32_t timeout_ms) {
+  HANDLE p = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!p) return true;
+  const bool ended = ::WaitForSingleObject(p, timeout_ms) == WAIT_OBJECT_0;
+  ::CloseHandle(p);
+  return ended;
+}
+
+InheritableHandle::InheritableHandle() {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  value_ = reinterpret_cast<uintptr_t>(::CreateEventA(&inheritable, TRUE, FALSE, nullptr));
+}
+
+InheritableHandle::~InheritableHandle() {
+  if (value_) ::CloseHandle(reinterpret_cast<HANDLE>(value_));
+}
+
+TestWindow MakeWindow(const platform::Rect& client, const char* title, const TestWindow* owner) {
+  const char* window_class = WindowClass();
+  if (!window_class) return {};
+  const HWND w = ::CreateWindowExA(WS_EX_TOOLWINDOW, window_class, title, WS_POPUP | WS_VISIBLE, client.left,
+                                   client.top, client.right - client.left, client.bottom - client.top,
+                                   owner ? W(owner->handle) : nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  TakeMessages();
+  return {H(w), client};
+}
+
+void HideWindow(const TestWindow& window) {
+  ::ShowWindow(W(window.handle), SW_HIDE);
+  TakeMessages();
+}
+
+void DestroyWindow(const TestWindow& window) {
+  ::DestroyWindow(W(window.handle));
+  TakeMessages();
+}
+
+bool Activate(const TestWindow& window) {
+  for (int tries = 0; tries < 100; ++tries) {
+    ::SetForegroundWindow(W(window.handle));
+    TakeMessages();
+    if (::GetForegroundWindow() == W(window.handle)) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+void TakeDesktopNews() { TakeMessages(); }
+
+std::optional<std::string> AutorunCommand() {
+  char value[1024] = {};
+  DWORD size = sizeof value;
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Windcourier",
+                     RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+}  // namespace backend_fixture
