@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "downloader/exit_codes.h"
+#include "downloader/result_name.h"
 #include "feeds/result_files.h"
 #include "feeds/stop_signal.h"
 #include "platform/platform.h"
 #include "settings/build_settings.h"
-#include "tools/http/exit_codes.h"
-#include "tools/http/http_target.h"
 
 namespace {
 

@@ -41,9 +41,10 @@ enum class FetchOutcome {
 // Removes a stale result file (bounded retry), then runs
 // "<working dir>/http.dll -q ADDRESS" with stdin_bytes on its standard input,
 // waits at most spec.wait_ms (less if a stop is requested), reports a
-// failure the downloader exited with by its class (exit_codes.h), terminates and
-// reaps it whatever its state, and removes the "<result>.part" a downloader
-// that was ended mid-fetch leaves behind (it may hold part of the mail feed).
+// failure the downloader exited with by its class (downloader/exit_codes.h),
+// terminates and reaps it whatever its state, and removes the
+// "<result>.part" a downloader that was ended mid-fetch leaves behind (it may
+// hold part of the mail feed).
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.

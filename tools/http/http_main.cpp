@@ -1,14 +1,14 @@
 // http.dll — the downloader the program runs as a child:
 //   http.dll [-q] ADDRESS
 // fetches ADDRESS into the working directory under the last segment of its
-// path when that is a plain file name (http_target.h). Only a whole 200
+// path when that is a plain file name (downloader/result_name.h). Only a whole 200
 // answer is written, and only once it has arrived; a failed or cut fetch
 // writes nothing. It gives up by itself shortly before the program would end
 // it. When standard input is a pipe or a file it is read to its end first:
 // empty means no authentication; otherwise it holds the user name, a zero
 // byte, the password and a zero byte, sent with HTTP basic authentication.
 // The exit status is 0 once the result is written, else the failure's class
-// (exit_codes.h: 2 bad usage, 9 an address without a plain file name, ...).
+// (downloader/exit_codes.h: 2 bad usage, 9 an address without a plain file name, ...).
 // -q silences the one-line failure report on standard error. The fetch itself
 // is libcurl on Linux; on Windows its own over Winsock and Schannel (WinHTTP
 // through a configured proxy). An imaps:// address asks the server for the
@@ -18,10 +18,10 @@
 #include <cstring>
 #include <string>
 
-#include "exit_codes.h"
+#include "downloader/exit_codes.h"
+#include "downloader/result_name.h"
 #include "http_fetch.h"
 #include "http_stdin.h"
-#include "http_target.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 #include "result_file.h"

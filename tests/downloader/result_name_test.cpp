@@ -1,7 +1,7 @@
 // Where the downloader writes: only a plain last path segment is ever a
 // result file name, on Windows as elsewhere, so no address can steer the
 // write into another folder, an alternate stream or a device.
-#include "tools/http/http_target.h"
+#include "downloader/result_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // ResultFileName: scheme://host[:port]/path[?query][#fragment] -> last path
 // segment, when that is a plain file name; and the fetch's time budget.
-#include "http_target.h"
+#include "downloader/result_name.h"
 
 #include <cctype>
 #include <cstring>

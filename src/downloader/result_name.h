@@ -1,4 +1,5 @@
-// Where http.dll puts a document, and how long it may take.
+// Where http.dll puts a document: the program removes the file before a
+// fetch and reads it after, so both sides name it by these rules.
 #pragma once
 
 #include <string>
