@@ -1,5 +1,5 @@
 // ResultFileName: scheme://host[:port]/path[?query][#fragment] -> last path
-// segment, when that is a plain file name; and the fetch's time budget.
+// segment, when that is a plain file name.
 #include "downloader/result_name.h"
 
 #include <cctype>
@@ -45,8 +45,6 @@ std::string ResultFileName(const std::string& address) {
   const std::string name = path.substr(path.rfind('/') + 1);
   return IsPlainFileName(name) ? name : "";
 }
-
-long FetchBudgetMs(bool with_credentials) { return with_credentials ? 8000 : 18000; }
 
 bool IsImapAddress(const std::string& address) {
   const size_t end = address.find("://");

@@ -19,9 +19,3 @@ bool IsImapAddress(const std::string& address);
 // server (the mail feed's document, made from the server's unread count),
 // else ResultFileName(address).
 std::string DownloadResultFile(const std::string& address);
-
-// How long the downloader works on one fetch before it gives up by itself:
-// a second less than the program waits for it (9 s for the mail feed, the
-// fetch that carries credentials; 19 s for the portal's, which does not),
-// so that it ends and cleans up before it is ended.
-long FetchBudgetMs(bool with_credentials);

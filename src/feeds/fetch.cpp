@@ -10,6 +10,7 @@
 
 #include "common/diagnostics.h"
 #include "downloader/exit_codes.h"
+#include "downloader/fetch_time.h"
 #include "downloader/result_name.h"
 #include "feeds/result_files.h"
 #include "feeds/stop_signal.h"
@@ -78,10 +79,10 @@ uint32_t WaitSetting(const char* key, uint32_t fallback) {
 FeedSpec SpecOf(Feed feed) {
   if (feed == Feed::kMail) {
     const std::string address = MailFeedAddress();
-    return {address, ResultFileOf(address), WaitSetting("hook_mail_wait_ms", 9000)};
+    return {address, ResultFileOf(address), WaitSetting("hook_mail_wait_ms", kMailFetchWaitMs)};
   }
   const std::string address = PortalFeedAddress();
-  return {address, ResultFileOf(address), WaitSetting("hook_portal_wait_ms", 19000)};
+  return {address, ResultFileOf(address), WaitSetting("hook_portal_wait_ms", kPortalFetchWaitMs)};
 }
 
 std::string PartFileOf(const std::string& result_file) { return result_file + ".part"; }

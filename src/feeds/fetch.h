@@ -19,12 +19,13 @@ struct FeedSpec {
 };
 
 // The feed's address (a setting of the build), result file and waiting time:
-// 9000 ms for mail and 19000 ms for the portal unless a test hook
-// (hook_mail_wait_ms, hook_portal_wait_ms) shortens them. The result file is
-// named by the address's last path segment, by the same rule the downloader
-// follows ("atom", "site.php" for the shipped addresses); it is empty when
-// the downloader would write no file for the address, or when the name is
-// one of the program's own files, which a fetch would replace and delete.
+// 9 s for mail and 19 s for the portal (downloader/fetch_time.h) unless a
+// test hook (hook_mail_wait_ms, hook_portal_wait_ms) shortens them. The
+// result file is named by the address's last path segment, by the same rule
+// the downloader follows ("atom", "site.php" for the shipped addresses); it
+// is empty when the downloader would write no file for the address, or when
+// the name is one of the program's own files, which a fetch would replace and
+// delete.
 FeedSpec SpecOf(Feed feed);
 
 // The downloader's file in progress for a result file: "<name>.part".

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "downloader/exit_codes.h"
+#include "downloader/fetch_time.h"
 #include "downloader/result_name.h"
 #include "http_fetch.h"
 #include "http_stdin.h"
