@@ -100,14 +100,6 @@ std::string MailLoginName(const std::string& username, const std::string& feed_a
   return domain.empty() || domain[0] == '@' ? username + domain : username + "@" + domain;
 }
 
-std::string CredentialsFrame(const char* username, const char* password) {
-  std::string frame(username);
-  frame.push_back('\0');
-  frame.append(password);
-  frame.push_back('\0');
-  return frame;
-}
-
 namespace {
 
 std::string downloader_path;  // empty: kDownloaderFile in the working directory

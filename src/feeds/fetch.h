@@ -56,7 +56,3 @@ void SetDownloaderPath(const std::string& path);
 // gets the build's mail domain (MailDomain, '@' added when it has none).
 // The Atom feed gets the name as typed.
 std::string MailLoginName(const std::string& username, const std::string& feed_address);
-
-// The downloader's standard input for the mail feed: the user name, a zero
-// byte, the password, a zero byte.
-std::string CredentialsFrame(const char* username, const char* password);

@@ -7,15 +7,10 @@
 
 #include <string>
 
+#include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 
 constexpr long kMaxDocumentBytes = 4L * 1024 * 1024;
-
-struct Credentials {
-  bool present = false;  // basic authentication is sent only when present
-  std::string username;
-  std::string password;
-};
 
 // Fetches address into body and succeeds only for a whole document: status
 // 200, at most kMaxDocumentBytes, and an end the transport vouches for (its
