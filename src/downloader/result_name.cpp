@@ -57,3 +57,5 @@ bool IsImapAddress(const std::string& address) {
 std::string DownloadResultFile(const std::string& address) {
   return IsImapAddress(address) ? "atom" : ResultFileName(address);
 }
+
+std::string PartFileName(const std::string& result_file) { return result_file + ".part"; }

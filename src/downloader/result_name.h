@@ -19,3 +19,8 @@ bool IsImapAddress(const std::string& address);
 // server (the mail feed's document, made from the server's unread count),
 // else ResultFileName(address).
 std::string DownloadResultFile(const std::string& address);
+
+// The file the downloader writes a document into before it moves it over
+// result_file, so that a reader never sees half of it: "<result_file>.part".
+// A downloader ended mid-fetch leaves it behind for the program to remove.
+std::string PartFileName(const std::string& result_file);

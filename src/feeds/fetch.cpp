@@ -85,8 +85,6 @@ FeedSpec SpecOf(Feed feed) {
   return {address, ResultFileOf(address), WaitSetting("hook_portal_wait_ms", kPortalFetchWaitMs)};
 }
 
-std::string PartFileOf(const std::string& result_file) { return result_file + ".part"; }
-
 // Never destroyed: a fetch may still run while static objects are torn down.
 std::mutex& FeedMutex(Feed feed) {
   static std::mutex* mail_mutex = new std::mutex;
@@ -137,6 +135,6 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
   if (!ended && !StopRequested())
     Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file.c_str(), spec.wait_ms);
   platform::EndProcess(child);
-  RemoveStaleResult(PartFileOf(spec.result_file));
+  RemoveStaleResult(PartFileName(spec.result_file));
   return FetchOutcome::kFetched;
 }

@@ -28,8 +28,6 @@ struct FeedSpec {
 // delete.
 FeedSpec SpecOf(Feed feed);
 
-// The downloader's file in progress for a result file: "<name>.part".
-std::string PartFileOf(const std::string& result_file);
 std::mutex& FeedMutex(Feed feed);
 
 enum class FetchOutcome {
