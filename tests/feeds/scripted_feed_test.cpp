@@ -1,5 +1,5 @@
 // The simulator's scripted mail feed runs the real cycle in its own folder.
-#include "tools/http/scripted_feed.h"
+#include "tools/sim/scripted_feed.h"
 
 #include <gtest/gtest.h>
 

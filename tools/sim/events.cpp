@@ -11,7 +11,7 @@
 #include "platform/sim/sim_window.h"
 #include "scene/notification.h"
 #include "scene/scene_state.h"
-#include "tools/http/scripted_feed.h"
+#include "tools/sim/scripted_feed.h"
 
 namespace {
 
