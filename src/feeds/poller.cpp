@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/notification.h"
 #include "feeds/sources.h"
 #include "feeds/stop_signal.h"
-#include "scene/notification.h"
 #include "settings/build_settings.h"
 
 namespace {

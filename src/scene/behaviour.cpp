@@ -2,9 +2,9 @@
 // routine: 0 idle, 1 flying, 2 landing, 3 taking off.
 #include "scene/behaviour.h"
 
+#include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/perch.h"
 #include "common/random.h"
 #include "scene/scene_math.h"

@@ -2,9 +2,9 @@
 // (acquire), then the fields it publishes, each once per step.
 #include "scene/notification_display.h"
 
+#include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/perch.h"
 #include "scene/scene_state.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
+#include "common/notification.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
 #include "scene/animation.h"
-#include "scene/notification.h"
 #include "scene/notification_display.h"
 #include "scene/scene_state.h"
 

@@ -1,7 +1,7 @@
-// Definitions and initial values of the scene's globals and of the
-// notification request. Each global and its initial value are written once,
-// in kSceneGlobals below; the definitions and ResetSceneState both expand it.
-#include "scene/notification.h"
+// Definitions and initial values of the scene's globals. Each global and its
+// initial value are written once, in WC_SCENE_GLOBALS below; the definitions
+// and ResetSceneState both expand it.
+#include "common/notification.h"
 #include "common/random.h"
 #include "scene/scene_state.h"
 
@@ -29,13 +29,7 @@
   X(float, update_corner, 0.0f)                               \
   X(bool, lock_window, true)                                  \
   X(bool, mouse_on_window, false)                             \
-  X(bool, take_off, false)                                    \
-  X(std::atomic<bool>, spawn_notify, false)                   \
-  X(std::atomic<bool>, spawn_notify_sound, false)             \
-  X(std::atomic<int>, notify_id, 0)                           \
-  X(std::atomic<int>, notify_value, 0)                        \
-  X(float, notify_delay, 0.0f)                                \
-  X(std::atomic<bool>, notify_sounds, true)
+  X(bool, take_off, false)
 
 #define WC_DEFINE_GLOBAL(type, name, initial) type name{initial};
 WC_SCENE_GLOBALS(WC_DEFINE_GLOBAL)
@@ -44,6 +38,7 @@ WC_SCENE_GLOBALS(WC_DEFINE_GLOBAL)
 int orientation = NextRandom() % 3;  // a pseudo-random first set, drawn before main
 
 void ResetSceneState() {
+  ResetNotificationRequest();
 #define WC_RESET_GLOBAL(type, name, initial) name = initial;
   WC_SCENE_GLOBALS(WC_RESET_GLOBAL)
 #undef WC_RESET_GLOBAL

@@ -9,11 +9,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "feeds/process.h"
 #include "feeds/sources.h"
 #include "platform/sim/sim.h"
-#include "scene/notification.h"
 #include "scripted_downloader.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"

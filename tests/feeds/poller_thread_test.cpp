@@ -8,11 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "feeds/poller.h"
 #include "feeds/process.h"
 #include "platform/sim/sim.h"
-#include "scene/notification.h"
 #include "scripted_downloader.h"
 #include "settings/quarro_settings.h"
 #include "shell/tray_icon.h"

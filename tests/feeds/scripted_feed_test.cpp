@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
-#include "scene/notification.h"
 
 TEST(ScriptedFeedTest, RaisesAndWithdrawsThroughTheRealCycle) {
   const std::filesystem::path before = std::filesystem::current_path();

@@ -15,7 +15,7 @@ set(allowed_resources "common;math")
 set(allowed_render "common;math;resources;platform/platform.h")
 set(allowed_scene "common;math;resources;render;platform/platform.h")
 set(allowed_settings "common;platform/platform.h")
-set(allowed_feeds "common;settings;scene/notification.h;platform/platform.h;downloader")
+set(allowed_feeds "common;settings;platform/platform.h;downloader")
 set(allowed_shell "common;math;resources;render;scene;settings;feeds;platform/platform.h")
 set(allowed_platform "common;math;render;platform/platform.h;platform/posix")
 

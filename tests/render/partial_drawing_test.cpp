@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/notification.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
@@ -21,7 +22,6 @@
 #include "resources/textures_db.h"
 #include "scene/animation.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 #include "scene/scene.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "common/notification.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/notification_display.h"
 #include "scene/perch.h"
 #include "scene/scene.h"

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "settings/quarro_settings.h"
 #include "settings/replace_file.h"

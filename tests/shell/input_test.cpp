@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "feeds/sources.h"
 #include "platform/sim/sim.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../settings/temp_folder.h"
+#include "common/notification.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"

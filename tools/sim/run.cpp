@@ -13,6 +13,7 @@
 #include <random>
 #include <system_error>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
@@ -20,7 +21,6 @@
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

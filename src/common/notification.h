@@ -24,3 +24,8 @@ extern std::atomic<int> notify_id;            // the NotifySlot shown
 extern std::atomic<int> notify_value;         // the count shown; above 999 it reads "999+"
 extern float notify_delay;                    // main thread only: grace seconds after a click
 extern std::atomic<bool> notify_sounds;       // the "Play Notify Sound" setting
+
+// Puts the request and the two settings above back to their initial values;
+// ResetSceneState calls it, so that a test or a simulated run in the same
+// process starts as a fresh process does.
+void ResetNotificationRequest();
