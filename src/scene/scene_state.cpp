@@ -3,6 +3,7 @@
 // and ResetSceneState both expand it.
 #include "common/notification.h"
 #include "common/random.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
 
 // X(type, name, initial value). orientation is the one global whose process
@@ -14,7 +15,6 @@
   X(int, w, 461)                                              \
   X(int, h, 461)                                              \
   X(float, scale, 1.0f)                                       \
-  X(platform::WindowHandle, main_hwnd, nullptr)               \
   X(vector3f, position, vector3f())                           \
   X(vector3f, goto_location, vector3f())                      \
   X(vector3f, direction, vector3f())                          \
@@ -39,6 +39,7 @@ int orientation = NextRandom() % 3;  // a pseudo-random first set, drawn before 
 
 void ResetSceneState() {
   ResetNotificationRequest();
+  main_hwnd = nullptr;
 #define WC_RESET_GLOBAL(type, name, initial) name = initial;
   WC_SCENE_GLOBALS(WC_RESET_GLOBAL)
 #undef WC_RESET_GLOBAL

@@ -9,7 +9,6 @@
 extern int sw, sh;            // primary screen size; re-read at the start of every frame
 extern int w, h;              // host window size in pixels (start-up formula, then size messages)
 extern float scale;           // size of the bird: 1.0, 0.75 or 0.5 (a stored setting)
-extern platform::WindowHandle main_hwnd;  // the host window, once created
 
 extern vector3f position;       // the bird's reference point (its feet when perched)
 extern vector3f goto_location;  // where the bird flies to, or last flew to
@@ -28,7 +27,8 @@ extern bool lock_window;        // this frame may adopt the foreground window
 extern bool mouse_on_window;    // the pointer touched the bird since the last frame
 extern bool take_off;           // away mode setting: stay off-screen unless a notification is pending
 
-// Puts every global above and the notification request back to its initial
-// value (orientation 0), so that a test or a simulated run in the same
-// process starts as a fresh process does. Frame-local state: ResetSceneFrameState.
+// Puts every global above, the notification request and main_hwnd back to
+// its initial value (orientation 0), so that a test or a simulated run in the
+// same process starts as a fresh process does. Frame-local state:
+// ResetSceneFrameState.
 void ResetSceneState();

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "scene/behaviour.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"

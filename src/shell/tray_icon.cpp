@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/platform.h"
-#include "scene/scene_state.h"
+#include "scene/host_window_handle.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "common/notification.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_shell.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
