@@ -7,4 +7,4 @@
 #include "feeds/result_files.h"
 
 AtExitCleanup AtExit;
-Process check_mail_thread(__check_mail_routine);
+Process check_mail_thread(check_mail_routine);

@@ -5,11 +5,11 @@
 #include "settings/settings_files.h"
 
 PortalInfo portal_data;
-PortalInfo _prev_portal_data;
+PortalInfo prev_portal_data;
 std::atomic<int> prev_nvalue{0};
 
 bool SavePermanent() { return SavePermanentFile(portal_data); }
 
 void ReadPermanent() {
-  if (ReadPermanentFile(&portal_data)) _prev_portal_data = portal_data;
+  if (ReadPermanentFile(&portal_data)) prev_portal_data = portal_data;
 }

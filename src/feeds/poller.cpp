@@ -52,7 +52,7 @@ void RunCheckMailCycle() {
   Publish(request);
 }
 
-int __check_mail_routine() {
+int check_mail_routine() {
   while (!StopRequested()) {
     RunCheckMailCycle();
     const int pause = BuildSettingInt("hook_poll_interval_ms", 20000);

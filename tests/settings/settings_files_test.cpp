@@ -29,7 +29,7 @@ void ResetGlobals() {
   scale = 1.0f;
   quarro_settings = QuarroSettings();
   portal_data = PortalInfo();
-  _prev_portal_data = PortalInfo();
+  prev_portal_data = PortalInfo();
 }
 
 class SettingsFilesTest : public ::testing::Test {
@@ -97,7 +97,7 @@ TEST_F(SettingsFilesTest, FirstStartWithoutFilesKeepsDefaults) {
   EXPECT_EQ(scale, 1.0f);
   EXPECT_EQ(quarro_settings.notify_insertions[0], 0);
   EXPECT_EQ(portal_data.downloads, 0);
-  EXPECT_EQ(_prev_portal_data.insertions, 0);
+  EXPECT_EQ(prev_portal_data.insertions, 0);
 }
 
 TEST_F(SettingsFilesTest, SaveWritesTheExactLayout) {
@@ -227,7 +227,7 @@ TEST_F(SettingsFilesTest, AFolderInPlaceOfAFileReadsAsNoFile) {
   EXPECT_TRUE(notify_sounds);
   EXPECT_EQ(scale, 1.0f);
   EXPECT_EQ(portal_data.insertions, 0);
-  EXPECT_EQ(_prev_portal_data.insertions, 0);
+  EXPECT_EQ(prev_portal_data.insertions, 0);
   std::string bytes = "untouched";
   EXPECT_FALSE(ReadWholeFile(kSettingsFile, &bytes));
   EXPECT_EQ(bytes, "untouched");
@@ -308,15 +308,15 @@ TEST_F(SettingsFilesTest, PermanentIsEightLittleEndianBytesAndCountsAsAcknowledg
   ReadPermanent();
   EXPECT_EQ(portal_data.downloads, 0x201);
   EXPECT_EQ(portal_data.insertions, 87);
-  EXPECT_EQ(_prev_portal_data.downloads, 0x201);
-  EXPECT_EQ(_prev_portal_data.insertions, 87);
+  EXPECT_EQ(prev_portal_data.downloads, 0x201);
+  EXPECT_EQ(prev_portal_data.insertions, 87);
 }
 
 TEST_F(SettingsFilesTest, ShortPermanentFileIsIgnored) {
   WriteBytes(kPermanentFile, std::string("\x05\x00\x00\x00\x07", 5));
   ReadPermanent();
   EXPECT_EQ(portal_data.downloads, 0);
-  EXPECT_EQ(_prev_portal_data.insertions, 0);
+  EXPECT_EQ(prev_portal_data.insertions, 0);
 }
 
 }  // namespace

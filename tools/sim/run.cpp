@@ -95,7 +95,7 @@ void StartFreshProcess(const Scenario& s) {
   ResetNotifyIcon();
   sim::ResetShell();
   portal_data = PortalInfo();
-  _prev_portal_data = PortalInfo();
+  prev_portal_data = PortalInfo();
   prev_nvalue = 0;
   quarro_settings = QuarroSettings();
   startup_autorun = false;
