@@ -15,8 +15,8 @@
 
 #include "downloader/exit_codes.h"
 #include "downloader_run.h"
-#include "feeds/hostile_answers.h"
 #include "support/trust_authority.h"
+#include "tools/http/hostile_answers.h"
 
 namespace {
 

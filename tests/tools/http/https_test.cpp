@@ -16,10 +16,10 @@
 #include "common/diagnostics.h"
 #include "downloader/exit_codes.h"
 #include "feeds/checks.h"
-#include "feeds/hostile_answers.h"
 #include "platform/platform.h"
-#include "scripted_downloader.h"
+#include "feeds/scripted_downloader.h"
 #include "support/test_certificates.h"
+#include "tools/http/hostile_answers.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "downloader/exit_codes.h"
 #include "feeds/checks.h"
 #include "platform/platform.h"
-#include "scripted_downloader.h"
+#include "feeds/scripted_downloader.h"
 #include "support/test_certificates.h"
 
 namespace {
