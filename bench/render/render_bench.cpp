@@ -90,11 +90,11 @@ void EnterState(State state) {
   track_window = nullptr;
   position = vector3f(700, 40, 0);
   direction = vector3f(1, 0, 0);
-  orientation = 1;
+  orientation = kIdleSetB;
   fps = 40;
-  routine = 0;
+  routine = kIdle;
   if (state == State::kFlying) {
-    routine = 1;
+    routine = kFlying;
     fps = 5;
     goto_location = vector3f(1300, 40, 0);
   } else {
@@ -180,7 +180,7 @@ void IdleSecond(benchmark::State& st, bool now) {
       // The scene's clock is the simulated tick; keep the bird idle.
       sim::AdvanceTicks(std::max<uint32_t>(1, step_us / 1000u));
       elapsed_us += step_us;
-      routine = 0;
+      routine = kIdle;
       spawn_notify = false;
       take_off = false;
     }

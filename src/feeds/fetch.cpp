@@ -10,7 +10,6 @@
 
 #include "common/diagnostics.h"
 #include "downloader/exit_codes.h"
-#include "downloader/fetch_time.h"
 #include "downloader/result_name.h"
 #include "feeds/result_files.h"
 #include "feeds/stop_signal.h"
@@ -69,20 +68,15 @@ void DiagnoseExit(const std::string& result_file, int exit_status) {
   }
 }
 
-uint32_t WaitSetting(const char* key, uint32_t fallback) {
-  const int ms = BuildSettingInt(key, static_cast<int>(fallback));
-  return ms > 0 ? static_cast<uint32_t>(ms) : fallback;
-}
-
 }  // namespace
 
 FeedSpec SpecOf(Feed feed) {
   if (feed == Feed::kMail) {
     const std::string address = MailFeedAddress();
-    return {address, ResultFileOf(address), WaitSetting("hook_mail_wait_ms", kMailFetchWaitMs)};
+    return {address, ResultFileOf(address), static_cast<uint32_t>(HookMailWaitMs())};
   }
   const std::string address = PortalFeedAddress();
-  return {address, ResultFileOf(address), WaitSetting("hook_portal_wait_ms", kPortalFetchWaitMs)};
+  return {address, ResultFileOf(address), static_cast<uint32_t>(HookPortalWaitMs())};
 }
 
 // Never destroyed: a fetch may still run while static objects are torn down.

@@ -55,8 +55,7 @@ void RunCheckMailCycle() {
 int check_mail_routine() {
   while (!StopRequested()) {
     RunCheckMailCycle();
-    const int pause = BuildSettingInt("hook_poll_interval_ms", 20000);
-    if (SleepUnlessStopped(pause > 0 ? static_cast<uint32_t>(pause) : 20000)) break;
+    if (SleepUnlessStopped(static_cast<uint32_t>(HookPollIntervalMs()))) break;
   }
   return 0;
 }

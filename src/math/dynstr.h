@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-extern char __stream_buff[512];
+extern char stream_buff[512];
 
 // Clears the buffer, formats into it and returns it. Output that does not
 // fit is cut to 511 characters plus the terminator, never overrun.

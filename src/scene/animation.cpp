@@ -1,6 +1,7 @@
 // Texture tables, their loading from the pack, and frame selection.
 #include "scene/animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include "resources/textures_db.h"
 #include "scene/scene_state.h"
 
-GLuint idle[3][162];
+GLuint idle[kIdleSetCount][162];
 GLuint fly[2][20];
 GLuint land[10];
 GLuint notify[6];
@@ -40,29 +41,29 @@ int WrapFrame(int last) {
 void SelectFrame() {
   ShownFrame frame;
   switch (routine) {
-    case 0: {
-      const int set = orientation < 0 ? 0 : orientation > 2 ? 2 : orientation;
+    case kIdle: {
+      const int set = std::clamp(orientation, int{kIdleSetA}, int{kIdleSetNotify});
       frame.set = FrameSet::kIdle;
       frame.set_index = set;
       frame.frame_index = WrapFrame(161);
       frame.texture = idle[set][frame.frame_index];
-      frame.trim = orientation == 2 ? vector3f(0.17f, 0.0f, 0.0f) : vector3f();
+      frame.trim = orientation == kIdleSetNotify ? vector3f(0.17f, 0.0f, 0.0f) : vector3f();
       break;
     }
-    case 1:
+    case kFlying:
       frame.set = FrameSet::kFly;
-      frame.set_index = orientation > 0 ? 1 : 0;
+      frame.set_index = orientation > kFarSet ? kNearSet : kFarSet;
       frame.frame_index = WrapFrame(19);
       frame.texture = fly[frame.set_index][frame.frame_index];
       frame.trim = vector3f(-0.125f, 0.0f, 0.0f);
       break;
-    case 3:
+    case kTakingOff:
       frame.set = FrameSet::kLand;
       frame.frame_index = WrapFrame(9);
       frame.texture = land[frame.frame_index];
       frame.trim = vector3f(-0.125f, -0.035f, 0.0f);
       break;
-    case 2:
+    case kLanding:
       frame.set = FrameSet::kLand;
       frame.frame_index = 9 - WrapFrame(9);
       frame.texture = land[frame.frame_index];
@@ -111,7 +112,7 @@ void LoadSceneTextures() {
   LoadTexture(&font_glow, "Data/font_glow.png", true, true);
   for (int slot = 0; slot < 6; ++slot) LoadTexture(&notify[slot], kNotifyKeys[slot], false, true);
   char key[260];
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kIdleSetCount; ++i) {
     for (int k = 0; k < 162; ++k) {
       std::memset(key, 0, sizeof key);
       std::snprintf(key, sizeof key, "Data/Idle/%d/%d.png", i + 1, k + 1);

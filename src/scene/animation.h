@@ -7,11 +7,12 @@
 
 #include "math/vector3f.h"
 #include "render/gl.h"
+#include "scene/scene_state.h"
 
-extern GLuint idle[3][162];  // idle sets, shown by orientation 0..2 ("Data/Idle/<set>/<frame>.png")
-extern GLuint fly[2][20];    // 0 far from the target, 1 near it ("Data/Fly/<set>/<frame>.png")
-extern GLuint land[10];      // take-off sequence, backwards for landing ("Data/Land/<frame>.png")
-extern GLuint notify[6];     // notification icons by slot
+extern GLuint idle[kIdleSetCount][162];  // by IdleSet ("Data/Idle/<set>/<frame>.png")
+extern GLuint fly[2][20];                // by FlySet ("Data/Fly/<set>/<frame>.png")
+extern GLuint land[10];                  // take-off sequence, backwards for landing ("Data/Land/<frame>.png")
+extern GLuint notify[6];                 // notification icons by slot
 
 enum class FrameSet { kNone, kIdle, kFly, kLand };
 
@@ -28,8 +29,8 @@ struct ShownFrame {
 // The frame that the last frame selection chose.
 extern ShownFrame shown_frame;
 
-// Frame step 14: wraps fps for the current routine and chooses the picture
-// into shown_frame.
+// Step 14 (frame selection): wraps fps for the current routine and chooses the
+// picture into shown_frame.
 void SelectFrame();
 // Scene seconds until frame selection would choose another frame index, at
 // the current fps and anim_fps (the rate of the routine in force); 0 when

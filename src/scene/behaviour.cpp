@@ -1,5 +1,5 @@
-// Frame steps 5, 7, 8, 10, 11, 12 and 15: what the bird does, frame by frame.
-// routine: 0 idle, 1 flying, 2 landing, 3 taking off.
+// Steps 5 (idle timer), 7 (pointer), 8 (away mode), 10 (lift), 11 (routine),
+// 12 (unlift) and 15 (clamps): what the bird does, frame by frame.
 #include "scene/behaviour.h"
 
 #include "common/notification.h"
@@ -42,7 +42,7 @@ constexpr uint32_t kParkedSleepMs = 500;  // the one place the frame loop is slo
 
 void TakeOff() {
   fps = 0.0f;
-  routine = 3;
+  routine = kTakingOff;
 }
 
 bool NotificationPending() { return spawn_notify.load(std::memory_order_acquire); }
@@ -67,14 +67,14 @@ void FlyingStep(float horiz_d) {
   direction.normalize();
   force.y -= kGravity * global_time;
   if (fps > kPoweredFromFrame) force = direction * kWingBeatSpeed;
-  if (fps >= kChooseSetFromFrame) orientation = horiz_d < kNearDistance ? 1 : 0;
+  if (fps >= kChooseSetFromFrame) orientation = horiz_d < kNearDistance ? kNearSet : kFarSet;
   if (horiz_d < kAboveTargetDistance) force.x = position.x >= sw / 2 ? 1.0f : 0.0f;
   if (magnitude(position, goto_location) < kArrivalRadius) {
     direction.x = position.x < sw / 2 ? 1.0f : 0.0f;  // face the middle of the screen
     position = goto_location;
     position.y -= kLift * horiz_d;
     fps = 0.0f;
-    routine = 2;
+    routine = kLanding;
   } else {
     position += force * (global_time * scale * kSpeedFactor);
   }
@@ -82,21 +82,21 @@ void FlyingStep(float horiz_d) {
 
 void TakingOffStep() {
   anim_fps = kTakeOffLandFps;
-  orientation = 1;
+  orientation = kNearSet;
   direction = goto_location - position;
   direction.normalize();
   if (fps > kTakeOffLandLastFrame) {
     fps = kFlyingResumeFrame;
-    routine = 1;
+    routine = kFlying;
   }
 }
 
 void LandingStep() {
   anim_fps = kTakeOffLandFps;
-  orientation = NextRandom() % 3;
+  orientation = NextRandom() % kIdleSetCount;
   if (fps > kTakeOffLandLastFrame) {
     fps = 0.0f;
-    routine = 0;
+    routine = kIdle;
   }
 }
 
@@ -113,7 +113,7 @@ void UpdateIdleTimer() {
   if (scene_locals.change_routine < 0.0f) {
     scene_locals.change_routine = NewIdlePeriod();
     lock_window = true;
-    const bool was_idle = routine == 0;
+    const bool was_idle = routine == kIdle;
     if (was_idle) {
       GenLocation(goto_location);
       if (magnitude(position, goto_location) > kWanderDistance) {
@@ -128,11 +128,11 @@ void UpdateIdleTimer() {
       }
     }
   }
-  if (routine != 0) scene_locals.change_routine = NewIdlePeriod();
+  if (routine != kIdle) scene_locals.change_routine = NewIdlePeriod();
 }
 
 void ReactToPointer() {
-  if (mouse_on_window && (routine == 0 || routine == 2)) {
+  if (mouse_on_window && (routine == kIdle || routine == kLanding)) {
     TakeOff();
     track_window = nullptr;
     GenLocation(goto_location);
@@ -142,7 +142,7 @@ void ReactToPointer() {
 
 void ApplyAwayMode() {
   if (!AwayModeInForce()) return;
-  if (routine == 0 || routine == 2) TakeOff();
+  if (routine == kIdle || routine == kLanding) TakeOff();
   goto_location = AwayPoint();
   if (magnitude(goto_location, position) < kArrivalRadius) platform::HoldNextFrame(kParkedSleepMs);
 }
@@ -156,20 +156,20 @@ float LiftTarget() {
 
 void RoutineStep(float horiz_d) {
   switch (routine) {
-    case 0: IdleStep(); break;
-    case 1: FlyingStep(horiz_d); break;
-    case 3: TakingOffStep(); break;
-    case 2: LandingStep(); break;
+    case kIdle: IdleStep(); break;
+    case kFlying: FlyingStep(horiz_d); break;
+    case kTakingOff: TakingOffStep(); break;
+    case kLanding: LandingStep(); break;
     default: break;
   }
 }
 
 void UnliftTarget(float horiz_d) {
   goto_location.y -= kLift * horiz_d;
-  if (routine != 1) force = vector3f();
+  if (routine != kFlying) force = vector3f();
 }
 
 void ClampPosition() {
   if (position.y < 0.0f) position.y = 0.0f;
-  if (routine == 0 && !track_window && position.y < sh) position.y = ground;
+  if (routine == kIdle && !track_window && position.y < sh) position.y = ground;
 }

@@ -1,6 +1,6 @@
 // The bird's behaviour state machine: the idle timer, the pointer, the away
 // mode, the lifted target, the per-routine step with the wing-beat flight
-// model, and the position clamps. Each function is one step of renderSC.
+// model, and the position clamps. Each function is one frame step (scene.h).
 #pragma once
 
 #include "math/vector3f.h"
@@ -13,20 +13,26 @@ vector3f AwayPoint();
 // The away setting is on and no notification is pending.
 bool AwayModeInForce();
 
-// Step 5: the idle period runs out; the bird relocates, flies away, or stays.
+// Step 5 (idle timer): the idle period runs out; the bird relocates, flies
+// away, or stays.
 void UpdateIdleTimer();
-// Step 7: a touch of the pointer makes an idle or landing bird flee to the ground.
+// Step 7 (pointer): a touch of the pointer makes an idle or landing bird flee
+// to the ground.
 void ReactToPointer();
-// Step 8: the away mode sends the bird to the away point; once it is within
-// 20 px there, the next frame is held back by 500 ms (and then has no time).
+// Step 8 (away mode): the away mode sends the bird to the away point; once it
+// is within 20 px there, the next frame is held back by 500 ms (and then has no
+// time).
 void ApplyAwayMode();
-// Step 10: lifts goto_location by 0.7 of the horizontal distance to it (capped
-// at 900) and returns that distance, horiz_d, for steps 11 and 12.
+// Step 10 (lift): lifts goto_location by 0.7 of the horizontal distance to it
+// (capped at 900) and returns that distance, horiz_d, for steps 11 (routine)
+// and 12 (unlift).
 float LiftTarget();
-// Step 11: the behaviour of the current routine; sets anim_fps for the next frame.
+// Step 11 (routine): the behaviour of the current routine; sets anim_fps for
+// the next frame.
 void RoutineStep(float horiz_d);
-// Step 12: lowers goto_location again and stops the bird unless it flies.
+// Step 12 (unlift): lowers goto_location again and stops the bird unless it
+// flies.
 void UnliftTarget(float horiz_d);
-// Step 15: keeps the bird above the screen's bottom and an idle bird without
-// a perch window on the ground line.
+// Step 15 (clamps): keeps the bird above the screen's bottom and an idle bird
+// without a perch window on the ground line.
 void ClampPosition();

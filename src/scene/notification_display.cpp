@@ -1,5 +1,6 @@
-// Frame steps 6, 13 and 17. The request is read with spawn_notify first
-// (acquire), then the fields it publishes, each once per step.
+// Steps 6 (grace timer), 13 (notification pose) and 17 (notification). The
+// request is read with spawn_notify first (acquire), then the fields it
+// publishes, each once per step.
 #include "scene/notification_display.h"
 
 #include "common/notification.h"
@@ -13,11 +14,11 @@ void UpdateNotifyDelay() {
 }
 
 void ApplyNotificationPose() {
-  if (spawn_notify.load(std::memory_order_acquire) && routine == 0) orientation = 2;
+  if (spawn_notify.load(std::memory_order_acquire) && routine == kIdle) orientation = kIdleSetNotify;
 }
 
 bool NotificationInView() {
-  return spawn_notify.load(std::memory_order_acquire) && routine == 0 && IsValidLocation(position);
+  return spawn_notify.load(std::memory_order_acquire) && routine == kIdle && IsValidLocation(position);
 }
 
 void UpdateNotificationSound(bool in_view) {

@@ -3,15 +3,19 @@
 // idle bird.
 #pragma once
 
-// Step 6: with no notification pending, notify_delay runs down by global_time.
+// Step 6 (grace timer): with no notification pending, notify_delay runs down
+// by global_time.
 void UpdateNotifyDelay();
-// Step 13: a pending notification puts an idle bird in idle set 2.
+// Step 13 (notification pose): a pending notification puts an idle bird in
+// kIdleSetNotify.
 void ApplyNotificationPose();
 // Whether a notification is in view this frame: pending, the bird idle, and
 // at a valid location.
 bool NotificationInView();
-// Step 17's drawing, the slot's icon above the bird on the side it faces and
-// the count ("999+" above 999) beside it, is part of the picture (picture.h).
-// Step 17, sound: plays the notification sound on the first frame a
-// notification (with its sound wanted) is in view; re-arms when out of view.
+// The drawing of step 17 (notification), the slot's icon above the bird on the
+// side it faces and the count ("999+" above 999) beside it, is part of the
+// picture (picture.h).
+// The sound of step 17 (notification): plays the notification sound on the
+// first frame a notification (with its sound wanted) is in view; re-arms when
+// out of view.
 void UpdateNotificationSound(bool in_view);

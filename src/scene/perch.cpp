@@ -68,8 +68,8 @@ bool IsValidLocation(vector3f p) {
 }
 
 vector3f PerchPoint(float x, float y, float W, float H, int which) {
-  const float px = (which == 0 || which == 2) ? x + 0.1f * W : x + 0.9f * W - 10.0f * scale;
-  const float py = (which == 0 || which == 1) ? y : y + H + 40.0f;
+  const float px = (which == kUpperLeft || which == kLowerLeft) ? x + 0.1f * W : x + 0.9f * W - 10.0f * scale;
+  const float py = (which == kUpperLeft || which == kUpperRight) ? y : y + H + 40.0f;
   return vector3f(px, py, 0.0f);
 }
 
@@ -81,7 +81,9 @@ bool ValidateWindow(platform::WindowHandle hwnd) {
   float x, y, W, H;
   if (!GetWindowPos(hwnd, x, y, W, H)) return false;
   bool any_valid = false;
-  for (int which = 0; which < 4 && !any_valid; ++which) any_valid = IsValidLocation(PerchPoint(x, y, W, H, which));
+  for (int which = kUpperLeft; which < kPerchCornerCount && !any_valid; ++which) {
+    any_valid = IsValidLocation(PerchPoint(x, y, W, H, which));
+  }
   if (!any_valid) return false;
   if (!(0.0f < y && y < sh && W < sw && -H < sh)) return false;
   const platform::WindowHandle foreground = platform::ForegroundWindow();
@@ -93,13 +95,13 @@ void GenLocation(vector3f& p) {
   if (track_window) {
     float x = 0.0f, y = 0.0f, W = 0.0f, H = 0.0f;
     GetWindowPos(track_window, x, y, W, H);
-    for (int tried = 0; tried < 4; ++tried) {
+    for (int tried = 0; tried < kPerchCornerCount; ++tried) {
       const vector3f candidate = PerchPoint(x, y, W, H, corner);
       if (IsValidLocation(candidate)) {
         p = candidate;
         return;
       }
-      corner = (corner + 1) % 4;
+      corner = (corner + 1) % kPerchCornerCount;
       update_corner = 0.0f;
     }
     track_window = nullptr;

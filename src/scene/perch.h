@@ -19,7 +19,7 @@ bool IsPointInsideWindow(platform::WindowHandle _hWnd, vector3f p);
 float GetGround();
 // 0 <= p.x < sw and ground <= p.y < sh - 0.33 h.
 bool IsValidLocation(vector3f p);
-// Perch point number which (0 to 3, like corner) of the geometry (x, y, W, H).
+// Perch point which (a PerchCorner, like corner) of the geometry (x, y, W, H).
 vector3f PerchPoint(float x, float y, float W, float H, int which);
 // Whether hwnd qualifies as the perch window (shown, on screen, has a valid
 // perch point, not covered at the bird's position by another foreground window).

@@ -1,4 +1,5 @@
-// Frame steps 4 (corner timer) and 9 (window adoption and perch-window check).
+// Steps 4 (clocks), its corner timer, and 9 (perch window): the window's
+// adoption and the perch-window check.
 #include "scene/perch_tracking.h"
 
 #include "scene/behaviour.h"
@@ -11,9 +12,9 @@ namespace {
 
 // Switches to flying (from frame 0) unless the bird already flies.
 void StartFlyingUnlessFlying() {
-  if (routine == 1) return;
+  if (routine == kFlying) return;
   fps = 0.0f;
-  routine = 1;
+  routine = kFlying;
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ void UpdateCornerTimer() {
   update_corner += global_time;
   if (update_corner > 1.0f) {
     update_corner = 0.0f;
-    corner = NextRandom() % 4;
+    corner = NextRandom() % kPerchCornerCount;
   }
 }
 
@@ -33,9 +34,9 @@ void TrackPerchWindow() {
     if (ValidateWindow(foreground)) {
       GetWindowPos(foreground, scene_locals.p_wp.x, scene_locals.p_wp.y, scene_locals.p_wr.x, scene_locals.p_wr.y);
       track_window = foreground;
-      if (routine != 1 && routine != 3) {
+      if (routine != kFlying && routine != kTakingOff) {
         fps = 0.0f;
-        routine = 3;
+        routine = kTakingOff;
       }
       GenLocation(goto_location);
     }

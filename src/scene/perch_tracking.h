@@ -3,10 +3,10 @@
 // the foreground window followed by the check of the perch window.
 #pragma once
 
-// Frame step 4, after the clock: update_corner += global_time; past 1 s it
-// restarts and corner becomes a random value mod 4.
+// Step 4 (clocks), after fps advances: update_corner += global_time; past 1 s
+// it restarts and corner becomes a random PerchCorner.
 void UpdateCornerTimer();
-// Frame step 9: adopt the foreground window when allowed, then drop or follow
-// track_window (moved, resized, or no longer qualifying); remembers its
+// Step 9 (perch window): adopt the foreground window when allowed, then drop or
+// follow track_window (moved, resized, or no longer qualifying); remembers its
 // geometry in scene_locals for the next frame.
 void TrackPerchWindow();

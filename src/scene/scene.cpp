@@ -1,5 +1,5 @@
-// initSC and renderSC: the order of the frame's steps lives here; each step's
-// rules live in its own file.
+// initSC and renderSC: the order of the frame's steps (listed in scene.h)
+// lives here; each step's rules live in its own file.
 #include "scene/scene.h"
 
 #include "render/gl.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-// Step 2: an opaque black surface and the 512 x 512 drawing space.
+// Step 2 (clear): an opaque black surface and the 512 x 512 drawing space.
 void ClearSurface() {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -67,33 +67,33 @@ void initSC() {
 
 void AdvanceScene() {
   StartSceneFrameLocals();
-  ground = GetGround();                  // 3
-  fps += global_time * anim_fps;         // 4
+  ground = GetGround();                  // step 3 (ground)
+  fps += global_time * anim_fps;         // step 4 (clocks)
   UpdateCornerTimer();
-  UpdateIdleTimer();                     // 5
-  UpdateNotifyDelay();                   // 6
-  ReactToPointer();                      // 7
-  ApplyAwayMode();                       // 8
-  TrackPerchWindow();                    // 9
-  const float horiz_d = LiftTarget();    // 10
-  RoutineStep(horiz_d);                  // 11
-  UnliftTarget(horiz_d);                 // 12
-  ApplyNotificationPose();               // 13
-  SelectFrame();                         // 14
-  ClampPosition();                       // 15
+  UpdateIdleTimer();                     // step 5 (idle timer)
+  UpdateNotifyDelay();                   // step 6 (grace timer)
+  ReactToPointer();                      // step 7 (pointer)
+  ApplyAwayMode();                       // step 8 (away mode)
+  TrackPerchWindow();                    // step 9 (perch window)
+  const float horiz_d = LiftTarget();    // step 10 (lift)
+  RoutineStep(horiz_d);                  // step 11 (routine)
+  UnliftTarget(horiz_d);                 // step 12 (unlift)
+  ApplyNotificationPose();               // step 13 (notification pose)
+  SelectFrame();                         // step 14 (frame selection)
+  ClampPosition();                       // step 15 (clamps)
 }
 
 void DrawBird() { DrawPicture(ScenePicture(false)); }
 
 void renderSC() {
-  GetDesktopResolution(sw, sh);          // 1
-  ClearSurface();                        // 2
-  AdvanceScene();                        // 3 to 15
+  GetDesktopResolution(sw, sh);          // step 1 (screen size)
+  ClearSurface();                        // step 2 (clear)
+  AdvanceScene();                        // steps 3 (ground) to 15 (clamps)
   const bool in_view = NotificationInView();
   const PictureKey picture = ScenePicture(in_view);
-  DrawPicture(picture);                  // 16, 17
+  DrawPicture(picture);                  // steps 16 (bird) and 17 (notification)
   UpdateNotificationSound(in_view);
-  glFlush();                             // 18
+  glFlush();                             // step 18 (flush and frame time)
   GetGlobalTime(global_time);
   const PixelBox box = PictureBox(picture);
   shown_picture = {picture, box, box, true};
@@ -125,4 +125,4 @@ ScenePass PassSC() {
   return pass;
 }
 
-float StillSecondsToNextPicture() { return routine == 0 ? SecondsToNextFrameIndexAfter(global_time) : -1.0f; }
+float StillSecondsToNextPicture() { return routine == kIdle ? SecondsToNextFrameIndexAfter(global_time) : -1.0f; }

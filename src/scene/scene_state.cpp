@@ -19,13 +19,13 @@
   X(vector3f, goto_location, vector3f())                      \
   X(vector3f, direction, vector3f())                          \
   X(vector3f, force, vector3f())                              \
-  X(int, routine, 1)                                          \
+  X(int, routine, kFlying)                                    \
   X(float, fps, 0.0f)                                         \
   X(float, anim_fps, 25.0f)                                   \
   X(float, global_time, 0.0f)                                 \
   X(float, ground, 0.0f)                                      \
   X(platform::WindowHandle, track_window, nullptr)            \
-  X(int, corner, 0)                                           \
+  X(int, corner, kUpperLeft)                                  \
   X(float, update_corner, 0.0f)                               \
   X(bool, lock_window, true)                                  \
   X(bool, mouse_on_window, false)                             \
@@ -35,7 +35,7 @@
 WC_SCENE_GLOBALS(WC_DEFINE_GLOBAL)
 #undef WC_DEFINE_GLOBAL
 
-int orientation = NextRandom() % 3;  // a pseudo-random first set, drawn before main
+int orientation = NextRandom() % kIdleSetCount;  // a pseudo-random first set, drawn before main
 
 void ResetSceneState() {
   ResetNotificationRequest();
@@ -43,5 +43,5 @@ void ResetSceneState() {
 #define WC_RESET_GLOBAL(type, name, initial) name = initial;
   WC_SCENE_GLOBALS(WC_RESET_GLOBAL)
 #undef WC_RESET_GLOBAL
-  orientation = 0;
+  orientation = kIdleSetA;
 }

@@ -20,11 +20,11 @@ namespace {
 
 // Every key the program reads. A key outside this list is reported, since it
 // is most likely a typing error that silently leaves a default in force.
-const char* const kKnownKeys[] = {
-    "mail_inbox_address",  "mail_feed_address",     "mail_domain", "portal_base_address",
-    "hook_mail_wait_ms",   "hook_portal_wait_ms",   "hook_poll_interval_ms",
-    "max_fps",             "hook_frame_statistics", "hook_polling",          "log",
-};
+#define WC_KEY_OF_TEXT_SETTING(accessor, key, fallback) key,
+#define WC_KEY_OF_INT_SETTING(accessor, key, fallback, least) key,
+const char* const kKnownKeys[] = {WC_BUILD_SETTINGS(WC_KEY_OF_TEXT_SETTING, WC_KEY_OF_INT_SETTING)};
+#undef WC_KEY_OF_TEXT_SETTING
+#undef WC_KEY_OF_INT_SETTING
 
 struct Table {
   std::mutex mutex;
@@ -175,6 +175,9 @@ std::vector<std::string> TakeBuildSettingsReports() {
   return reports;
 }
 
+namespace {
+
+// The value of key, or fallback when the file does not set it.
 std::string BuildSetting(const char* key, const char* fallback) {
   Table& table = TheTable();
   std::unique_lock<std::mutex> lock(table.mutex);
@@ -187,25 +190,27 @@ std::string BuildSetting(const char* key, const char* fallback) {
   return it == table.values.end() ? std::string(fallback) : it->second;
 }
 
-int BuildSettingInt(const char* key, int fallback) {
+// The value of key as a decimal int, or fallback when unset, not a number or
+// below least.
+int BuildSettingInt(const char* key, int fallback, int least) {
   const std::string text = BuildSetting(key, "");
   if (text.empty()) return fallback;
   errno = 0;
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) return fallback;
+  if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX || value < least) return fallback;
   return static_cast<int>(value);
 }
 
-std::string MailInboxAddress() { return BuildSetting("mail_inbox_address", "https://mail.google.com/mail/"); }
+}  // namespace
 
-std::string MailFeedAddress() {
-  return BuildSetting("mail_feed_address", "https://mail.google.com/mail/feed/atom");
-}
-
-std::string MailDomain() { return BuildSetting("mail_domain", "@gmail.com"); }
-
-std::string PortalBaseAddress() { return BuildSetting("portal_base_address", ""); }
+#define WC_DEFINE_TEXT_SETTING(accessor, key, fallback) \
+  std::string accessor() { return BuildSetting(key, fallback); }
+#define WC_DEFINE_INT_SETTING(accessor, key, fallback, least) \
+  int accessor() { return BuildSettingInt(key, fallback, least); }
+WC_BUILD_SETTINGS(WC_DEFINE_TEXT_SETTING, WC_DEFINE_INT_SETTING)
+#undef WC_DEFINE_TEXT_SETTING
+#undef WC_DEFINE_INT_SETTING
 
 std::string PortalFeedAddress() {
   std::string base = PortalBaseAddress();

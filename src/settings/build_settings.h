@@ -6,12 +6,12 @@
 // allowed) or UTF-16 with its byte-order mark; blank lines and lines starting
 // with '#' are ignored, spaces around key and value are trimmed, a '#' after
 // white space starts a comment, one pair of quotes around a value is removed,
-// and a later line wins over an earlier one. To add a setting, pick a key,
-// add it to the known keys in build_settings.cpp (others are reported) and
-// read it with BuildSetting/BuildSettingInt where it is used, giving its
-// default there.
+// and a later line wins over an earlier one. A key outside the table below is
+// reported. To add a setting, add its row: the accessor, the known key and
+// the default come from it.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -27,22 +27,45 @@ void LoadBuildSettings(const std::string& path = kBuildSettingsFile);
 // afterwards until the next load.
 std::vector<std::string> TakeBuildSettingsReports();
 
-// The value of key, or fallback when the file does not set it.
-std::string BuildSetting(const char* key, const char* fallback);
-// The value of key as a decimal int, or fallback when unset or not a number.
-int BuildSettingInt(const char* key, int fallback);
+// Every key, one row each, with the accessor that reads it and its default:
+//   TEXT(accessor, key, default): the value as written.
+//   INT(accessor, key, default, least): a decimal int; a value that is unset,
+//     not a number or below least reads as the default.
+// The accessor is the key in CamelCase ("Setting" added to a one-word key).
+//   mail_inbox_address     the mail service's web inbox, opened by a click on
+//                          a mail notification
+//   mail_feed_address      the unread-count feed (HTTPS, or an imaps:// server
+//                          whose INBOX the downloader counts), result file "atom"
+//   mail_domain            the domain of the mail addresses: the account
+//                          dialog's label, and what completes a user name for
+//                          an IMAP login
+//   portal_base_address    the portal's home page; empty when the build has no
+//                          portal, in which case the portal check is skipped
+//   hook_mail_wait_ms,     how long the program waits for the downloader, per
+//   hook_portal_wait_ms    feed (tests shorten it)
+//   hook_poll_interval_ms  the pause between two polling cycles
+//   max_fps                the frame loop's rate cap; 0 switches it off
+//   hook_frame_statistics  not 0: the frame loop publishes its statistics
+//   hook_polling           0: the polling thread is not started
+//   log                    1: diagnostics go to the log file
+#define WC_BUILD_SETTINGS(TEXT, INT)                                                   \
+  TEXT(MailInboxAddress, "mail_inbox_address", "https://mail.google.com/mail/")        \
+  TEXT(MailFeedAddress, "mail_feed_address", "https://mail.google.com/mail/feed/atom") \
+  TEXT(MailDomain, "mail_domain", "@gmail.com")                                        \
+  TEXT(PortalBaseAddress, "portal_base_address", "")                                   \
+  INT(HookMailWaitMs, "hook_mail_wait_ms", 9000, 1)                                    \
+  INT(HookPortalWaitMs, "hook_portal_wait_ms", 19000, 1)                               \
+  INT(HookPollIntervalMs, "hook_poll_interval_ms", 20000, 1)                           \
+  INT(MaxFps, "max_fps", 60, 0)                                                        \
+  INT(HookFrameStatistics, "hook_frame_statistics", 0, INT_MIN)                        \
+  INT(HookPolling, "hook_polling", 1, INT_MIN)                                         \
+  INT(LogSetting, "log", 0, INT_MIN)
 
-// The mail service's web inbox, opened by a click on a mail notification.
-std::string MailInboxAddress();
-// The mail service's unread-count feed (HTTPS, or an imaps:// server whose
-// INBOX the downloader counts), result file "atom".
-std::string MailFeedAddress();
-// The domain of the mail addresses, "@gmail.com" unless "mail_domain" names
-// another: the account dialog's label, and what completes a user name for
-// an IMAP login.
-std::string MailDomain();
-// The portal's base address (its home page); empty when the build has no
-// portal, in which case the portal check is skipped.
-std::string PortalBaseAddress();
+#define WC_DECLARE_TEXT_SETTING(accessor, key, fallback) std::string accessor();
+#define WC_DECLARE_INT_SETTING(accessor, key, fallback, least) int accessor();
+WC_BUILD_SETTINGS(WC_DECLARE_TEXT_SETTING, WC_DECLARE_INT_SETTING)
+#undef WC_DECLARE_TEXT_SETTING
+#undef WC_DECLARE_INT_SETTING
+
 // The portal's site feed: the base address with "/chat/rss/site.php".
 std::string PortalFeedAddress();

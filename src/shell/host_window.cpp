@@ -133,7 +133,7 @@ int RunFrameLoop() {
 int WinMain(void*, void*, char*, int) {
   surface_built = false;
   surface_released = false;
-  publish_frames = BuildSettingInt("hook_frame_statistics", 0) != 0;
+  publish_frames = HookFrameStatistics() != 0;
   passes = 0;
   frames_drawn = 0;
   pointer_seen = false;
@@ -175,6 +175,6 @@ int WinMain(void*, void*, char*, int) {
   SetModalFramePass(ModalFramePass, max_fps > 0 ? 1000u / static_cast<uint32_t>(max_fps) : 10u);
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
-  if (BuildSettingInt("hook_polling", 1) != 0) check_mail_thread.start();
+  if (HookPolling() != 0) check_mail_thread.start();
   return RunFrameLoop();
 }

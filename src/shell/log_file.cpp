@@ -50,5 +50,5 @@ void WriteLogLine(const char* line) {
 }
 
 void StartLogFileIfAsked() {
-  if (BuildSettingInt("log", 0) == 1) SetDiagnosticSink(WriteLogLine);
+  if (LogSetting() == 1) SetDiagnosticSink(WriteLogLine);
 }

@@ -81,8 +81,7 @@ bool RunProgram(int argn, char** args) {
   ReadPermanent();
   ReadSettings();
   SetCheckStatusSink(UpdateNotifyIconData);
-  max_fps = BuildSettingInt("max_fps", 60);
-  if (max_fps < 0) max_fps = 60;
+  max_fps = MaxFps();
 
   GetDesktopResolution(sw, sh);
   ComputeWindowSize(sw, sh, scale, &w, &h);

@@ -50,19 +50,19 @@ TEST(Dynstr, FormatsIntoOneSharedBuffer) {
   char* second = dynstr("%s_info", "x");
   EXPECT_EQ(first, second);
   EXPECT_STREQ(first, "x_info");
-  EXPECT_EQ(second, __stream_buff);
+  EXPECT_EQ(second, stream_buff);
 }
 
 TEST(Dynstr, ClearsTheBufferAndCutsLongOutput) {
   dynstr("%s", std::string(400, 'a').c_str());
   dynstr("b");
   // Everything after the new text is zero again.
-  for (size_t i = 1; i < sizeof(__stream_buff); ++i) ASSERT_EQ(__stream_buff[i], 0) << i;
+  for (size_t i = 1; i < sizeof(stream_buff); ++i) ASSERT_EQ(stream_buff[i], 0) << i;
 
   const std::string long_text(2000, 'z');
   char* cut = dynstr("%s", long_text.c_str());
-  EXPECT_EQ(std::strlen(cut), sizeof(__stream_buff) - 1);
-  EXPECT_EQ(cut[sizeof(__stream_buff) - 1], '\0');
+  EXPECT_EQ(std::strlen(cut), sizeof(stream_buff) - 1);
+  EXPECT_EQ(cut[sizeof(stream_buff) - 1], '\0');
 }
 
 }  // namespace

@@ -46,13 +46,14 @@ struct Drawn {
 struct Pose {
   int routine, orientation, frames;
 };
-const Pose kPoses[] = {{0, 0, 162}, {0, 1, 162}, {0, 2, 162}, {1, 0, 20}, {1, 1, 20}, {3, 0, 10}};
+const Pose kPoses[] = {{kIdle, kIdleSetA, 162},  {kIdle, kIdleSetB, 162}, {kIdle, kIdleSetNotify, 162},
+                       {kFlying, kFarSet, 20},    {kFlying, kNearSet, 20}, {kTakingOff, kIdleSetA, 10}};
 
 // The bird's frames as textures of their own, uploaded whole (the scene
 // keeps them packed).
 void UploadEveryFrame() {
   char key[64];
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kIdleSetCount; ++i)
     for (int k = 0; k < 162; ++k) {
       std::snprintf(key, sizeof key, "Data/Idle/%d/%d.png", i + 1, k + 1);
       ASSERT_TRUE(LoadTexture(&idle[i][k], key, false, false)) << key;

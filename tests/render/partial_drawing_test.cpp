@@ -102,7 +102,7 @@ std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
   ForgetTextureNames();
   Textures_db = Database(WC_BUILT_PACK);
   SeedSceneRandom();
-  orientation = 1;
+  orientation = kIdleSetB;
   sw = 1600, sh = 900, w = h = 461;
   platform::CreateSurface(w, h);
   resizeSC(w, h);

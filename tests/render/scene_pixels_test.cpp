@@ -88,16 +88,18 @@ TEST_F(ScenePixelsTest, EachStateShowsItsFrameMirroredAndShiftedByTrim) {
     float shift_x, shift_y;  // the quad's centre minus (256, 256), in drawing units
   };
   const Case cases[] = {
-      {"flying, fps 19.5 wraps to frame 0 (far from the target: far set)", 1, 19.5f, 2, -1, FlyColour(0, 0), -32, 0},
-      {"flying with idle set 2 left over uses the near set", 1, 12.9f, 2, -1, FlyColour(1, 12), -32, 0},
-      {"flying, fps 12.9 is frame 12 of the far set", 1, 12.9f, 0, -1, FlyColour(0, 12), -32, 0},
-      {"flying facing right", 1, 12.9f, 0, 1, FlyColour(0, 12), 32, 0},
-      {"landing, fps 0 is the last take-off frame", 2, 0.0f, 0, -1, LandColour(9), -32, -8.96f},
-      {"landing, fps 9 is the first", 2, 9.0f, 0, -1, LandColour(0), -32, -8.96f},
-      {"taking off, fps 3.7 is frame 3", 3, 3.7f, 0, -1, LandColour(3), -32, -8.96f},
-      {"idle set 2, fps 161 is its last frame", 0, 161.0f, 2, -1, IdleColour(2, 161), 43.52f, 0},
-      {"idle set 2 facing right", 0, 40.0f, 2, 1, IdleColour(2, 40), -43.52f, 0},
-      {"idle set 1 is not shifted", 0, 40.0f, 1, -1, IdleColour(1, 40), 0, 0},
+      {"flying, fps 19.5 wraps to frame 0 (far from the target: far set)", kFlying, 19.5f, kIdleSetNotify, -1,
+       FlyColour(0, 0), -32, 0},
+      {"flying with idle set 2 left over uses the near set", kFlying, 12.9f, kIdleSetNotify, -1, FlyColour(1, 12), -32,
+       0},
+      {"flying, fps 12.9 is frame 12 of the far set", kFlying, 12.9f, kFarSet, -1, FlyColour(0, 12), -32, 0},
+      {"flying facing right", kFlying, 12.9f, kFarSet, 1, FlyColour(0, 12), 32, 0},
+      {"landing, fps 0 is the last take-off frame", kLanding, 0.0f, kIdleSetA, -1, LandColour(9), -32, -8.96f},
+      {"landing, fps 9 is the first", kLanding, 9.0f, kIdleSetA, -1, LandColour(0), -32, -8.96f},
+      {"taking off, fps 3.7 is frame 3", kTakingOff, 3.7f, kIdleSetA, -1, LandColour(3), -32, -8.96f},
+      {"idle set 2, fps 161 is its last frame", kIdle, 161.0f, kIdleSetNotify, -1, IdleColour(2, 161), 43.52f, 0},
+      {"idle set 2 facing right", kIdle, 40.0f, kIdleSetNotify, 1, IdleColour(2, 40), -43.52f, 0},
+      {"idle set 1 is not shifted", kIdle, 40.0f, kIdleSetB, -1, IdleColour(1, 40), 0, 0},
   };
   for (const Case& c : cases) {
     Draw(c.routine, c.fps, c.orientation, c.direction_x);
@@ -134,7 +136,7 @@ TEST_F(ScenePixelsTest, NotificationIconAndCountSitOnTheSideTheBirdFaces) {
     notify_value = 7;
     spawn_notify_sound = false;
     spawn_notify = true;
-    Draw(0, 40, 2, c.direction_x);
+    Draw(kIdle, 40, kIdleSetNotify, c.direction_x);
     EXPECT_EQ(At(c.icon_x - 40, 345.6f + 40), IconColour(3)) << c.direction_x;
     EXPECT_EQ(At(c.icon_x + 40, 345.6f - 40), IconColour(3)) << c.direction_x;
     EXPECT_NE(At(c.icon_x - 47, 345.6f + 40), IconColour(3)) << c.direction_x;
@@ -149,7 +151,7 @@ TEST_F(ScenePixelsTest, ACountAbove999ReadsAsFourGlyphs) {
   notify_value = 1000;
   spawn_notify_sound = false;
   spawn_notify = true;
-  Draw(0, 40, 2, -1);
+  Draw(kIdle, 40, kIdleSetNotify, -1);
   // "999+" centred on 211: pens 14.60625 apart from 211 - 2 * 14.60625.
   const float first = 211 - 2 * 14.60625f;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(At(first + i * 14.60625f - 4, 345), CellColour(9, 1)) << i;
@@ -157,11 +159,11 @@ TEST_F(ScenePixelsTest, ACountAbove999ReadsAsFourGlyphs) {
 }
 
 TEST_F(ScenePixelsTest, NoIconWithoutANotificationOrWhileFlying) {
-  Draw(0, 40, 2, -1);
+  Draw(kIdle, 40, kIdleSetNotify, -1);
   EXPECT_EQ(At(204.8f - 40, 345.6f + 40), IdleColour(2, 40));
   spawn_notify_sound = false;
   spawn_notify = true;
-  Draw(1, 5, 0, -1);
+  Draw(kFlying, 5, kFarSet, -1);
   EXPECT_EQ(At(204.8f - 40, 345.6f + 40), FlyColour(0, 5));
 }
 
@@ -172,12 +174,12 @@ TEST_F(ScenePixelsTest, AFrameAllocatesNothing) {
     float fps;
     bool notification;
   };
-  for (const Case& c : {Case{"idle", 0, 40, false}, Case{"flying", 1, 12.9f, false},
-                        Case{"landing", 2, 3, false}, Case{"notification", 0, 40, true}}) {
+  for (const Case& c : {Case{"idle", kIdle, 40, false}, Case{"flying", kFlying, 12.9f, false},
+                        Case{"landing", kLanding, 3, false}, Case{"notification", kIdle, 40, true}}) {
     spawn_notify_sound = true;
     notify_value = 1234;
     spawn_notify = c.notification;
-    Draw(c.routine, c.fps, 1, -1);  // the first frame in view records its sound
+    Draw(c.routine, c.fps, kIdleSetB, -1);  // the first frame in view records its sound
     const uint64_t before = NewCount();
     for (int i = 0; i < 3; ++i) {
       renderSC();

@@ -34,11 +34,11 @@ TEST_F(Away, FirstFlightComesInFromAboveTheTopRightCorner) {
   ground = 40.0f;
   GenLocation(goto_location);
   const vector3f target = goto_location;
-  EXPECT_EQ(routine, 1);
-  ASSERT_TRUE(RunUntil([] { return routine == 2; }));
+  EXPECT_EQ(routine, kFlying);
+  ASSERT_TRUE(RunUntil([] { return routine == kLanding; }));
   EXPECT_EQ(position, target);
   EXPECT_EQ(direction.x, position.x < 800 ? 1.0f : 0.0f);
-  ASSERT_TRUE(RunUntil([] { return routine == 0; }));
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle; }));
   Frame();
   EXPECT_EQ(position.y, 40.0f);  // idle on the ground line
 }
@@ -47,7 +47,7 @@ TEST_F(Away, AwayModeSendsTheBirdOffAndParksIt) {
   IdleAt(vector3f(600, 40, 0));
   take_off = true;
   Frame();
-  EXPECT_EQ(routine, 3);
+  EXPECT_EQ(routine, kTakingOff);
   EXPECT_EQ(goto_location, AwayPoint());
   ASSERT_TRUE(RunUntil([this] { return Sleeps() > 0; }));
   EXPECT_LT(magnitude(position, AwayPoint()), 20.0f);
@@ -75,11 +75,11 @@ TEST_F(Away, NotificationBringsAParkedBirdBack) {
   spawn_notify = true;
   const int sleeps = Sleeps();
   // It lands at the away point, plays one idle cycle there, then returns.
-  ASSERT_TRUE(RunUntil([] { return routine == 0; }, 100));
-  ASSERT_TRUE(RunUntil([] { return routine == 3; }, 400));
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle; }, 100));
+  ASSERT_TRUE(RunUntil([] { return routine == kTakingOff; }, 400));
   EXPECT_EQ(Sleeps(), sleeps);
   EXPECT_EQ(goto_location.y, 40.0f);
-  ASSERT_TRUE(RunUntil([] { return routine == 0 && IsValidLocation(position); }));
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle && IsValidLocation(position); }));
   EXPECT_EQ(Sleeps(), sleeps);
 }
 
@@ -88,13 +88,13 @@ TEST_F(Away, SwitchingAwayModeOffReturnsTheBird) {
   take_off = true;
   ASSERT_TRUE(RunUntil([this] { return Sleeps() > 0; }));
   take_off = false;
-  ASSERT_TRUE(RunUntil([] { return routine == 0 && IsValidLocation(position); }));
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle && IsValidLocation(position); }));
 }
 
 TEST_F(Away, FlightToTheAwayPointIgnoresTheGroundLine) {
   position = vector3f(1000, 300, 0);
   goto_location = AwayPoint();
-  routine = 1;
+  routine = kFlying;
   fps = 13.0f;
   ground = 40.0f;
   const float horiz_d = LiftTarget();
@@ -107,7 +107,7 @@ TEST_F(Away, AwayModeIsSuspendedWhileANotificationIsPending) {
   take_off = true;
   spawn_notify = true;
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_EQ(routine, 0);
+  EXPECT_EQ(routine, kIdle);
   EXPECT_EQ(position, vector3f(600, 40, 0));
   EXPECT_EQ(Sleeps(), 0);
 }

@@ -30,14 +30,14 @@ TEST_F(Behaviour, EndOfIdlePeriodNearPerchStaysOrFliesAway) {
     UpdateIdleTimer();
     EXPECT_GE(scene_locals.change_routine, 15.0f);
     EXPECT_LE(scene_locals.change_routine, 40.0f);
-    if (routine == 0) {
+    if (routine == kIdle) {
       ++stayed;
       EXPECT_TRUE(lock_window);
       EXPECT_EQ(track_window, sim::Handle(1));
       EXPECT_EQ(goto_location, vector3f(268, 570, 0));
     } else {
       ++flew_away;
-      EXPECT_EQ(routine, 3);
+      EXPECT_EQ(routine, kTakingOff);
       EXPECT_EQ(fps, 0.0f);
       EXPECT_FALSE(lock_window);
       EXPECT_EQ(track_window, nullptr);
@@ -60,7 +60,7 @@ TEST_F(Behaviour, EndOfIdlePeriodNeverFliesAwayWithANotificationPending) {
     scene_locals.change_routine = 0.01f;
     global_time = 0.02f;
     UpdateIdleTimer();
-    EXPECT_EQ(routine, 0) << seed;
+    EXPECT_EQ(routine, kIdle) << seed;
     EXPECT_EQ(goto_location, vector3f(268, 570, 0));
   }
   UnfixSceneSeed();
@@ -72,7 +72,7 @@ TEST_F(Behaviour, EndOfIdlePeriodFarFromTheNewPerchTakesOff) {
   scene_locals.change_routine = 0.01f;
   global_time = 0.02f;
   UpdateIdleTimer();
-  EXPECT_EQ(routine, 3);
+  EXPECT_EQ(routine, kTakingOff);
   EXPECT_EQ(fps, 0.0f);
   EXPECT_EQ(track_window, nullptr);
   // Either a ground point at least 256 px away, or the away point.
@@ -84,7 +84,7 @@ TEST_F(Behaviour, EndOfIdlePeriodFarFromTheNewPerchTakesOff) {
 
 TEST_F(Behaviour, IdlePeriodIsRedrawnEveryFrameWhileAirborne) {
   StartSceneFrameLocals();
-  for (int r : {1, 2, 3}) {
+  for (int r : {kFlying, kLanding, kTakingOff}) {
     routine = r;
     scene_locals.change_routine = 0.1f;
     global_time = 0.25f;
@@ -100,7 +100,7 @@ TEST_F(Behaviour, PointerScaresAnIdleOrLandingBirdOnly) {
   struct Case {
     int routine;
     bool flees;
-  } cases[] = {{0, true}, {2, true}, {1, false}, {3, false}};
+  } cases[] = {{kIdle, true}, {kLanding, true}, {kFlying, false}, {kTakingOff, false}};
   for (const Case& c : cases) {
     ground = 40.0f;
     position = vector3f(800, 40, 0);
@@ -112,7 +112,7 @@ TEST_F(Behaviour, PointerScaresAnIdleOrLandingBirdOnly) {
     ReactToPointer();
     EXPECT_FALSE(mouse_on_window);
     if (c.flees) {
-      EXPECT_EQ(routine, 3);
+      EXPECT_EQ(routine, kTakingOff);
       EXPECT_EQ(fps, 0.0f);
       EXPECT_EQ(track_window, nullptr);
       EXPECT_EQ(goto_location.y, 40.0f);
@@ -130,7 +130,7 @@ TEST_F(Behaviour, PoweredFlightTowardTheLiftedGroundTarget) {
   ground = 40.0f;
   position = vector3f(800, 40, 0);
   goto_location = vector3f(300, 40, 0);
-  routine = 1;
+  routine = kFlying;
   fps = 13.0f;
   global_time = 0.02f;
   const float horiz_d = LiftTarget();
@@ -144,7 +144,7 @@ TEST_F(Behaviour, PoweredFlightTowardTheLiftedGroundTarget) {
   EXPECT_NEAR(position.x, 800.0f - 163.83f * 0.03f, 1e-2);
   UnliftTarget(horiz_d);
   EXPECT_FLOAT_EQ(goto_location.y, 40.0f);
-  EXPECT_EQ(routine, 1);
+  EXPECT_EQ(routine, kFlying);
   EXPECT_NE(force, vector3f());  // kept while flying
 }
 
@@ -154,7 +154,7 @@ TEST_F(Behaviour, UnpoweredFrameFallsUnderGravity) {
     position = vector3f(800, 400, 0);
     goto_location = vector3f(300, 40, 0);
     force = vector3f();
-    routine = 1;
+    routine = kFlying;
     fps = 5.0f;
     global_time = 0.03f;
     const float horiz_d = LiftTarget();
@@ -182,12 +182,12 @@ TEST_F(Behaviour, ArrivalLandsExactlyOnTheTargetFacingTheMiddle) {
     position = vector3f(c.x + 5, 52, 0);
     goto_location = vector3f(c.x, 40, 0);
     direction = vector3f(-0.5f, -0.5f, 0);
-    routine = 1;
+    routine = kFlying;
     fps = 8.0f;
     const float horiz_d = LiftTarget();
     RoutineStep(horiz_d);
     UnliftTarget(horiz_d);
-    EXPECT_EQ(routine, 2);
+    EXPECT_EQ(routine, kLanding);
     EXPECT_EQ(fps, 0.0f);
     EXPECT_EQ(position, vector3f(c.x, 40, 0));
     EXPECT_EQ(goto_location, vector3f(c.x, 40, 0));
@@ -199,13 +199,13 @@ TEST_F(Behaviour, ArrivalLandsExactlyOnTheTargetFacingTheMiddle) {
 TEST_F(Behaviour, TakeOffEndsInFlightAtFrameFourteenWithTheNearSet) {
   position = vector3f(800, 40, 0);
   goto_location = vector3f(300, 40, 0);
-  routine = 3;
-  orientation = 2;
+  routine = kTakingOff;
+  orientation = kIdleSetNotify;
   fps = 9.5f;
   RoutineStep(0.0f);
-  EXPECT_EQ(routine, 1);
+  EXPECT_EQ(routine, kFlying);
   EXPECT_EQ(fps, 14.0f);
-  EXPECT_EQ(orientation, 1);
+  EXPECT_EQ(orientation, kNearSet);
   EXPECT_EQ(anim_fps, 20.0f);
   EXPECT_LT(direction.x, 0.0f);  // heading toward the target, to the left
 }
@@ -215,12 +215,13 @@ TEST_F(Behaviour, FlySetFollowsTheDistanceFromFrameSeventeen) {
     float fps;
     float target_x;
     int orientation;
-  } cases[] = {{16.9f, 300, 1}, {17.0f, 300, 0}, {17.0f, 600, 1}, {18.0f, 544, 0}, {18.0f, 545, 1}};
+  } cases[] = {{16.9f, 300, kNearSet}, {17.0f, 300, kFarSet}, {17.0f, 600, kNearSet}, {18.0f, 544, kFarSet},
+               {18.0f, 545, kNearSet}};
   for (const Case& c : cases) {
     position = vector3f(800, 300, 0);
     goto_location = vector3f(c.target_x, 300, 0);
-    routine = 1;
-    orientation = 1;
+    routine = kFlying;
+    orientation = kNearSet;
     fps = c.fps;
     RoutineStep(LiftTarget());
     EXPECT_EQ(orientation, c.orientation) << c.fps << " " << c.target_x;
@@ -228,13 +229,13 @@ TEST_F(Behaviour, FlySetFollowsTheDistanceFromFrameSeventeen) {
 }
 
 TEST_F(Behaviour, LandingDrawsTheIdleSetAndEndsIdle) {
-  routine = 2;
+  routine = kLanding;
   fps = 9.5f;
   RoutineStep(0.0f);
-  EXPECT_EQ(routine, 0);
+  EXPECT_EQ(routine, kIdle);
   EXPECT_EQ(fps, 0.0f);
-  EXPECT_GE(orientation, 0);
-  EXPECT_LE(orientation, 2);
+  EXPECT_GE(orientation, kIdleSetA);
+  EXPECT_LE(orientation, kIdleSetNotify);
   EXPECT_EQ(anim_fps, 20.0f);
 }
 
@@ -247,7 +248,7 @@ TEST_F(Behaviour, IdleCycleAtAnInvalidPlaceTakesOffUnlessAway) {
     RoutineStep(0.0f);
     EXPECT_EQ(fps, 0.0f);
     EXPECT_TRUE(lock_window);
-    EXPECT_EQ(routine, away ? 0 : 3) << away;
+    EXPECT_EQ(routine, away ? kIdle : kTakingOff) << away;
     if (!away) {
       EXPECT_EQ(goto_location.y, 40.0f);
     }
@@ -262,11 +263,11 @@ TEST_F(Behaviour, PositionClamps) {
     float y;
     float clamped;
   } cases[] = {
-      {0, false, 100.0f, 40.0f},    // idle on the ground line
-      {0, false, 950.0f, 950.0f},   // idle above the screen (the away point)
-      {0, true, 300.0f, 300.0f},    // idle on a window
-      {1, false, -3.0f, 0.0f},      // below the screen's bottom
-      {1, false, 100.0f, 100.0f},
+      {kIdle, false, 100.0f, 40.0f},    // idle on the ground line
+      {kIdle, false, 950.0f, 950.0f},   // idle above the screen (the away point)
+      {kIdle, true, 300.0f, 300.0f},    // idle on a window
+      {kFlying, false, -3.0f, 0.0f},    // below the screen's bottom
+      {kFlying, false, 100.0f, 100.0f},
   };
   for (const Case& c : cases) {
     routine = c.routine;

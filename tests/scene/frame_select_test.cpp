@@ -37,20 +37,21 @@ const vector3f kLandTrim(-0.125f, -0.035f, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FrameSelection,
-    ::testing::Values(SelectCase{0, 1, 16.2f, 16.2f, "Data/Idle/2/17.png", kNoTrim},
-                      SelectCase{0, 0, 0.0f, 0.0f, "Data/Idle/1/1.png", kNoTrim},
-                      SelectCase{0, 2, 161.0f, 161.0f, "Data/Idle/3/162.png", kNotifyTrim},
-                      SelectCase{0, 2, 161.5f, 0.5f, "Data/Idle/3/1.png", kNotifyTrim},
-                      SelectCase{1, 0, 19.5f, 0.5f, "Data/Fly/1/1.png", kFlyTrim},
-                      SelectCase{1, 1, 12.9f, 12.9f, "Data/Fly/2/13.png", kFlyTrim},
-                      SelectCase{1, 0, 19.0f, 19.0f, "Data/Fly/1/20.png", kFlyTrim},
-                      SelectCase{1, 0, 38.5f, 0.5f, "Data/Fly/1/1.png", kFlyTrim},
-                      SelectCase{1, 2, 3.0f, 3.0f, "Data/Fly/2/4.png", kFlyTrim},  // idle set left over
-                      SelectCase{3, 1, 3.7f, 3.7f, "Data/Land/4.png", kLandTrim},
-                      SelectCase{3, 1, 9.5f, 0.5f, "Data/Land/1.png", kLandTrim},
-                      SelectCase{2, 0, 0.0f, 0.0f, "Data/Land/10.png", kLandTrim},
-                      SelectCase{2, 0, 9.0f, 9.0f, "Data/Land/1.png", kLandTrim},
-                      SelectCase{2, 0, 4.2f, 4.2f, "Data/Land/6.png", kLandTrim}));
+    ::testing::Values(SelectCase{kIdle, kIdleSetB, 16.2f, 16.2f, "Data/Idle/2/17.png", kNoTrim},
+                      SelectCase{kIdle, kIdleSetA, 0.0f, 0.0f, "Data/Idle/1/1.png", kNoTrim},
+                      SelectCase{kIdle, kIdleSetNotify, 161.0f, 161.0f, "Data/Idle/3/162.png", kNotifyTrim},
+                      SelectCase{kIdle, kIdleSetNotify, 161.5f, 0.5f, "Data/Idle/3/1.png", kNotifyTrim},
+                      SelectCase{kFlying, kFarSet, 19.5f, 0.5f, "Data/Fly/1/1.png", kFlyTrim},
+                      SelectCase{kFlying, kNearSet, 12.9f, 12.9f, "Data/Fly/2/13.png", kFlyTrim},
+                      SelectCase{kFlying, kFarSet, 19.0f, 19.0f, "Data/Fly/1/20.png", kFlyTrim},
+                      SelectCase{kFlying, kFarSet, 38.5f, 0.5f, "Data/Fly/1/1.png", kFlyTrim},
+                      // an idle set left over flies the near set
+                      SelectCase{kFlying, kIdleSetNotify, 3.0f, 3.0f, "Data/Fly/2/4.png", kFlyTrim},
+                      SelectCase{kTakingOff, kNearSet, 3.7f, 3.7f, "Data/Land/4.png", kLandTrim},
+                      SelectCase{kTakingOff, kNearSet, 9.5f, 0.5f, "Data/Land/1.png", kLandTrim},
+                      SelectCase{kLanding, kIdleSetA, 0.0f, 0.0f, "Data/Land/10.png", kLandTrim},
+                      SelectCase{kLanding, kIdleSetA, 9.0f, 9.0f, "Data/Land/1.png", kLandTrim},
+                      SelectCase{kLanding, kIdleSetA, 4.2f, 4.2f, "Data/Land/6.png", kLandTrim}));
 
 TEST(FrameSelectionTables, ChosenEntryIsTheTextureShown) {
   idle[1][16] = 77;
@@ -60,7 +61,10 @@ TEST(FrameSelectionTables, ChosenEntryIsTheTextureShown) {
     int routine, orientation;
     float fps;
     GLuint texture;
-  } cases[] = {{0, 1, 16.5f, 77}, {1, 1, 12.0f, 78}, {2, 0, 0.0f, 79}, {3, 0, 9.0f, 79}};
+  } cases[] = {{kIdle, kIdleSetB, 16.5f, 77},
+               {kFlying, kNearSet, 12.0f, 78},
+               {kLanding, kIdleSetA, 0.0f, 79},
+               {kTakingOff, kIdleSetA, 9.0f, 79}};
   for (const Case& c : cases) {
     routine = c.routine;
     orientation = c.orientation;

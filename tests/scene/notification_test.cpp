@@ -31,7 +31,7 @@ TEST_F(Notification, IdleBirdTakesThePoseAndPlaysTheSoundOnce) {
   Raise(0, 3, true);
   for (int i = 0; i < 50; ++i) {
     Frame();
-    ASSERT_EQ(orientation, 2);
+    ASSERT_EQ(orientation, kIdleSetNotify);
     ASSERT_EQ(shown_frame.set, FrameSet::kIdle);
     ASSERT_EQ(shown_frame.set_index, 2);
     ASSERT_TRUE(NotificationInView());
@@ -49,20 +49,20 @@ TEST_F(Notification, WithoutTheSoundFlagItIsShownSilently) {
 
 TEST_F(Notification, NothingWhileFlyingThenOnceAfterLanding) {
   IdleAt(vector3f(600, 40, 0));
-  routine = 3;
+  routine = kTakingOff;
   goto_location = vector3f(1200, 40, 0);
   Raise(0, 3, true);
   int frames = 0;
-  while (routine != 0 && frames++ < 2000) {
+  while (routine != kIdle && frames++ < 2000) {
     Frame();
-    if (routine != 0) {
+    if (routine != kIdle) {
       ASSERT_FALSE(NotificationInView());
       ASSERT_EQ(Sounds(), 0);
     }
   }
-  ASSERT_EQ(routine, 0);
+  ASSERT_EQ(routine, kIdle);
   EXPECT_EQ(Sounds(), 1);
-  EXPECT_EQ(orientation, 2);
+  EXPECT_EQ(orientation, kIdleSetNotify);
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(Sounds(), 1);
 }
@@ -75,8 +75,8 @@ TEST_F(Notification, SoundPlaysAgainWhenItComesBackIntoView) {
   mouse_on_window = true;  // a right click scares it off
   Frame();
   EXPECT_FALSE(NotificationInView());
-  for (int i = 0; i < 2000 && routine != 0; ++i) Frame();
-  ASSERT_EQ(routine, 0);
+  for (int i = 0; i < 2000 && routine != kIdle; ++i) Frame();
+  ASSERT_EQ(routine, kIdle);
   EXPECT_EQ(Sounds(), 2);
 }
 
@@ -84,8 +84,8 @@ TEST_F(Notification, NotShownAtTheAwayPoint) {
   IdleAt(AwayPoint());
   Raise(0, 3, true);
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_EQ(routine, 0);
-  EXPECT_EQ(orientation, 2);
+  EXPECT_EQ(routine, kIdle);
+  EXPECT_EQ(orientation, kIdleSetNotify);
   EXPECT_FALSE(NotificationInView());
   EXPECT_EQ(Sounds(), 0);
 }

@@ -74,32 +74,32 @@ TEST_F(Perch, ValidLocationBounds) {
 }
 
 TEST_F(Perch, FourPerchPointsOfTheExampleWindow) {
-  const vector3f expected[4] = {{148, 820, 0}, {458, 820, 0}, {148, 560, 0}, {458, 560, 0}};
-  for (int which = 0; which < 4; ++which) {
+  const vector3f expected[kPerchCornerCount] = {{148, 820, 0}, {458, 820, 0}, {148, 560, 0}, {458, 560, 0}};
+  for (int which = kUpperLeft; which < kPerchCornerCount; ++which) {
     EXPECT_EQ(PerchPoint(108, 820, 400, -300, which), expected[which]) << which;
   }
   scale = 0.5f;  // the right-hand points move in by 10 * scale
-  EXPECT_EQ(PerchPoint(108, 820, 400, -300, 1), vector3f(463, 820, 0));
+  EXPECT_EQ(PerchPoint(108, 820, 400, -300, kUpperRight), vector3f(463, 820, 0));
 }
 
 TEST_F(Perch, GenLocationSkipsInvalidPointsAndRestartsTheCornerTimer) {
   ground = 40.0f;
   track_window = sim::Handle(Example());
-  corner = 0;
+  corner = kUpperLeft;
   update_corner = 0.7f;
   vector3f p;
   GenLocation(p);
   EXPECT_EQ(p, vector3f(148, 560, 0));
-  EXPECT_EQ(corner, 2);
+  EXPECT_EQ(corner, kLowerLeft);
   EXPECT_EQ(update_corner, 0.0f);
   EXPECT_EQ(track_window, sim::Handle(1));
 
   // Starting on a valid point takes it without touching the timer.
-  corner = 3;
+  corner = kLowerRight;
   update_corner = 0.7f;
   GenLocation(p);
   EXPECT_EQ(p, vector3f(458, 560, 0));
-  EXPECT_EQ(corner, 3);
+  EXPECT_EQ(corner, kLowerRight);
   EXPECT_EQ(update_corner, 0.7f);
 }
 
@@ -108,11 +108,11 @@ TEST_F(Perch, GenLocationOnAWindowWithoutValidPointsFallsBackToTheGround) {
   position = vector3f(800, 40, 0);
   // Entirely above the valid band: client top at scene 880, bottom points at 700 + ... > 747.87.
   track_window = sim::Handle(AddFramedWindow(100, -10, 500, 100));
-  corner = 1;
+  corner = kUpperRight;
   vector3f p;
   GenLocation(p);
   EXPECT_EQ(track_window, nullptr);
-  EXPECT_EQ(corner, 1);  // all four tried
+  EXPECT_EQ(corner, kUpperRight);  // all four tried
   EXPECT_EQ(p.y, 40.0f);
   EXPECT_GE(magnitude(position, p), 256.0f);
 }

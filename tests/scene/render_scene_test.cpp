@@ -93,7 +93,7 @@ TEST_F(RenderScene, FirstTargetIsAGroundPointFarFromTheStart) {
 
 TEST_F(RenderScene, IdleFrameIsDrawnAsStoredFacingLeftAndMirroredFacingRight) {
   for (bool right : {false, true}) {
-    IdleFacing(right, 1);
+    IdleFacing(right, kIdleSetB);
     Render();
     EXPECT_EQ(ShownKey(), "Data/Idle/2/17.png");
     // No trim: the picture fills the whole drawing space.
@@ -114,11 +114,11 @@ TEST_F(RenderScene, FrameOffsetsFollowTheHeading) {
     int black_x, black_y;    // uncovered by the shifted sprite
     int filled_x, filled_y;  // still covered
   } cases[] = {
-      {"flying left: 32 units toward the heading", 1, 0, false, 500, 256, 20, 256},
-      {"flying right", 1, 0, true, 12, 256, 500, 256},
-      {"notification pose facing left: 43.52 away from it", 0, 2, false, 30, 256, 500, 256},
-      {"notification pose facing right", 0, 2, true, 480, 256, 30, 256},
-      {"taking off: also 8.96 units down", 3, 1, false, 256, 507, 256, 500},
+      {"flying left: 32 units toward the heading", kFlying, kFarSet, false, 500, 256, 20, 256},
+      {"flying right", kFlying, kFarSet, true, 12, 256, 500, 256},
+      {"notification pose facing left: 43.52 away from it", kIdle, kIdleSetNotify, false, 30, 256, 500, 256},
+      {"notification pose facing right", kIdle, kIdleSetNotify, true, 480, 256, 30, 256},
+      {"taking off: also 8.96 units down", kTakingOff, kNearSet, false, 256, 507, 256, 500},
   };
   for (const Case& c : cases) {
     IdleFacing(c.right, c.orientation);
@@ -134,8 +134,8 @@ TEST_F(RenderScene, FrameOffsetsFollowTheHeading) {
 }
 
 TEST_F(RenderScene, LandingPlaysTheTakeOffFramesBackwards) {
-  IdleFacing(false, 0);
-  routine = 2;
+  IdleFacing(false, kIdleSetA);
+  routine = kLanding;
   fps = 0.0f;
   global_time = 0.0f;
   Render();
@@ -145,7 +145,7 @@ TEST_F(RenderScene, LandingPlaysTheTakeOffFramesBackwards) {
 class RenderNotification : public RenderScene {
  protected:
   void Show(bool right, int slot, int value) {
-    IdleFacing(right, 0);
+    IdleFacing(right, kIdleSetA);
     notify_id = slot;
     notify_value = value;
     spawn_notify_sound = true;
@@ -205,7 +205,7 @@ TEST_F(RenderNotification, SoundOnceWhileInView) {
 }
 
 TEST_F(RenderScene, FrameRereadsTheScreenAndMeasuresItsTime) {
-  IdleFacing(false, 0);
+  IdleFacing(false, kIdleSetA);
   Render();
   sim::SetScreenSize(1920, 1080);
   sim::AdvanceTicks(40);

@@ -41,7 +41,7 @@ void SceneTest::Frame(uint32_t ms) {
 void SceneTest::IdleAt(vector3f p) {
   StartSceneFrameLocals();
   scene_locals.change_routine = 1000.0f;
-  routine = 0;
+  routine = kIdle;
   fps = 0.0f;
   position = p;
   goto_location = p;

@@ -21,9 +21,10 @@ class SceneTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // One frame of the scene without drawing, in renderSC's order (screen
-  // size, steps 3 to 15, the notification sound), after which ms milliseconds
-  // pass on the simulated clock and the frame time is measured.
+  // One frame of the scene without drawing, in renderSC's order (step 1
+  // (screen size), steps 3 (ground) to 15 (clamps), the notification sound),
+  // after which ms milliseconds pass on the simulated clock and the frame
+  // time is measured.
   void Frame(uint32_t ms = 20);
   // An idle bird at p on the ground line, with a long idle period ahead.
   void IdleAt(vector3f p);

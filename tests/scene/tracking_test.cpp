@@ -20,8 +20,8 @@ class Tracking : public SceneTest {
   }
   // Runs frames until the bird idles again (at most a few seconds of scene time).
   void UntilIdle() {
-    for (int i = 0; i < 1000 && routine != 0; ++i) Frame();
-    ASSERT_EQ(routine, 0);
+    for (int i = 0; i < 1000 && routine != kIdle; ++i) Frame();
+    ASSERT_EQ(routine, kIdle);
   }
   // Perches the bird on a fresh framed window made the foreground window.
   int PerchOnWindow() {
@@ -42,9 +42,9 @@ TEST_F(Tracking, AdoptsTheForegroundWindowAndLandsOnAPerchPoint) {
   lock_window = true;
   Frame();
   EXPECT_EQ(track_window, sim::Handle(id));
-  EXPECT_EQ(routine, 3);
+  EXPECT_EQ(routine, kTakingOff);
   EXPECT_FALSE(lock_window);
-  const vector3f perches[4] = {{268, 570, 0}, {738, 570, 0}, {268, 210, 0}, {738, 210, 0}};
+  const vector3f perches[kPerchCornerCount] = {{268, 570, 0}, {738, 570, 0}, {268, 210, 0}, {738, 210, 0}};
   EXPECT_EQ(goto_location, perches[corner]);
   const vector3f target = goto_location;
   UntilIdle();
@@ -56,12 +56,12 @@ TEST_F(Tracking, AdoptsTheForegroundWindowAndLandsOnAPerchPoint) {
 TEST_F(Tracking, AdoptionWhileFlyingKeepsTheFlight) {
   const int id = AddFramedWindow(200, 300, 800, 700);
   sim::SetForeground(id);
-  routine = 1;
+  routine = kFlying;
   fps = 6.0f;
   lock_window = true;
   Frame();
   EXPECT_EQ(track_window, sim::Handle(id));
-  EXPECT_EQ(routine, 1);
+  EXPECT_EQ(routine, kFlying);
 }
 
 TEST_F(Tracking, NoAdoptionInAwayMode) {
@@ -77,7 +77,7 @@ TEST_F(Tracking, FollowsTheWindowWhenItMovesOnePixel) {
   sim::MoveWindow(id, {201, 300, 801, 700});
   GetDesktopResolution(sw, sh);
   TrackPerchWindow();
-  EXPECT_EQ(routine, 1);
+  EXPECT_EQ(routine, kFlying);
   EXPECT_EQ(fps, 0.0f);
   EXPECT_EQ(track_window, sim::Handle(id));
   // The perch point of the current corner, on the new geometry.
@@ -94,13 +94,13 @@ TEST_F(Tracking, DraggedWindowKeepsTheBirdInTheAirBehindIt) {
   for (int step = 1; step <= 40; ++step) {
     sim::MoveWindow(id, {200 + 30 * step, 300, 800 + 30 * step, 700});
     Frame();
-    ASSERT_NE(routine, 0) << step;
+    ASSERT_NE(routine, kIdle) << step;
     ASSERT_EQ(track_window, sim::Handle(id)) << step;
   }
   UntilIdle();
   EXPECT_EQ(track_window, sim::Handle(id));
   bool on_a_perch_point = false;
-  for (int which = 0; which < 4; ++which) {
+  for (int which = kUpperLeft; which < kPerchCornerCount; ++which) {
     on_a_perch_point |= magnitude(position, PerchPoint(1408, 570, 600, -400, which)) < 1e-3f;
   }
   EXPECT_TRUE(on_a_perch_point) << position.x << "," << position.y;
@@ -122,7 +122,7 @@ TEST_F(Tracking, LeavesAWindowThatStopsQualifying) {
     const int id = PerchOnWindow();
     c.change(id);
     Frame();
-    EXPECT_EQ(routine, 1) << c.what;
+    EXPECT_EQ(routine, kFlying) << c.what;
     EXPECT_EQ(fps, 0.0f) << c.what;
     EXPECT_EQ(track_window, nullptr) << c.what;
     EXPECT_TRUE(lock_window) << c.what;
@@ -138,12 +138,12 @@ TEST_F(Tracking, CoveringForegroundWindowIsAdoptedTheFrameAfter) {
   EXPECT_EQ(track_window, nullptr);
   Frame();
   EXPECT_EQ(track_window, sim::Handle(cover));
-  EXPECT_EQ(routine, 1);
+  EXPECT_EQ(routine, kFlying);
 }
 
 TEST_F(Tracking, CornerTimerRedrawsAboutOnceASecond) {
   update_corner = 0.9f;
-  corner = 0;
+  corner = kUpperLeft;
   global_time = 0.05f;
   UpdateCornerTimer();
   EXPECT_FLOAT_EQ(update_corner, 0.95f);
@@ -151,8 +151,8 @@ TEST_F(Tracking, CornerTimerRedrawsAboutOnceASecond) {
   for (int i = 0; i < 200; ++i) {
     const float before = update_corner;
     UpdateCornerTimer();
-    ASSERT_GE(corner, 0);
-    ASSERT_LE(corner, 3);
+    ASSERT_GE(corner, kUpperLeft);
+    ASSERT_LE(corner, kLowerRight);
     if (update_corner < before) {
       ++changes;
       ASSERT_EQ(update_corner, 0.0f);

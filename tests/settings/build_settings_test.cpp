@@ -19,7 +19,7 @@ TEST_F(BuildSettingsTest, DefaultsWithoutAFile) {
   EXPECT_EQ(MailFeedAddress(), "https://mail.google.com/mail/feed/atom");
   EXPECT_EQ(PortalBaseAddress(), "");
   EXPECT_EQ(PortalFeedAddress(), "");
-  EXPECT_EQ(BuildSettingInt("max_fps", 60), 60);
+  EXPECT_EQ(MaxFps(), 60);
 }
 
 TEST_F(BuildSettingsTest, FileOverridesKeysAndIgnoresTheRest) {
@@ -37,9 +37,32 @@ TEST_F(BuildSettingsTest, FileOverridesKeysAndIgnoresTheRest) {
   EXPECT_EQ(MailFeedAddress(), "https://127.0.0.1:8443/mail/feed/atom");
   EXPECT_EQ(MailInboxAddress(), "https://mail.google.com/mail/");
   EXPECT_EQ(PortalFeedAddress(), "http://127.0.0.1:8080/chat/rss/site.php");
-  EXPECT_EQ(BuildSettingInt("max_fps", 60), 24);
-  EXPECT_EQ(BuildSettingInt("hook_mail_wait_ms", 9000), 9000);
-  EXPECT_EQ(BuildSettingInt("hook_portal_wait_ms", 19000), 19000);
+  EXPECT_EQ(MaxFps(), 24);
+  EXPECT_EQ(HookMailWaitMs(), 9000);
+  EXPECT_EQ(HookPortalWaitMs(), 19000);
+}
+
+// A number below the least a key accepts reads as the key's default: no
+// negative rate cap, no waits or pauses of 0 ms; switches take any number.
+TEST_F(BuildSettingsTest, NumbersBelowAKeysLeastReadAsItsDefault) {
+  struct Case {
+    const char* line;
+    int (*read)();
+    int expected;
+  } cases[] = {
+      {"max_fps = -1", MaxFps, 60},
+      {"max_fps = 0", MaxFps, 0},
+      {"hook_poll_interval_ms = 0", HookPollIntervalMs, 20000},
+      {"hook_mail_wait_ms = -5", HookMailWaitMs, 9000},
+      {"hook_portal_wait_ms = 1", HookPortalWaitMs, 1},
+      {"hook_frame_statistics = -3", HookFrameStatistics, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteBytes(kBuildSettingsFile, std::string(c.line) + "\n");
+    LoadBuildSettings();
+    EXPECT_EQ(c.read(), c.expected);
+  }
 }
 
 // How editors and hands write the file: a byte-order mark, UTF-16, comments
@@ -76,7 +99,7 @@ TEST_F(BuildSettingsTest, WrittenTheWaysEditorsWriteIt) {
     SCOPED_TRACE(c.what);
     WriteBytes(kBuildSettingsFile, c.bytes);
     LoadBuildSettings();
-    EXPECT_EQ(BuildSetting("mail_feed_address", "unset"), c.expected);
+    EXPECT_EQ(MailFeedAddress(), c.expected);
     EXPECT_TRUE(TakeBuildSettingsReports().empty());
   }
 }
@@ -84,7 +107,7 @@ TEST_F(BuildSettingsTest, WrittenTheWaysEditorsWriteIt) {
 TEST_F(BuildSettingsTest, UnknownKeysAndAnUnreadableFileAreReportedOnce) {
   WriteBytes(kBuildSettingsFile, "mail_feed_adress = https://example.invalid/atom\nmax_fps = 30\n");
   LoadBuildSettings();
-  EXPECT_EQ(BuildSettingInt("max_fps", 60), 30);
+  EXPECT_EQ(MaxFps(), 30);
   EXPECT_EQ(MailFeedAddress(), "https://mail.google.com/mail/feed/atom");
   const std::vector<std::string> reports = TakeBuildSettingsReports();
   ASSERT_EQ(reports.size(), 1u);
@@ -98,7 +121,7 @@ TEST_F(BuildSettingsTest, UnknownKeysAndAnUnreadableFileAreReportedOnce) {
 
   std::filesystem::create_directory(kBuildSettingsFile);
   LoadBuildSettings();
-  EXPECT_EQ(BuildSettingInt("max_fps", 60), 60);
+  EXPECT_EQ(MaxFps(), 60);
   const std::vector<std::string> unreadable = TakeBuildSettingsReports();
   ASSERT_EQ(unreadable.size(), 1u);
   EXPECT_NE(unreadable[0].find("cannot be read"), std::string::npos) << unreadable[0];

@@ -1,6 +1,8 @@
 // When the paced frame loop draws its next frame.
 #include <gtest/gtest.h>
 
+#include "platform/sim/sim.h"
+#include "scene/frame_clock.h"
 #include "shell/frame_pacing.h"
 
 namespace {
@@ -39,7 +41,19 @@ TEST(FramePacing, AStillBirdsPassComesWhenItsPictureIsDueWithinTheRateAndTheLong
   for (const Case& c : cases) {
     EXPECT_EQ(StillPassDue(c.frame_due, c.pass_end, c.picture_in_us), c.due) << "picture in " << c.picture_in_us;
   }
-  EXPECT_EQ(kStillPassMaxUs, 50000u);
+  // The longest still wait, with no picture due or one far off, is a frame
+  // time the frame clock counts: the scene's timers run on while the bird
+  // sits still.
+  for (const uint64_t picture_in_us : {uint64_t{0}, uint64_t{2000000}}) {
+    const uint64_t wait_us = StillPassDue(0, 1000000, picture_in_us) - 1000000;
+    float frame_time = 0.0f;
+    sim::SetTick(600000);
+    GetGlobalTime(frame_time);
+    sim::SetTick(600000 + static_cast<uint32_t>(wait_us / 1000u));
+    GetGlobalTime(frame_time);
+    EXPECT_FLOAT_EQ(frame_time, static_cast<float>(wait_us) / 1e6f) << "picture in " << picture_in_us;
+  }
+  ResetFrameClock();
 }
 
 TEST(FramePacing, TheWindowIsPlacedWhenItMovesAndAgainOnlyToRenewItsTopMostRank) {
@@ -62,7 +76,5 @@ TEST(FramePacing, TheWindowIsPlacedWhenItMovesAndAgainOnlyToRenewItsTopMostRank)
     EXPECT_EQ(placing.Last().x, s.x);
   }
 }
-
-TEST(FramePacing, DefaultsToSixtyFramesPerSecond) { EXPECT_EQ(max_fps, 60); }
 
 }  // namespace

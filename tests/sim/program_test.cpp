@@ -144,7 +144,7 @@ TEST_F(ProgramTest, WithoutATaskbarTheBirdFliesInAtOnceAndIsOnTheScreenWithinThr
   };
   ASSERT_TRUE(Run(4000));
   ASSERT_FALSE(routines.empty());
-  EXPECT_EQ(routines[0], 1);  // flying, not landing
+  EXPECT_EQ(routines[0], kFlying);  // flying, not landing
   ASSERT_GE(first_on_screen, 0);
   EXPECT_LE(paint_times_[first_on_screen], 3000u);
 }
@@ -171,6 +171,20 @@ TEST_F(ProgramTest, FramesArePacedAndAHeldFrameIsHeldFromItsStart) {
   ASSERT_GE(paint_times_.size(), 6u);
   const std::vector<uint32_t> first(paint_times_.begin(), paint_times_.begin() + 6);
   EXPECT_EQ(first, (std::vector<uint32_t>{0, 20, 40, 60, 560, 580}));
+}
+
+// Without max_fps in the build settings the program paces its frames at 60
+// a second: while the bird flies in, every pass comes on the 1/60 s grid.
+TEST_F(ProgramTest, DefaultsToSixtyFramesPerSecond) {
+  Ini("hook_polling = 0\n");
+  max_fps = 0;  // no limit, unless start-up sets the default
+  sim::SetFrameTime(1);
+  ASSERT_TRUE(Run(1000));
+  ASSERT_GE(paint_times_.size(), 60u);
+  std::vector<uint32_t> grid;
+  for (uint32_t k = 0; k < 60; ++k) grid.push_back(k * 16666u / 1000u);
+  EXPECT_EQ(std::vector<uint32_t>(paint_times_.begin(), paint_times_.begin() + 60), grid);
+  EXPECT_EQ(max_fps, 60);
 }
 
 TEST_F(ProgramTest, ClosingTheWindowRemovesTheIconAndEndsTheLoopWithoutAnotherFrame) {
@@ -226,8 +240,8 @@ TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyW
         if (passes[k].placements > passes[k - 1].placements) last = passes[k].t;
       EXPECT_GE(c.t - last, kTopMostRenewalUs / 1000u);
     }
-    const bool still = a.routine == 0 && b.routine == 0 && a.placed.x == b.placed.x && a.placed.y == b.placed.y &&
-                       b.origin_after.x == b.placed.x && b.origin_after.y == b.placed.y;
+    const bool still = a.routine == kIdle && b.routine == kIdle && a.placed.x == b.placed.x &&
+                       a.placed.y == b.placed.y && b.origin_after.x == b.placed.x && b.origin_after.y == b.placed.y;
     if (!still || c.t >= kTouchMs) continue;
     ++still_passes;
     EXPECT_EQ(c.frames, b.frames + 1) << "a still pass that drew nothing";
@@ -237,10 +251,46 @@ TEST_F(ProgramTest, AStillBirdIsPassedWhenItsPictureIsDueAndItsWindowPlacedOnlyW
   EXPECT_GT(renewals, 2);
   const auto touched = std::find_if(passes.begin(), passes.end(), [&](const Pass& p) { return p.t >= kTouchMs; });
   ASSERT_NE(touched, passes.end());
-  ASSERT_EQ((touched - 1)->routine, 0) << "the bird idled when touched";
+  ASSERT_EQ((touched - 1)->routine, kIdle) << "the bird idled when touched";
   // At once, or as soon as the frame rate allows after the pass before.
   EXPECT_LE(touched->t, std::max(kTouchMs, (touched - 1)->t + 1000u / 60u + 1u));
-  EXPECT_EQ(touched->routine, 3) << "it takes off on the pass the touch woke";
+  EXPECT_EQ(touched->routine, kTakingOff) << "it takes off on the pass the touch woke";
+}
+
+// A bird idling on a window is passed only when its next picture is due, and
+// each pass also checks the window: a window moved right after a pass is
+// noticed, and the bird flies, no later than the idle animation's next
+// picture (25 a second) plus the millisecond the wait adds for the clock.
+TEST_F(ProgramTest, AMovedPerchWindowIsNoticedWithinOneIdlePicture) {
+  sim::AddTaskbar({0, 860, 1600, 900});
+  sim::WindowSpec editor;
+  editor.class_name = "Editor";
+  editor.rect = {200, 300, 800, 700};
+  editor.client_offset = {8, 30};
+  const int id = sim::AddWindow(editor);
+  sim::SetForeground(id);
+  uint32_t idle_since = 0, moved_at = 0, noticed_at = 0;
+  after_ = [&](int frame) {
+    const uint32_t t = paint_times_[static_cast<size_t>(frame)];
+    if (noticed_at) return;
+    if (moved_at) {
+      noticed_at = t;
+      EXPECT_EQ(routine, kFlying);
+      return;
+    }
+    if (routine != kIdle || track_window != sim::Handle(id)) {
+      idle_since = 0;
+      return;
+    }
+    if (!idle_since) idle_since = t;
+    if (t - idle_since < 1000) return;
+    sim::MoveWindow(id, {230, 300, 830, 700});
+    moved_at = t;
+  };
+  ASSERT_TRUE(Run(10000));
+  ASSERT_NE(moved_at, 0u) << "the bird never idled on the window";
+  ASSERT_NE(noticed_at, 0u);
+  EXPECT_LE(noticed_at - moved_at, 1000u / 25u + 1u);
 }
 
 // The polling thread updates the tray icon; a backend whose toolkit needs its

@@ -43,10 +43,10 @@ using ImagePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destro
 
 const char* RoutineName(int r) {
   switch (r) {
-    case 0: return "idle";
-    case 1: return "flying";
-    case 2: return "landing";
-    case 3: return "taking off";
+    case kIdle: return "idle";
+    case kFlying: return "flying";
+    case kLanding: return "landing";
+    case kTakingOff: return "taking off";
   }
   return "?";
 }
