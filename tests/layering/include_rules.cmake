@@ -12,7 +12,7 @@ layer(src/math            MAY_INCLUDE common)
 layer(src/resources       MAY_INCLUDE common math)
 layer(src/render          MAY_INCLUDE common math resources platform/platform.h)
 layer(src/scene           MAY_INCLUDE common math resources render platform/platform.h)
-layer(src/settings        MAY_INCLUDE common platform/platform.h)
+layer(src/settings        MAY_INCLUDE common downloader platform/platform.h)
 layer(src/feeds           MAY_INCLUDE common settings downloader platform/platform.h)
 layer(src/shell           MAY_INCLUDE common math resources render scene settings feeds downloader
                                       platform/platform.h)
