@@ -74,11 +74,11 @@ start_dovecot() {
   dovecot_port="$(cat "$dovecot_dir/port")"
 }
 
-# start_imap_peer FOLDER CERT KEY: the scripted IMAPS peer (tests/feeds/imap_peer.py);
+# start_imap_peer FOLDER CERT KEY: the scripted IMAPS peer (tests/tools/http/imap_peer.py);
 # it writes its scenarios' ports to FOLDER/ports.
 start_imap_peer() {
   mkdir -p "$1"
-  (cd "$1" && exec timeout 900 python3 "$(dirname "${BASH_SOURCE[0]}")/feeds/imap_peer.py" "$2" "$3") &
+  (cd "$1" && exec timeout 900 python3 "$(dirname "${BASH_SOURCE[0]}")/tools/http/imap_peer.py" "$2" "$3") &
   wine_pids+=($!)
   for _ in $(seq 100); do [ -s "$1/ports" ] && break; sleep 0.1; done
   [ -s "$1/ports" ] || { echo "scripted IMAP peer in $1 did not start"; exit 1; }

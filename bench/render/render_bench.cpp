@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "common/notification.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "render/gl.h"
@@ -37,7 +38,6 @@
 #include "resources/textures_db.h"
 #include "scene/animation.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

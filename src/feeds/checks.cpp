@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "downloader/credentials_frame.h"
 #include "feeds/fetch.h"
 #include "feeds/parsers.h"
 #include "feeds/result_files.h"

@@ -14,6 +14,6 @@ WC_REGISTER_STATE_RESET(at_exit, nullptr, "AtExit")
 // A reset stops the polling thread, as the end of the process does.
 static void Renew(Process& thread, Process&&) { thread.Stop(); }
 
-#define WC_POLLING_THREAD_STATE(X) X(Process, check_mail_thread, __check_mail_routine)
+#define WC_POLLING_THREAD_STATE(X) X(Process, check_mail_thread, check_mail_routine)
 WC_POLLING_THREAD_STATE(WC_DEFINE_STATE)
 WC_REGISTER_STATE(polling_thread, WC_POLLING_THREAD_STATE)

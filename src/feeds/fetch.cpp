@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "downloader/exit_codes.h"
+#include "downloader/result_name.h"
 #include "feeds/result_files.h"
 #include "feeds/stop_signal.h"
 #include "platform/platform.h"
 #include "common/program_state.h"
 #include "settings/build_settings.h"
-#include "tools/http/exit_codes.h"
-#include "tools/http/http_target.h"
 
 namespace {
 
@@ -80,8 +80,6 @@ FeedSpec SpecOf(Feed feed) {
   return {address, ResultFileOf(address), static_cast<uint32_t>(HookPortalWaitMs())};
 }
 
-std::string PartFileOf(const std::string& result_file) { return result_file + ".part"; }
-
 // Never destroyed: a fetch may still run while static objects are torn down.
 std::mutex& FeedMutex(Feed feed) {
   static std::mutex* mail_mutex = new std::mutex;
@@ -94,14 +92,6 @@ std::string MailLoginName(const std::string& username, const std::string& feed_a
   if (!IsImapAddress(feed_address) || username.empty() || username.find('@') != std::string::npos) return username;
   const std::string domain = MailDomain();
   return domain.empty() || domain[0] == '@' ? username + domain : username + "@" + domain;
-}
-
-std::string CredentialsFrame(const char* username, const char* password) {
-  std::string frame(username);
-  frame.push_back('\0');
-  frame.append(password);
-  frame.push_back('\0');
-  return frame;
 }
 
 namespace {
@@ -145,6 +135,6 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
   if (!ended && !StopRequested())
     Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file.c_str(), spec.wait_ms);
   platform::EndProcess(child);
-  RemoveStaleResult(PartFileOf(spec.result_file));
+  RemoveStaleResult(PartFileName(spec.result_file));
   return FetchOutcome::kFetched;
 }

@@ -19,16 +19,15 @@ struct FeedSpec {
 };
 
 // The feed's address (a setting of the build), result file and waiting time:
-// 9000 ms for mail and 19000 ms for the portal unless a test hook
-// (hook_mail_wait_ms, hook_portal_wait_ms) shortens them. The result file is
-// named by the address's last path segment, by the same rule the downloader
-// follows ("atom", "site.php" for the shipped addresses); it is empty when
-// the downloader would write no file for the address, or when the name is
-// one of the program's own files, which a fetch would replace and delete.
+// 9 s for mail and 19 s for the portal (downloader/fetch_time.h) unless a
+// test hook (hook_mail_wait_ms, hook_portal_wait_ms) shortens them. The
+// result file is named by the address's last path segment, by the same rule
+// the downloader follows ("atom", "site.php" for the shipped addresses); it
+// is empty when the downloader would write no file for the address, or when
+// the name is one of the program's own files, which a fetch would replace and
+// delete.
 FeedSpec SpecOf(Feed feed);
 
-// The downloader's file in progress for a result file: "<name>.part".
-std::string PartFileOf(const std::string& result_file);
 std::mutex& FeedMutex(Feed feed);
 
 enum class FetchOutcome {
@@ -41,9 +40,10 @@ enum class FetchOutcome {
 // Removes a stale result file (bounded retry), then runs
 // "<working dir>/http.dll -q ADDRESS" with stdin_bytes on its standard input,
 // waits at most spec.wait_ms (less if a stop is requested), reports a
-// failure the downloader exited with by its class (exit_codes.h), terminates and
-// reaps it whatever its state, and removes the "<result>.part" a downloader
-// that was ended mid-fetch leaves behind (it may hold part of the mail feed).
+// failure the downloader exited with by its class (downloader/exit_codes.h),
+// terminates and reaps it whatever its state, and removes the
+// "<result>.part" a downloader that was ended mid-fetch leaves behind (it may
+// hold part of the mail feed).
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.
@@ -54,7 +54,3 @@ void SetDownloaderPath(const std::string& path);
 // gets the build's mail domain (MailDomain, '@' added when it has none).
 // The Atom feed gets the name as typed.
 std::string MailLoginName(const std::string& username, const std::string& feed_address);
-
-// The downloader's standard input for the mail feed: the user name, a zero
-// byte, the password, a zero byte.
-std::string CredentialsFrame(const char* username, const char* password);

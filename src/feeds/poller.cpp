@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "feeds/sources.h"
 #include "feeds/stop_signal.h"
-#include "scene/notification.h"
 #include "settings/build_settings.h"
 
 namespace {
@@ -56,7 +56,7 @@ void RunCheckMailCycle() {
   Publish(request);
 }
 
-int __check_mail_routine() {
+int check_mail_routine() {
   while (!StopRequested()) {
     RunCheckMailCycle();
     if (SleepUnlessStopped(static_cast<uint32_t>(HookPollIntervalMs()))) break;

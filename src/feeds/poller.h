@@ -14,4 +14,4 @@ void RunCheckMailCycle();
 
 // Runs cycles separated by 20000 ms pauses (hook_poll_interval_ms may change
 // it) until a stop is requested (stop_signal.h); returns 0 then.
-int __check_mail_routine();
+int check_mail_routine();

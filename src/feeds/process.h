@@ -1,5 +1,5 @@
 // Process: the wrapper of the program's one worker thread, and
-// check_mail_thread, the polling thread bound to __check_mail_routine.
+// check_mail_thread, the polling thread bound to check_mail_routine.
 #pragma once
 
 #include <thread>

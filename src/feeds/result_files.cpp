@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "downloader/result_name.h"
 #include "feeds/fetch.h"
 #include "settings/replace_file.h"
 
@@ -18,6 +19,6 @@ AtExitCleanup::~AtExitCleanup() {
     const std::string result = SpecOf(feed).result_file;
     if (result.empty()) continue;
     std::remove(result.c_str());
-    std::remove(PartFileOf(result).c_str());
+    std::remove(PartFileName(result).c_str());
   }
 }

@@ -59,13 +59,13 @@ bool CheckPortal(int* news) {
   *news = 0;
   if (quarro_settings.notify_insertions[0].load() == 0) return ok;
   const int fetched = portal_data.insertions;
-  const int acknowledged = _prev_portal_data.insertions;
+  const int acknowledged = prev_portal_data.insertions;
   if (fetched > acknowledged) {
     // In 64 bits: counters from a damaged "permanent.bin" may be far apart.
     const int64_t increase = static_cast<int64_t>(fetched) - acknowledged;
     *news = static_cast<int>(std::min<int64_t>(increase, INT32_MAX));
   } else if (fetched < acknowledged) {
-    _prev_portal_data.insertions = fetched;
+    prev_portal_data.insertions = fetched;
   }
   return ok;
 }
@@ -76,7 +76,7 @@ std::string PortalPage() {
 }
 
 const char* AcknowledgePortal(int) {
-  _prev_portal_data.insertions = portal_data.insertions;
+  prev_portal_data.insertions = portal_data.insertions;
   return SavePermanent() ? nullptr : kPermanentFile;
 }
 

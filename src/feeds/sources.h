@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scene/notification.h"
+#include "common/notification.h"
 
 struct NotificationSource {
   NotifySlot slot;  // the picture it raises (notify_id)

@@ -2,10 +2,10 @@
 // 12 (unlift) and 15 (clamps): what the bird does, frame by frame.
 #include "scene/behaviour.h"
 
+#include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_hold.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/perch.h"
 #include "common/random.h"
 #include "scene/scene_math.h"

@@ -3,9 +3,9 @@
 // publishes, each once per step.
 #include "scene/notification_display.h"
 
+#include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/perch.h"
 #include "scene/scene_state.h"
 

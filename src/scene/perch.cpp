@@ -1,6 +1,7 @@
 // Perch geometry and selection on top of the platform's window queries.
 #include "scene/perch.h"
 
+#include "scene/host_window_handle.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
 

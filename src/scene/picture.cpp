@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "common/notification.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
 #include "common/program_state.h"
 #include "scene/animation.h"
-#include "scene/notification.h"
 #include "scene/notification_display.h"
 #include "scene/scene_state.h"
 

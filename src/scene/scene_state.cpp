@@ -1,9 +1,9 @@
-// Definitions and initial values of the scene's globals and of the
-// notification request. Each global and its initial value are written once,
-// in WC_SCENE_GLOBALS below; the definitions and the reset both expand it.
-#include "scene/notification.h"
+// Definitions and initial values of the scene's globals. Each global and its
+// initial value are written once, in WC_SCENE_GLOBALS below; the definitions
+// and the reset both expand it.
 #include "common/program_state.h"
 #include "common/random.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
 
 // X(type, name, initial value). orientation is the one global whose process
@@ -15,7 +15,6 @@
   X(int, w, 461)                                              \
   X(int, h, 461)                                              \
   X(float, scale, 1.0f)                                       \
-  X(platform::WindowHandle, main_hwnd, nullptr)               \
   X(vector3f, position, vector3f())                           \
   X(vector3f, goto_location, vector3f())                      \
   X(vector3f, direction, vector3f())                          \
@@ -30,13 +29,7 @@
   X(float, update_corner, 0.0f)                               \
   X(bool, lock_window, true)                                  \
   X(bool, mouse_on_window, false)                             \
-  X(bool, take_off, false)                                    \
-  X(std::atomic<bool>, spawn_notify, false)                   \
-  X(std::atomic<bool>, spawn_notify_sound, false)             \
-  X(std::atomic<int>, notify_id, 0)                           \
-  X(std::atomic<int>, notify_value, 0)                        \
-  X(float, notify_delay, 0.0f)                                \
-  X(std::atomic<bool>, notify_sounds, true)
+  X(bool, take_off, false)
 
 WC_SCENE_GLOBALS(WC_DEFINE_STATE)
 WC_REGISTER_STATE(scene, WC_SCENE_GLOBALS)

@@ -26,7 +26,6 @@ constexpr int kPerchCornerCount = 4;
 extern int sw, sh;            // primary screen size; re-read at the start of every frame
 extern int w, h;              // host window size in pixels (start-up formula, then size messages)
 extern float scale;           // size of the bird: 1.0, 0.75 or 0.5 (a stored setting)
-extern platform::WindowHandle main_hwnd;  // the host window, once created
 
 extern vector3f position;       // the bird's reference point (its feet when perched)
 extern vector3f goto_location;  // where the bird flies to, or last flew to
@@ -45,6 +44,6 @@ extern bool lock_window;        // this frame may adopt the foreground window
 extern bool mouse_on_window;    // the pointer touched the bird since the last frame
 extern bool take_off;           // away mode setting: stay off-screen unless a notification is pending
 
-// Every global above and the notification request are program state
-// (common/program_state.h): ResetProgramState puts them back to their
-// initial values, orientation to kIdleSetA.
+// Every global above is program state (common/program_state.h):
+// ResetProgramState puts them back to their initial values, orientation to
+// kIdleSetA.

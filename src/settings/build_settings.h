@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "downloader/fetch_time.h"
+
 constexpr const char* kBuildSettingsFile = "windcourier.ini";
 
 // Reads path (replacing whatever was read before); a missing or unreadable
@@ -53,8 +55,8 @@ std::vector<std::string> TakeBuildSettingsReports();
   TEXT(MailFeedAddress, "mail_feed_address", "https://mail.google.com/mail/feed/atom") \
   TEXT(MailDomain, "mail_domain", "@gmail.com")                                        \
   TEXT(PortalBaseAddress, "portal_base_address", "")                                   \
-  INT(HookMailWaitMs, "hook_mail_wait_ms", 9000, 1)                                    \
-  INT(HookPortalWaitMs, "hook_portal_wait_ms", 19000, 1)                               \
+  INT(HookMailWaitMs, "hook_mail_wait_ms", kMailFetchWaitMs, 1)                        \
+  INT(HookPortalWaitMs, "hook_portal_wait_ms", kPortalFetchWaitMs, 1)                  \
   INT(HookPollIntervalMs, "hook_poll_interval_ms", 20000, 1)                           \
   INT(MaxFps, "max_fps", 60, 0)                                                        \
   INT(HookFrameStatistics, "hook_frame_statistics", 0, INT_MIN)                        \

@@ -9,6 +9,7 @@
 #include "render/surface.h"
 #include "scene/behaviour.h"
 #include "scene/frame_hold.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"

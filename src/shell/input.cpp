@@ -1,9 +1,9 @@
 // The pointer and button rules of the bird's window.
 #include "shell/input.h"
 
+#include "common/notification.h"
 #include "feeds/sources.h"
 #include "platform/platform.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "shell/stored_settings.h"
 

@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "common/notification.h"
 #include "platform/platform.h"
-#include "scene/notification.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
 #include "shell/account_dialog.h"
 #include "settings/build_settings.h"

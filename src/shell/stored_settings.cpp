@@ -1,6 +1,6 @@
 #include "shell/stored_settings.h"
 
-#include "scene/notification.h"
+#include "common/notification.h"
 #include "scene/scene_state.h"
 #include "settings/quarro_settings.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/program_state.h"
 #include "platform/platform.h"
-#include "scene/scene_state.h"
+#include "scene/host_window_handle.h"
 
 namespace {
 

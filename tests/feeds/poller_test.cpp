@@ -10,11 +10,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "feeds/process.h"
 #include "feeds/sources.h"
 #include "platform/sim/sim.h"
-#include "scene/notification.h"
 #include "scripted_downloader.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
@@ -67,7 +67,7 @@ class PollerTest : public ::testing::Test {
     if (notify_id == kMailSlot) {
       SourceOfSlot(kMailSlot)->acknowledge(notify_value.load());
     } else {
-      _prev_portal_data.insertions = portal_data.insertions.load();
+      prev_portal_data.insertions = portal_data.insertions.load();
     }
     spawn_notify = false;
   }
@@ -115,11 +115,11 @@ TEST_F(PollerTest, SoundFollowsTheSetting) {
 }
 
 TEST_F(PollerTest, PortalInsertionsOnlyWhileTheOptionIsOn) {
-  _prev_portal_data.insertions = 40;
+  prev_portal_data.insertions = 40;
   portal_data.insertions = 40;
   Cycle(Mail(0).c_str(), Site(43).c_str());
   ExpectNone();
-  EXPECT_EQ(_prev_portal_data.insertions, 40);
+  EXPECT_EQ(prev_portal_data.insertions, 40);
 
   quarro_settings.notify_insertions[0] = 1;
   Cycle(Mail(0).c_str(), Site(43).c_str());
@@ -127,7 +127,7 @@ TEST_F(PollerTest, PortalInsertionsOnlyWhileTheOptionIsOn) {
 
   Cycle(Mail(0).c_str(), Site(38).c_str());
   ExpectNone();
-  EXPECT_EQ(_prev_portal_data.insertions, 38);
+  EXPECT_EQ(prev_portal_data.insertions, 38);
   EXPECT_EQ(portal_data.downloads, 500);  // downloads never raise anything
 }
 
@@ -204,11 +204,11 @@ TEST_F(PollerTest, CutDocumentsAndErrorPagesLowerNoAcknowledgedCount) {
     SCOPED_TRACE(std::string(c.atom) + " / " + c.site);
     prev_nvalue = 12;
     portal_data.insertions = 87;
-    _prev_portal_data.insertions = 87;
+    prev_portal_data.insertions = 87;
     Cycle(c.atom, c.site);
     ExpectNone();
     EXPECT_EQ(prev_nvalue, 12);
-    EXPECT_EQ(_prev_portal_data.insertions, 87);
+    EXPECT_EQ(prev_portal_data.insertions, 87);
     Cycle(Mail(12).c_str(), Site(87).c_str());
     ExpectNone();
   }
@@ -240,7 +240,7 @@ TEST_F(PollerTest, WithoutAUsableAccountNothingIsFetchedAndTheCheckFails) {
 
 TEST_F(PollerTest, FailedPortalCheckKeepsTheEarlierCounters) {
   quarro_settings.notify_insertions[0] = 1;
-  _prev_portal_data.insertions = 10;
+  prev_portal_data.insertions = 10;
   portal_data.insertions = 12;
   Cycle(Mail(0).c_str(), nullptr);
   ExpectRequest(kPortalSlot, 2);
@@ -252,7 +252,7 @@ TEST(PollerThreadStopTest, StopCutsThePauseAndARunningDownloaderShort) {
   downloader.Hang("atom");
   int pid = 0;
   {
-    Process poller(__check_mail_routine);
+    Process poller(check_mail_routine);
     poller.start();
     poller.start();  // a second start does nothing
     pid = downloader.WaitForPid("atom");
@@ -269,7 +269,7 @@ TEST(PollerThreadStopTest, StopDuringThePause) {
   ScriptedDownloader downloader("hook_poll_interval_ms = 600000\n");
   downloader.Serve("atom", "<fullcount>6</fullcount>");
   {
-    Process poller(__check_mail_routine);
+    Process poller(check_mail_routine);
     poller.start();
     for (int i = 0; i < 1000 && !spawn_notify.load(std::memory_order_acquire); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

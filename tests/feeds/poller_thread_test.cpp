@@ -8,11 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "feeds/poller.h"
 #include "feeds/process.h"
 #include "platform/sim/sim.h"
-#include "scene/notification.h"
 #include "scripted_downloader.h"
 #include "settings/quarro_settings.h"
 #include "shell/tray_icon.h"
@@ -42,7 +42,7 @@ TEST(PollerThreadTest, PublishedRequestsAreWholeWhenTheFrameSeesThem) {
           if (id == 0) {
             prev_nvalue = value;
           } else {
-            _prev_portal_data.insertions = portal_data.insertions.load();
+            prev_portal_data.insertions = portal_data.insertions.load();
           }
           spawn_notify.store(false, std::memory_order_release);
           ++clicks;
@@ -53,7 +53,7 @@ TEST(PollerThreadTest, PublishedRequestsAreWholeWhenTheFrameSeesThem) {
   });
   {
     SetCheckStatusSink(UpdateNotifyIconData);  // as the start-up installs it
-    Process poller(__check_mail_routine);
+    Process poller(check_mail_routine);
     poller.start();
     // Bounded: until a few cycles have reported to the tray, at most ~20 s.
     for (int i = 0; i < 2000; ++i) {

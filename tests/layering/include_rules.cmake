@@ -12,7 +12,7 @@ layer(src/math            MAY_INCLUDE common)
 layer(src/resources       MAY_INCLUDE common math)
 layer(src/render          MAY_INCLUDE common math resources platform/platform.h)
 layer(src/scene           MAY_INCLUDE common math resources render platform/platform.h)
-layer(src/settings        MAY_INCLUDE common platform/platform.h)
+layer(src/settings        MAY_INCLUDE common downloader platform/platform.h)
 layer(src/feeds           MAY_INCLUDE common settings downloader platform/platform.h)
 layer(src/shell           MAY_INCLUDE common math resources render scene settings feeds downloader
                                       platform/platform.h)
@@ -27,19 +27,6 @@ layer(tools/sim           MAY_INCLUDE common math resources render scene setting
                                       platform/platform.h platform/sim)
 layer(bench/render        MAY_INCLUDE common math resources render scene platform/platform.h platform/sim)
 layer(bench/wine          MAY_INCLUDE render/pixel_box.h platform/platform.h)
-
-# Until the downloader library lands (src/downloader, the notification request
-# in src/common, the scripted feed in tools/sim): today's includes across those
-# lines. Delete this block when it lands; the check names any entry that is no
-# longer used.
-temporary_include(src/feeds/fetch.cpp         tools/http/exit_codes.h)
-temporary_include(src/feeds/fetch.cpp         tools/http/http_target.h)
-temporary_include(src/feeds/poller.cpp        scene/notification.h)
-temporary_include(src/feeds/sources.h         scene/notification.h)
-temporary_include(tools/http/scripted_feed.cpp feeds/fetch.h)
-temporary_include(tools/http/scripted_feed.cpp feeds/poller.h)
-temporary_include(tools/http/scripted_feed.cpp settings/security_data.h)
-temporary_include(tools/sim/events.cpp        tools/http/scripted_feed.h)
 
 # Headers from outside the project, in #include <...>: a family is a pattern
 # over the name between the brackets, allowed only in files whose path (from

@@ -9,16 +9,10 @@ set(drawing "^wc_(scene|render)$" "^wc_platform_sim_gl$" "OSMesa" "(^|/)libGLU?\
 
 # The feeds, the settings and the tray icon's state run without a picture:
 # the feeds on their own thread, the settings in the tools too.
-link_rule(LIBRARIES wc_feeds wc_feed_state wc_settings wc_tray
+link_rule(LIBRARIES wc_downloader wc_feeds wc_feed_state wc_settings wc_host_window_handle wc_tray
   MUST_NOT_REACH ${drawing} DESCRIBED_AS "drawing")
 
 # The program picks its backend and links it last; no core library links one.
-link_rule(LIBRARIES wc_common wc_math wc_resources wc_render wc_scene wc_settings wc_feed_state wc_feeds
-    wc_shell wc_dialog_layouts wc_account_dialog wc_tray wc_tray_menu wc_program
+link_rule(LIBRARIES wc_common wc_downloader wc_math wc_resources wc_render wc_host_window_handle wc_scene
+    wc_settings wc_feed_state wc_feeds wc_shell wc_dialog_layouts wc_account_dialog wc_tray wc_tray_menu wc_program
   MUST_NOT_REACH "^wc_platform_" DESCRIBED_AS "a backend")
-
-# Until the notification request and the tray's owner window leave the scene:
-# links the check leaves out. Delete these when that lands; the check names
-# any that no longer exists.
-temporary_link(wc_feeds wc_scene)
-temporary_link(wc_tray wc_scene)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
@@ -22,7 +23,6 @@
 #include "resources/textures_db.h"
 #include "scene/animation.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 #include "scene/scene.h"

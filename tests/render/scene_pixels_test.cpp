@@ -6,12 +6,13 @@
 #include <cstdio>
 
 #include "alloc_counter.h"
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
 #include "render_fixture.h"
-#include "scene/notification.h"
+#include "scene/frame_locals.h"
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

@@ -1,9 +1,9 @@
 // The bird's life off the screen: the first flight in from above the top-right
 // corner, the away mode with its parked frames held for 500 ms each, and the
 // return.
+#include "common/notification.h"
 #include "scene/behaviour.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/perch.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

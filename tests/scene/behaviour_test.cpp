@@ -1,10 +1,10 @@
 // The behaviour state machine step by step: the idle timer, the pointer, the
 // lifted target and the wing-beat flight, arrival and heading, take-off, and
 // the position clamps.
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "scene/behaviour.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/perch.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

@@ -1,9 +1,9 @@
 // The scene's side of a notification: the pose, the sound played once per
 // showing, no display while airborne or out of sight, and the grace timer.
+#include "common/notification.h"
 #include "scene/animation.h"
 #include "scene/behaviour.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/notification_display.h"
 #include "scene/scene_state.h"
 #include "scene_fixture.h"

@@ -2,6 +2,7 @@
 // windows qualify, and the choice of the next perch.
 #include <cmath>
 
+#include "scene/host_window_handle.h"
 #include "scene/perch.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

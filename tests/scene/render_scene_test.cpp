@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "common/notification.h"
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
 #include "render/text.h"
@@ -12,7 +13,6 @@
 #include "resources/textures_db.h"
 #include "scene/animation.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/scene.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

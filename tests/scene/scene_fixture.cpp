@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "scene/frame_hold.h"
 #include "scene/frame_locals.h"
-#include "scene/notification.h"
 #include "scene/notification_display.h"
 #include "scene/perch.h"
 #include "scene/scene.h"

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "settings/quarro_settings.h"
 #include "settings/replace_file.h"
@@ -90,7 +90,7 @@ TEST_F(SettingsFilesTest, FirstStartWithoutFilesKeepsDefaults) {
   EXPECT_EQ(scale, 1.0f);
   EXPECT_EQ(quarro_settings.notify_insertions[0], 0);
   EXPECT_EQ(portal_data.downloads, 0);
-  EXPECT_EQ(_prev_portal_data.insertions, 0);
+  EXPECT_EQ(prev_portal_data.insertions, 0);
 }
 
 TEST_F(SettingsFilesTest, SaveWritesTheExactLayout) {
@@ -220,7 +220,7 @@ TEST_F(SettingsFilesTest, AFolderInPlaceOfAFileReadsAsNoFile) {
   EXPECT_TRUE(notify_sounds);
   EXPECT_EQ(scale, 1.0f);
   EXPECT_EQ(portal_data.insertions, 0);
-  EXPECT_EQ(_prev_portal_data.insertions, 0);
+  EXPECT_EQ(prev_portal_data.insertions, 0);
   std::string bytes = "untouched";
   EXPECT_FALSE(ReadWholeFile(kSettingsFile, &bytes));
   EXPECT_EQ(bytes, "untouched");
@@ -301,15 +301,15 @@ TEST_F(SettingsFilesTest, PermanentIsEightLittleEndianBytesAndCountsAsAcknowledg
   ReadPermanent();
   EXPECT_EQ(portal_data.downloads, 0x201);
   EXPECT_EQ(portal_data.insertions, 87);
-  EXPECT_EQ(_prev_portal_data.downloads, 0x201);
-  EXPECT_EQ(_prev_portal_data.insertions, 87);
+  EXPECT_EQ(prev_portal_data.downloads, 0x201);
+  EXPECT_EQ(prev_portal_data.insertions, 87);
 }
 
 TEST_F(SettingsFilesTest, ShortPermanentFileIsIgnored) {
   WriteBytes(kPermanentFile, std::string("\x05\x00\x00\x00\x07", 5));
   ReadPermanent();
   EXPECT_EQ(portal_data.downloads, 0);
-  EXPECT_EQ(_prev_portal_data.insertions, 0);
+  EXPECT_EQ(prev_portal_data.insertions, 0);
 }
 
 }  // namespace

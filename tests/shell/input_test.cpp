@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
 #include "feeds/sources.h"
 #include "platform/sim/sim.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
@@ -41,7 +41,7 @@ class PointerAndButtons : public ::testing::Test {
     notify_delay = 0.0f;
     prev_nvalue = 0;
     portal_data.insertions = 0;
-    _prev_portal_data.insertions = 0;
+    prev_portal_data.insertions = 0;
   }
   void TearDown() override {
     fs::current_path(old_dir_);
@@ -112,7 +112,7 @@ TEST_F(PointerAndButtons, PortalClickOpensTheHomePageAndStoresTheCounters) {
   Show(kPortalSlot, 5);
   OnLeftButtonDown();
   EXPECT_EQ(sim::Requests(), std::vector<std::string>{"open http://portal.example.test/"});
-  EXPECT_EQ(_prev_portal_data.insertions.load(), 41);
+  EXPECT_EQ(prev_portal_data.insertions.load(), 41);
   EXPECT_EQ(prev_nvalue.load(), 0) << "the mail count is not touched";
   EXPECT_FALSE(spawn_notify);
   EXPECT_EQ(notify_delay, 1.0f);
@@ -149,7 +149,7 @@ TEST_F(PointerAndButtons, EachSlotHasOneSourceAndASlotWithoutOneIsOnlyDismissed)
     OnLeftButtonDown();
     EXPECT_TRUE(sim::Requests().empty()) << slot;
     EXPECT_EQ(prev_nvalue.load(), 0) << slot;
-    EXPECT_EQ(_prev_portal_data.insertions.load(), 0) << slot;
+    EXPECT_EQ(prev_portal_data.insertions.load(), 0) << slot;
     EXPECT_FALSE(spawn_notify) << slot;
   }
   EXPECT_FALSE(fs::exists(kPermanentFile));

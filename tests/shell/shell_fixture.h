@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "../settings/temp_folder.h"
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_choices.h"
-#include "scene/notification.h"
+#include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"

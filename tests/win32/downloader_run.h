@@ -43,7 +43,7 @@ class DownloaderRun : public ::testing::Test {
   static constexpr int kNotEnded = -1000;
 
   // Runs http.dll -q address in folder (the test folder when empty) with
-  // input on its standard input: its exit status (tools/http/exit_codes.h),
+  // input on its standard input: its exit status (downloader/exit_codes.h),
   // or kNotEnded when it was still running after wait_ms (it is then ended).
   int Fetch(const std::string& address, const std::string& input, DWORD wait_ms = 20000,
             const std::string& folder = std::string()) {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "downloader/exit_codes.h"
 #include "downloader_run.h"
-#include "feeds/hostile_answers.h"
 #include "support/trust_authority.h"
-#include "tools/http/exit_codes.h"
+#include "tools/http/hostile_answers.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
+#include "downloader/exit_codes.h"
 #include "downloader_run.h"
 #include "support/trust_authority.h"
-#include "tools/http/exit_codes.h"
 
 namespace {
 

@@ -7,15 +7,10 @@
 
 #include <string>
 
-#include "exit_codes.h"
+#include "downloader/credentials_frame.h"
+#include "downloader/exit_codes.h"
 
 constexpr long kMaxDocumentBytes = 4L * 1024 * 1024;
-
-struct Credentials {
-  bool present = false;  // basic authentication is sent only when present
-  std::string username;
-  std::string password;
-};
 
 // Fetches address into body and succeeds only for a whole document: status
 // 200, at most kMaxDocumentBytes, and an end the transport vouches for (its
@@ -25,7 +20,7 @@ struct Credentials {
 // (no connection, TLS, any status but 200, a cut or oversized body,
 // credentials with a non-HTTPS address, the time up) writes a one-line
 // reason to error, never the credentials, and returns its class
-// (exit_codes.h); a whole document returns kExitWritten.
+// (downloader/exit_codes.h); a whole document returns kExitWritten.
 DownloaderExit FetchDocument(const std::string& address, const Credentials& credentials, long timeout_ms, std::string* body,
                    std::string* error);
 

@@ -1,27 +1,30 @@
 // http.dll — the downloader the program runs as a child:
 //   http.dll [-q] ADDRESS
 // fetches ADDRESS into the working directory under the last segment of its
-// path when that is a plain file name (http_target.h). Only a whole 200
-// answer is written, and only once it has arrived; a failed or cut fetch
-// writes nothing. It gives up by itself shortly before the program would end
-// it. When standard input is a pipe or a file it is read to its end first:
-// empty means no authentication; otherwise it holds the user name, a zero
-// byte, the password and a zero byte, sent with HTTP basic authentication.
+// path when that is a plain file name (downloader/result_name.h). Only a
+// whole 200 answer is written, and only once it has arrived; a failed or cut
+// fetch writes nothing. It gives up by itself shortly before the program
+// would end it (downloader/fetch_time.h). When standard input is a pipe or a
+// file it is read to its end first: empty means no authentication; otherwise
+// it holds the user name, a zero byte, the password and a zero byte
+// (downloader/credentials_frame.h), sent with HTTP basic authentication.
 // The exit status is 0 once the result is written, else the failure's class
-// (exit_codes.h: 2 bad usage, 9 an address without a plain file name, ...).
-// -q silences the one-line failure report on standard error. The fetch itself
-// is libcurl on Linux; on Windows its own over Winsock and Schannel (WinHTTP
-// through a configured proxy). An imaps:// address asks the server for the
-// INBOX's unread count instead and writes it into "atom" as the mail feed
-// document "<fullcount>N</fullcount>" (imap_fetch.h).
+// (downloader/exit_codes.h: 2 bad usage, 9 an address without a plain file
+// name, ...). -q silences the one-line failure report on standard error. The
+// fetch itself is libcurl on Linux; on Windows its own over Winsock and
+// Schannel (WinHTTP through a configured proxy). An imaps:// address asks the
+// server for the INBOX's unread count instead and writes it into "atom" as
+// the mail feed document "<fullcount>N</fullcount>" (imap_fetch.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "exit_codes.h"
+#include "downloader/credentials_frame.h"
+#include "downloader/exit_codes.h"
+#include "downloader/fetch_time.h"
+#include "downloader/result_name.h"
 #include "http_fetch.h"
 #include "http_stdin.h"
-#include "http_target.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 #include "result_file.h"
@@ -29,24 +32,11 @@
 
 namespace {
 
-// Credentials are two 259-byte texts; anything much longer is not ours.
-constexpr size_t kMaxInput = 1024;
-
 // False when standard input holds something other than nothing or one
-// user-NUL-password-NUL frame.
+// credentials frame.
 bool ReadCredentials(Credentials* out) {
   std::string input;
-  bool framed = ReadStandardInput(&input, kMaxInput);
-  if (framed && !input.empty()) {
-    const size_t first = input.find('\0');
-    const size_t second = first == std::string::npos ? first : input.find('\0', first + 1);
-    framed = second == input.size() - 1;
-    if (framed) {
-      out->present = true;
-      out->username = input.substr(0, first);
-      out->password = input.substr(first + 1, second - first - 1);
-    }
-  }
+  const bool framed = ReadStandardInput(&input, kMaxCredentialsFrameBytes) && ParseCredentialsFrame(input, out);
   WipeText(&input);
   return framed;
 }

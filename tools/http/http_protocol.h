@@ -9,7 +9,7 @@
 #include <string>
 
 #include "byte_channel.h"
-#include "exit_codes.h"
+#include "downloader/exit_codes.h"
 #include "http_fetch.h"
 
 // Sent as the User-Agent by every fetch of the Windows downloader.

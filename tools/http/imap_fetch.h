@@ -12,10 +12,11 @@
 // makes body the document "<fullcount>N</fullcount>". The server's
 // certificate is verified (against $CURL_CA_BUNDLE when set on Linux, the
 // system's trust store on Windows) and must name the host. Gives up after
-// timeout_ms in all. kExitWritten, or the failure's class (exit_codes.h:
-// 2 a refused address or no credentials, 3 no connection, 4 TLS or the
-// certificate, 6 an over-long reply, 7 the deadline, 10 login refused, 11
-// BYE, a NO or BAD to STATUS, no usable count) with a one-line reason in
-// error, never the credentials, and body empty.
+// timeout_ms in all. kExitWritten, or the failure's class
+// (downloader/exit_codes.h: 2 a refused address or no credentials, 3 no
+// connection, 4 TLS or the certificate, 6 an over-long reply, 7 the
+// deadline, 10 login refused, 11 BYE, a NO or BAD to STATUS, no usable
+// count) with a one-line reason in error, never the credentials, and body
+// empty.
 DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
                                    std::string* body, std::string* error);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "byte_channel.h"
-#include "exit_codes.h"
+#include "downloader/exit_codes.h"
 
 // More than this many bytes from the server in one conversation fail it.
 constexpr size_t kMaxImapReplyBytes = 64 * 1024;

@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 
+#include "downloader/result_name.h"
+
 namespace {
 
 bool MoveOver(const std::string& from, const std::string& to) {
@@ -20,7 +22,7 @@ bool MoveOver(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool WriteResultFile(const std::string& result, const std::string& document, std::string* error) {
-  const std::string partial = result + ".part";
+  const std::string partial = PartFileName(result);
   FILE* file = std::fopen(partial.c_str(), "wb");
   if (!file) {
     *error = "cannot write " + partial;

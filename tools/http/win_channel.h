@@ -13,7 +13,7 @@
 #include <string>
 
 #include "byte_channel.h"
-#include "exit_codes.h"
+#include "downloader/exit_codes.h"
 
 using ChannelClock = std::chrono::steady_clock;
 

@@ -6,12 +6,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/notification.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
-#include "tools/http/scripted_feed.h"
+#include "tools/sim/scripted_feed.h"
 
 namespace {
 

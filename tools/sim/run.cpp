@@ -13,13 +13,15 @@
 #include <random>
 #include <system_error>
 
+#include "common/notification.h"
+#include "feeds/feed_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_surface.h"
 #include "platform/sim/sim_window.h"
-#include "scene/notification.h"
 #include "common/program_state.h"
+#include "scene/frame_locals.h"
 #include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"

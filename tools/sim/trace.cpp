@@ -2,8 +2,8 @@
 // later columns may be added at the end.
 #include "tools/sim/trace.h"
 
+#include "common/notification.h"
 #include "scene/animation.h"
-#include "scene/notification.h"
 #include "scene/scene_state.h"
 
 TraceWriter::~TraceWriter() {

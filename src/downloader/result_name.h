@@ -1,4 +1,5 @@
-// Where http.dll puts a document, and how long it may take.
+// Where http.dll puts a document: the program removes the file before a
+// fetch and reads it after, so both sides name it by these rules.
 #pragma once
 
 #include <string>
@@ -19,8 +20,7 @@ bool IsImapAddress(const std::string& address);
 // else ResultFileName(address).
 std::string DownloadResultFile(const std::string& address);
 
-// How long the downloader works on one fetch before it gives up by itself:
-// a second less than the program waits for it (9 s for the mail feed, the
-// fetch that carries credentials; 19 s for the portal's, which does not),
-// so that it ends and cleans up before it is ended.
-long FetchBudgetMs(bool with_credentials);
+// The file the downloader writes a document into before it moves it over
+// result_file, so that a reader never sees half of it: "<result_file>.part".
+// A downloader ended mid-fetch leaves it behind for the program to remove.
+std::string PartFileName(const std::string& result_file);

@@ -7,7 +7,7 @@
 // arrive whole as kHostileDocument.
 #pragma once
 
-#include "tools/http/exit_codes.h"
+#include "downloader/exit_codes.h"
 
 struct HostileAnswer {
   const char* answer;

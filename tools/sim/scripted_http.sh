@@ -5,8 +5,9 @@
 # feeds/site.php) to the working directory, as the real downloader would
 # leave the fetched document. No network; credentials on standard input are
 # read and dropped. A missing feeds/ file is a failed fetch (no result file)
-# that exits as a server's "not found" would (exit_codes.h: 5, an HTTP status
-# other than 200); an address without a plain file name exits 9.
+# that exits as a server's "not found" would (src/downloader/exit_codes.h: 5,
+# an HTTP status other than 200); an address without a plain file name exits
+# 9.
 name="${2##*/}"
 cat >/dev/null
 case "$name" in

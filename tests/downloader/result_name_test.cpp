@@ -1,7 +1,7 @@
 // Where the downloader writes: only a plain last path segment is ever a
 // result file name, on Windows as elsewhere, so no address can steer the
 // write into another folder, an alternate stream or a device.
-#include "tools/http/http_target.h"
+#include "downloader/result_name.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +52,6 @@ TEST(ResultFileNameTest, Cases) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(ResultFileName(c.address), c.name);
   }
-}
-
-// The downloader gives up by itself before the program would end it: the
-// program waits 9 s for the mail feed (fetched with credentials) and 19 s for
-// the portal's (fetched without).
-TEST(FetchBudgetTest, EndsBeforeTheProgramsWait) {
-  EXPECT_LT(FetchBudgetMs(true), 9000);
-  EXPECT_LT(FetchBudgetMs(false), 19000);
-  EXPECT_GT(FetchBudgetMs(false), FetchBudgetMs(true));
 }
 
 // An IMAP server's count lands where the mail check reads its feed.

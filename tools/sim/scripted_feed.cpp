@@ -1,7 +1,7 @@
 // The private folder holds http.dll (a copy of the stand-in script),
 // feeds/atom and an account in data.bin (a name; the password is not needed
 // by the stand-in); it is made on first use and removed at exit.
-#include "scripted_feed.h"
+#include "tools/sim/scripted_feed.h"
 
 #include <filesystem>
 #include <fstream>

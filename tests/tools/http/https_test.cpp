@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "common/diagnostics.h"
-#include "feeds/hostile_answers.h"
+#include "downloader/exit_codes.h"
 #include "feeds/checks.h"
 #include "platform/platform.h"
-#include "scripted_downloader.h"
+#include "feeds/scripted_downloader.h"
 #include "support/test_certificates.h"
-#include "tools/http/exit_codes.h"
+#include "tools/http/hostile_answers.h"
 
 namespace {
 

@@ -24,3 +24,5 @@ extern std::atomic<int> notify_id;            // the NotifySlot shown
 extern std::atomic<int> notify_value;         // the count shown; above 999 it reads "999+"
 extern float notify_delay;                    // main thread only: grace seconds after a click
 extern std::atomic<bool> notify_sounds;       // the "Play Notify Sound" setting
+// All of them are program state (common/program_state.h): ResetProgramState
+// puts them back to their initial values.

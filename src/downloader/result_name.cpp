@@ -1,6 +1,6 @@
 // ResultFileName: scheme://host[:port]/path[?query][#fragment] -> last path
-// segment, when that is a plain file name; and the fetch's time budget.
-#include "http_target.h"
+// segment, when that is a plain file name.
+#include "downloader/result_name.h"
 
 #include <cctype>
 #include <cstring>
@@ -46,8 +46,6 @@ std::string ResultFileName(const std::string& address) {
   return IsPlainFileName(name) ? name : "";
 }
 
-long FetchBudgetMs(bool with_credentials) { return with_credentials ? 8000 : 18000; }
-
 bool IsImapAddress(const std::string& address) {
   const size_t end = address.find("://");
   if (end == std::string::npos) return false;
@@ -59,3 +57,5 @@ bool IsImapAddress(const std::string& address) {
 std::string DownloadResultFile(const std::string& address) {
   return IsImapAddress(address) ? "atom" : ResultFileName(address);
 }
+
+std::string PartFileName(const std::string& result_file) { return result_file + ".part"; }

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "downloader/exit_codes.h"
 #include "feeds/checks.h"
 #include "platform/platform.h"
-#include "scripted_downloader.h"
+#include "feeds/scripted_downloader.h"
 #include "support/test_certificates.h"
-#include "tools/http/exit_codes.h"
 
 namespace {
 

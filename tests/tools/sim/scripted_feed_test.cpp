@@ -1,12 +1,12 @@
 // The simulator's scripted mail feed runs the real cycle in its own folder.
-#include "tools/http/scripted_feed.h"
+#include "tools/sim/scripted_feed.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "common/notification.h"
 #include "feeds/feed_state.h"
-#include "scene/notification.h"
 
 TEST(ScriptedFeedTest, RaisesAndWithdrawsThroughTheRealCycle) {
   const std::filesystem::path before = std::filesystem::current_path();

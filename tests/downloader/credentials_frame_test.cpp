@@ -1,0 +1,42 @@
+// The credentials frame as the program writes it and the downloader reads it.
+#include "downloader/credentials_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+TEST(CredentialsFrameTest, WhatTheProgramWritesTheDownloaderReads) {
+  const struct Case {
+    const char* username;
+    const char* password;
+  } cases[] = {{"alice", "s3cret"}, {"bob@example.test", ""}, {"", "only a password"}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.username);
+    Credentials read;
+    ASSERT_TRUE(ParseCredentialsFrame(CredentialsFrame(c.username, c.password), &read));
+    EXPECT_TRUE(read.present);
+    EXPECT_EQ(read.username, c.username);
+    EXPECT_EQ(read.password, c.password);
+  }
+}
+
+TEST(CredentialsFrameTest, NothingIsNoCredentials) {
+  Credentials read;
+  EXPECT_TRUE(ParseCredentialsFrame("", &read));
+  EXPECT_FALSE(read.present);
+}
+
+// Anything but one whole frame is refused and leaves nothing behind.
+TEST(CredentialsFrameTest, RefusesWhatIsNotOneFrame) {
+  for (const std::string& input : {"alice"s, "alice\0"s, "alice\0secret"s, "alice\0secret\0more"s,
+                                   "alice\0secret\0\0"s, "a\0b\0c\0"s, "\0"s}) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    Credentials read;
+    EXPECT_FALSE(ParseCredentialsFrame(input, &read));
+    EXPECT_FALSE(read.present);
+    EXPECT_TRUE(read.username.empty());
+    EXPECT_TRUE(read.password.empty());
+  }
+}
