@@ -8,7 +8,7 @@
 # installs only after checking that it is refused while untrusted. A loopback
 # plain-HTTP server (plain_http_server.py) answers the plain and proxy cases.
 set -euo pipefail
-source "$(dirname "$0")/../wine_support.sh"
+source "$(dirname "$0")/../../wine_support.sh"
 test_exe="$1" dist="$2" server="$3" work="$4"
 
 rm -rf "$work"

@@ -16,7 +16,7 @@
 #include "downloader/exit_codes.h"
 #include "downloader_run.h"
 #include "support/trust_authority.h"
-#include "tools/http/hostile_answers.h"
+#include "hostile_answers.h"
 
 namespace {
 

@@ -184,9 +184,9 @@ TEST_F(SimRunTest, MovieHoldsAPictureForEachStepOfSceneTime) {
 // against the reference kept beside these tests. Any change of behaviour (a
 // rate, a distance, a rule) shows here; when it is meant, regenerate the
 // reference in the same commit and say why in its message:
-//   WC_UPDATE_REFERENCE=1 build/linux/tests/sim/sim_tool_test --gtest_filter=*DefaultScenario*
+//   WC_UPDATE_REFERENCE=1 build/linux/tests/tools/sim/sim_tool_test --gtest_filter=*DefaultScenario*
 TEST_F(SimRunTest, DefaultScenarioFollowsItsReferenceTrace) {
-  const std::string reference_path = std::string(WC_SOURCE_DIR) + "/tests/sim/default_trace.csv";
+  const std::string reference_path = std::string(WC_SOURCE_DIR) + "/tests/tools/sim/default_trace.csv";
   const std::string text = DefaultScenario();
   ASSERT_FALSE(text.empty());
   options_.trace = Path("trace.csv");

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../feeds/scripted_downloader.h"
+#include "../../feeds/scripted_downloader.h"
 #include "common/program_state.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_choices.h"
