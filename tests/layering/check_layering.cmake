@@ -3,7 +3,7 @@
 # a project header only from the layer's own files or a folder it may use, a
 # header from outside only where its family is allowed, and no Windows name
 # outside the Windows code.
-# Run as: cmake -DROOT=<repository> [-DPLANTED=ON] -P check_layering.cmake
+# Run as: cmake -DROOT=<repository> -P check_layering.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT (the repository's folder) is not set")
@@ -26,21 +26,13 @@ function(header_family name)
   set("allowed_in_${name}" "${F_ALLOWED_IN}" PARENT_SCOPE)
 endfunction()
 
-# Temporary exceptions: "file>include" pairs, each one expected to be used.
-set(temporary "")
-function(temporary_include file target)
-  set(temporary ${temporary} "${file}>${target}" PARENT_SCOPE)
-endfunction()
-function(temporary_header file header)
-  set(temporary ${temporary} "${file}><${header}>" PARENT_SCOPE)
-endfunction()
-
 function(windows_names)
   cmake_parse_arguments(PARSE_ARGV 0 W "" "" "ALLOWED_IN")
   set(windows_names_allowed_in "${W_ALLOWED_IN}" PARENT_SCOPE)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/include_rules.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/patterns.cmake)
 
 # The C library's headers; the C++ library's have no extension and are lower case.
 set(c_library_headers assert ctype errno fenv float inttypes limits locale math setjmp signal stdarg
@@ -61,18 +53,7 @@ function(layer_of rel out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
-function(matches_any text out)
-  set(hit FALSE)
-  foreach(pattern ${ARGN})
-    if(text MATCHES "${pattern}")
-      set(hit TRUE)
-    endif()
-  endforeach()
-  set(${out} ${hit} PARENT_SCOPE)
-endfunction()
-
 set(violations "")
-set(used_temporary "")
 
 # A project include: the file it names (beside the includer, under src/, under
 # the root or under the layer's folder) must be of the same layer or of a
@@ -98,10 +79,6 @@ function(check_project_include rel layer target)
       return()
     endif()
   endforeach()
-  if("${rel}>${target}" IN_LIST temporary)
-    set(used_temporary ${used_temporary} "${rel}>${target}" PARENT_SCOPE)
-    return()
-  endif()
   set(violations "${violations}  ${rel} includes \"${target}\": ${layer} may not include ${target_layer}\n"
     PARENT_SCOPE)
 endfunction()
@@ -116,10 +93,6 @@ function(check_system_include rel header)
     if(is_member)
       matches_any("${rel}" allowed ${allowed_in_${family}})
       if(allowed)
-        return()
-      endif()
-      if("${rel}><${header}>" IN_LIST temporary)
-        set(used_temporary ${used_temporary} "${rel}><${header}>" PARENT_SCOPE)
         return()
       endif()
       string(REPLACE ";" " " places "${allowed_in_${family}}")
@@ -167,21 +140,6 @@ foreach(rel ${files})
     endforeach()
   endif()
 endforeach()
-
-# A planted tree (PLANTED) holds none of the files the exceptions name.
-set(unused "")
-foreach(entry ${temporary})
-  if(NOT entry IN_LIST used_temporary AND NOT PLANTED)
-    string(FIND "${entry}" ">" split)
-    string(SUBSTRING "${entry}" 0 ${split} file)
-    math(EXPR split "${split} + 1")
-    string(SUBSTRING "${entry}" ${split} -1 target)
-    string(APPEND unused "    ${file} includes ${target}\n")
-  endif()
-endforeach()
-if(unused)
-  string(APPEND violations "  Temporary exceptions no longer used (delete them from include_rules.cmake):\n${unused}")
-endif()
 
 if(violations)
   message(FATAL_ERROR "Layering broken:\n${violations}")

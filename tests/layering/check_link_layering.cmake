@@ -1,7 +1,7 @@
 # Checks what the libraries link against the table of link_rules.cmake, from
 # the link graph the configure step wrote (cmake/link_edges.cmake): a library
 # named in a rule exists and reaches no item the rule forbids.
-# Run as: cmake -DEDGES=<build>/link_edges.txt [-DPLANTED=ON] -P check_link_layering.cmake
+# Run as: cmake -DEDGES=<build>/link_edges.txt -P check_link_layering.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT EDGES)
   message(FATAL_ERROR "EDGES (the build's link_edges.txt) is not set")
@@ -17,22 +17,9 @@ function(link_rule)
   set(rule_${rule}_words "${R_DESCRIBED_AS}" PARENT_SCOPE)
 endfunction()
 
-set(temporary "")
-function(temporary_link from to)
-  set(temporary ${temporary} "${from}>${to}" PARENT_SCOPE)
-endfunction()
-
 include(${CMAKE_CURRENT_LIST_DIR}/link_rules.cmake)
 
-function(matches_any text out)
-  set(hit FALSE)
-  foreach(pattern ${ARGN})
-    if(text MATCHES "${pattern}")
-      set(hit TRUE)
-    endif()
-  endforeach()
-  set(${out} ${hit} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/patterns.cmake)
 
 # Names such as Qt6::Gui are no variable names; their C form is.
 function(key_of name out)
@@ -42,7 +29,6 @@ endfunction()
 
 set(violations "")
 set(targets "")
-set(used_temporary "")
 file(STRINGS "${EDGES}" lines)
 foreach(line ${lines})
   if(NOT line MATCHES "^([^ ]+): ?(.*)$")
@@ -51,16 +37,8 @@ foreach(line ${lines})
   set(name "${CMAKE_MATCH_1}")
   string(REPLACE " " ";" items "${CMAKE_MATCH_2}")
   list(APPEND targets "${name}")
-  set(kept "")
-  foreach(item ${items})
-    if("${name}>${item}" IN_LIST temporary)
-      list(APPEND used_temporary "${name}>${item}")
-    else()
-      list(APPEND kept "${item}")
-    endif()
-  endforeach()
   key_of("${name}" key)
-  set(${key} "${kept}")
+  set(${key} "${items}")
 endforeach()
 
 # Every item a library reaches, each with the chain of links that reaches it;
@@ -109,18 +87,6 @@ foreach(rule RANGE 1 ${rules})
     endforeach()
   endforeach()
 endforeach()
-
-# A planted graph (PLANTED) holds none of the links the exceptions name.
-set(unused "")
-foreach(entry ${temporary})
-  if(NOT entry IN_LIST used_temporary AND NOT PLANTED)
-    string(REPLACE ">" " -> " entry "${entry}")
-    string(APPEND unused "    ${entry}\n")
-  endif()
-endforeach()
-if(unused)
-  string(APPEND violations "  Temporary links no longer there (delete them from link_rules.cmake):\n${unused}")
-endif()
 
 if(violations)
   message(FATAL_ERROR "Link layering broken:\n${violations}")

@@ -1,7 +1,7 @@
 # Runs a checker on a planted break and expects it to fail, naming every
 # violation listed in the fixture's expected.txt.
 # Run as: cmake -DCHECK=<checker> -DINPUT=<VAR=value> -DEXPECTED=<expected.txt> -P expect_break.cmake
-execute_process(COMMAND ${CMAKE_COMMAND} -D${INPUT} -DPLANTED=ON -P ${CHECK}
+execute_process(COMMAND ${CMAKE_COMMAND} -D${INPUT} -P ${CHECK}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message(STATUS "${CHECK} on the planted break:\n${output}")
 if(result EQUAL 0)

@@ -1,0 +1,10 @@
+# Shared by the layering checks: whether text matches any of the patterns.
+function(matches_any text out)
+  set(hit FALSE)
+  foreach(pattern ${ARGN})
+    if(text MATCHES "${pattern}")
+      set(hit TRUE)
+    endif()
+  endforeach()
+  set(${out} ${hit} PARENT_SCOPE)
+endfunction()
