@@ -29,8 +29,9 @@ list(REMOVE_ITEM registered "")
 
 # Writable data: objects in .data, .bss and their thread-local kin. Left out:
 # constants relocated at load time (.data.rel.ro), a function's one-time
-# guard, the exception personality's reference, and the registrations
-# themselves (<id>_state_registration, built before main).
+# guard, the exception personality's reference, the address sanitizer's
+# one-definition markers (__odr_asan.<name>, one beside each global), and the
+# registrations themselves (<id>_state_registration, built before main).
 set(defined "")
 set(defined_in "")
 foreach(archive ${archives})
@@ -50,7 +51,8 @@ foreach(archive ${archives})
     if(NOT section MATCHES "^\\.(data|bss|tdata|tbss)" OR section MATCHES "^\\.data\\.rel\\.ro")
       continue()
     endif()
-    if(name MATCHES "^guard variable for " OR name MATCHES "^DW\\.ref\\." OR name MATCHES "_state_registration$")
+    if(name MATCHES "^guard variable for " OR name MATCHES "^DW\\.ref\\." OR name MATCHES "^__odr_asan\\."
+       OR name MATCHES "_state_registration$")
       continue()
     endif()
     string(REPLACE "(anonymous namespace)::" "" name "${name}")
