@@ -3,7 +3,10 @@
 // nothing, and verify checks the typed ones with the mail feed.
 #include "shell/account_dialog.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <vector>
 
 #include "../feeds/scripted_downloader.h"
 #include "settings/security_data.h"
@@ -149,6 +152,34 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
     for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
     EXPECT_EQ(ends, 1);  // by the close only
   }
+}
+
+// A store that fails names the file that failed: the sealing key's or the
+// account's, with its whole path; the dialog stays open.
+TEST_F(AccountDialogTest, AFailedStoreNamesTheFileThatReallyFailed) {
+  setenv("XDG_CONFIG_HOME", (folder_.path() / "keys").c_str(), 1);
+  const std::filesystem::path key = folder_.path() / "keys/windcourier/seal.key";
+  struct Case {
+    std::filesystem::path blocked;  // a folder in place of this file
+    std::filesystem::path named;
+  } cases[] = {
+      {key, key},
+      {folder_.path() / kSecurityFile / "inside", std::filesystem::current_path() / kSecurityFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named.string());
+    std::filesystem::remove_all(folder_.path() / "keys");
+    std::filesystem::create_directories(c.blocked);
+    sim::ClearRequests();
+    OpenDialog({{Kind::kType, kIdUsername, "alice"}, {Kind::kType, kIdPassword, "pw"},
+                {Kind::kCommand, kIdOk, ""}, {Kind::kClose, 0, ""}});
+    const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                                 " icon=error title=Windcourier [Error] text=Unable to store the account.\nThe file \"" +
+                                 c.named.string() + "\" could not be written.";
+    EXPECT_TRUE(Recorded(expected)) << expected;
+    std::filesystem::remove_all(c.blocked);
+  }
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
