@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../feeds/scripted_downloader.h"
+#include "feeds/account_notice.h"
 #include "settings/security_data.h"
+#include "shell/account_prompt.h"
 #include "shell/popup_menu.h"
 #include "shell_fixture.h"
 
@@ -152,6 +154,44 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
     for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
     EXPECT_EQ(ends, 1);  // by the close only
   }
+}
+
+// What the polling thread posts about the account is told in one box, then
+// the dialog opens showing the stored name (the password only where it still
+// unseals); a second pass between frames tells nothing.
+TEST_F(AccountDialogTest, AnAccountNoticeIsToldOnceAndOpensTheDialogWithTheStoredName) {
+  setenv("XDG_CONFIG_HOME", (folder_.path() / "key-a").c_str(), 1);
+  ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  struct Case {
+    AccountNotice notice;
+    const char* key_home;
+    std::string text;
+    const char* password_shown;
+  } cases[] = {
+      {{AccountNoticeKind::kPasswordUnreadable, "alice", "", ""}, "key-b", PasswordUnreadableText("alice"), ""},
+      {{AccountNoticeKind::kServerChanged, "alice", "imap.new.test:993", "imap.old.test:993"}, "key-a",
+       ServerChangedText("imap.new.test:993", "imap.old.test:993"), "pw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setenv("XDG_CONFIG_HOME", (folder_.path() / c.key_home).c_str(), 1);
+    sim::ClearRequests();
+    PostAccountNotice(c.notice);
+    sim::ScriptDialog({{Kind::kClose, 0, ""}});
+    TellAccountNotice();
+    const std::vector<std::string> seen = sim::Requests();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::string("message-box owner=0 icon=warning title=") + kAccountPromptTitle + " text=" + c.text);
+    EXPECT_TRUE(RecordedPrefix("dialog GMail Account owner=1"));
+    EXPECT_EQ(sim::LastDialogTexts()[kIdUsername], "alice");
+    EXPECT_EQ(sim::LastDialogTexts()[kIdPassword], c.password_shown);
+    sim::ClearRequests();
+    TellAccountNotice();
+    EXPECT_TRUE(sim::Requests().empty());
+  }
+  EXPECT_NE(PasswordUnreadableText("alice").find("enter the password again"), std::string::npos);
+  EXPECT_NE(ServerChangedText("a.test:1", "b.test:2").find("Nothing is sent to a.test:1"), std::string::npos);
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 // A store that fails names the file that failed: the sealing key's or the
