@@ -3,6 +3,7 @@
 // a box and opens the account dialog (src/shell/account_prompt.cpp).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 enum class AccountNoticeKind {
@@ -16,6 +17,7 @@ struct AccountNotice {
   std::string user;  // the stored user name
   std::string host;         // kServerChanged: the configured server, which was sent nothing
   std::string stored_host;  // kServerChanged: the server the account was stored for
+  size_t identity = 0;      // the stored account's (StoredAccount::identity) it is about
 };
 
 // Any thread: replaces a notice not taken yet.

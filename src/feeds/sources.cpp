@@ -82,13 +82,13 @@ bool MaySend(const StoredAccount& account, const char* username) {
   const std::string configured = ConfiguredCredentialHost();
   NoteAccount(account, configured);
   if (account.state == AccountState::kPasswordUnreadable) {
-    TellOnce({AccountNoticeKind::kPasswordUnreadable, username, std::string(), std::string()});
+    TellOnce({AccountNoticeKind::kPasswordUnreadable, username, std::string(), std::string(), account.identity});
     return false;
   }
   if (account.host.empty()) {
     if (!BindSecurityDataHost(configured)) Diagnose("[mail] %s could not record the account's server", kSecurityFile);
   } else if (account.host != configured) {
-    TellOnce({AccountNoticeKind::kServerChanged, username, configured, account.host});
+    TellOnce({AccountNoticeKind::kServerChanged, username, configured, account.host, account.identity});
     return false;
   }
   if (cycles_to_wait == 0) return true;

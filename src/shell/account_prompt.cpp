@@ -3,6 +3,7 @@
 
 #include "feeds/account_notice.h"
 #include "platform/platform.h"
+#include "settings/security_data.h"
 #include "shell/popup_menu.h"
 
 std::string PasswordUnreadableText(const std::string& user) {
@@ -16,9 +17,24 @@ std::string ServerChangedText(const std::string& host, const std::string& stored
          ".\nNothing is sent to " + host + " until you confirm the account with OK.";
 }
 
+namespace {
+
+// Whether the account the notice is about is still the stored one: the user
+// may have stored another in the dialog while the notice waited.
+bool StillStored(const AccountNotice& notice) {
+  char username[kCredentialBufferSize] = {};
+  char password[kCredentialBufferSize] = {};
+  const StoredAccount account = ReadSecurityData(username, password);
+  WipeSecret(username, sizeof username);
+  WipeSecret(password, sizeof password);
+  return account.state != AccountState::kNone && account.identity == notice.identity;
+}
+
+}  // namespace
+
 void TellAccountNotice() {
   const AccountNotice notice = TakeAccountNotice();
-  if (notice.kind == AccountNoticeKind::kNone) return;
+  if (notice.kind == AccountNoticeKind::kNone || !StillStored(notice)) return;
   const std::string text = notice.kind == AccountNoticeKind::kPasswordUnreadable
                                ? PasswordUnreadableText(notice.user)
                                : ServerChangedText(notice.host, notice.stored_host);

@@ -12,5 +12,6 @@ std::string ServerChangedText(const std::string& host, const std::string& stored
 
 // Main thread, between two frames: tells a notice the polling thread posted
 // (feeds/account_notice.h) in a box, then opens the account dialog, which
-// shows the stored user name. Nothing when no notice is pending.
+// shows the stored user name. Nothing when no notice is pending, or when the
+// account it is about has been stored anew since.
 void TellAccountNotice();

@@ -162,14 +162,16 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
 TEST_F(AccountDialogTest, AnAccountNoticeIsToldOnceAndOpensTheDialogWithTheStoredName) {
   setenv("XDG_CONFIG_HOME", (folder_.path() / "key-a").c_str(), 1);
   ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  char user[kCredentialBufferSize], pass[kCredentialBufferSize];
+  const size_t stored = ReadSecurityData(user, pass).identity;
   struct Case {
     AccountNotice notice;
     const char* key_home;
     std::string text;
     const char* password_shown;
   } cases[] = {
-      {{AccountNoticeKind::kPasswordUnreadable, "alice", "", ""}, "key-b", PasswordUnreadableText("alice"), ""},
-      {{AccountNoticeKind::kServerChanged, "alice", "imap.new.test:993", "imap.old.test:993"}, "key-a",
+      {{AccountNoticeKind::kPasswordUnreadable, "alice", "", "", stored}, "key-b", PasswordUnreadableText("alice"), ""},
+      {{AccountNoticeKind::kServerChanged, "alice", "imap.new.test:993", "imap.old.test:993", stored}, "key-a",
        ServerChangedText("imap.new.test:993", "imap.old.test:993"), "pw"},
   };
   for (const Case& c : cases) {
@@ -189,6 +191,13 @@ TEST_F(AccountDialogTest, AnAccountNoticeIsToldOnceAndOpensTheDialogWithTheStore
     TellAccountNotice();
     EXPECT_TRUE(sim::Requests().empty());
   }
+  // The account was stored anew (the dialog's OK) while the notice waited:
+  // it is about an account that is gone, and nothing is told.
+  PostAccountNotice({AccountNoticeKind::kPasswordUnreadable, "alice", "", "", stored});
+  ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  sim::ClearRequests();
+  TellAccountNotice();
+  EXPECT_TRUE(sim::Requests().empty());
   EXPECT_NE(PasswordUnreadableText("alice").find("enter the password again"), std::string::npos);
   EXPECT_NE(ServerChangedText("a.test:1", "b.test:2").find("Nothing is sent to a.test:1"), std::string::npos);
   unsetenv("XDG_CONFIG_HOME");
