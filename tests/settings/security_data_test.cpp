@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -269,6 +273,28 @@ TEST_F(SecurityDataTest, AKeyFileOfTheWrongSizeIsKeptAsideAndReplaced) {
     EXPECT_EQ(ReadBytes((KeyFolder() / "seal.key").string()), key);
     EXPECT_EQ(KeyFolderFiles().size(), 2u);
   }
+}
+
+// A copy of the program ended while it writes the key (here by the file size
+// limit, which kills it in the middle of the write) leaves no key of the
+// wrong size under the key's name: the next copy finds none, or a whole one.
+TEST_F(SecurityDataTest, AKeyCutShortByACrashIsNeverTakenForTheKey) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string sealed;
+    platform::SealForUser("pw", &sealed);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  const std::filesystem::path key = KeyFolder() / "seal.key";
+  EXPECT_FALSE(std::filesystem::exists(key)) << std::filesystem::file_size(key) << " bytes";
+  ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  EXPECT_EQ(Read().state, AccountState::kReadable);
 }
 
 // A failed store names what failed: the sealing key's file when it cannot be
