@@ -7,18 +7,22 @@
 
 #include "common/diagnostics.h"
 #include "downloader/credentials_frame.h"
+#include "downloader/exit_codes.h"
 #include "feeds/fetch.h"
 #include "feeds/parsers.h"
 #include "feeds/result_files.h"
 #include "settings/security_data.h"
 
-int CheckGMail(const char* username, const char* password) {
+int CheckGMail(const char* username, const char* password, bool* login_refused) {
+  if (login_refused) *login_refused = false;
   if (!username || !password) return -1;
   std::lock_guard<std::mutex> lock(FeedMutex(Feed::kMail));
   const FeedSpec spec = SpecOf(Feed::kMail);
   std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
-  const FetchOutcome outcome = FetchFeed(spec, frame);
+  int exit_status = -1;
+  const FetchOutcome outcome = FetchFeed(spec, frame, &exit_status);
   WipeSecret(&frame);
+  if (login_refused) *login_refused = exit_status == kExitLoginRefused;
   if (outcome == FetchOutcome::kStartFailed) return -2;
   if (outcome == FetchOutcome::kNoResultFile) {
     Diagnose("[mail] the feed address names no file the downloader may write");

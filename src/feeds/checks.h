@@ -11,6 +11,7 @@
 
 #include "common/portal_info.h"
 
-int CheckGMail(const char* username, const char* password);
+// *login_refused (when given): whether the server refused these credentials.
+int CheckGMail(const char* username, const char* password, bool* login_refused = nullptr);
 // On success stores both counters into *data_struct; on failure leaves it.
 int CheckQuarroPortalInfo(PortalInfo* data_struct);

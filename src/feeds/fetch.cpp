@@ -106,7 +106,8 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
-FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
+FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {
+  if (ended_with) *ended_with = -1;
   if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
   if (!RemoveStaleResult(spec.result_file)) {
     Diagnose("[%s] the old result file cannot be removed; nothing fetched", spec.result_file.c_str());
@@ -132,6 +133,7 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes) {
     if ((ended = platform::WaitProcess(child, slice, &exit_status))) break;
   }
   if (ended) DiagnoseExit(spec.result_file, exit_status);
+  if (ended && ended_with) *ended_with = exit_status;
   if (!ended && !StopRequested())
     Diagnose("[%s] the downloader timed out after %u ms and was ended", spec.result_file.c_str(), spec.wait_ms);
   platform::EndProcess(child);

@@ -43,8 +43,9 @@ enum class FetchOutcome {
 // failure the downloader exited with by its class (downloader/exit_codes.h),
 // terminates and reaps it whatever its state, and removes the
 // "<result>.part" a downloader that was ended mid-fetch leaves behind (it may
-// hold part of the mail feed).
-FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes);
+// hold part of the mail feed). *exit_status (when given) is the status the
+// downloader ended with by itself, -1 when it did not run or was ended.
+FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* exit_status = nullptr);
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.
 void SetDownloaderPath(const std::string& path);

@@ -1,6 +1,9 @@
 // The notification sources and their rules.
 //   mail (kMailSlot): news is the whole unread count whenever it is above the
 //     acknowledged one; a click opens the web inbox and acknowledges the count shown.
+//     The stored credentials go only to the server they were stored for, and
+//     only when the password unseals; otherwise the user is told once and
+//     the check fails. After refused logins the tries back off.
 //   portal (kPortalSlot): while the insertions option is on, news is the
 //     increase of the insertion counter over the acknowledged one; a click
 //     opens the portal's home page, acknowledges the fetched counter and
@@ -10,9 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "common/diagnostics.h"
 #include "common/program_state.h"
+#include "feeds/account_notice.h"
 #include "feeds/checks.h"
 #include "feeds/feed_state.h"
 #include "settings/build_settings.h"
@@ -22,21 +28,98 @@
 
 namespace {
 
-// Whether the user has been told that no account can log in.
-#define WC_SOURCES_STATE(X) X(std::atomic<bool>, told_no_account, false)
+// Whether the user has been told that no account can log in. The account the
+// last cycle saw (the stored account with the server it goes to), whether the
+// user has been told what keeps it from being sent, the refused logins in a
+// row and the cycles still to wait before the next try. Polling thread only,
+// but told_no_account.
+#define WC_SOURCES_STATE(X)                    \
+  X(std::atomic<bool>, told_no_account, false) \
+  X(size_t, seen_account, 0)                   \
+  X(bool, told_account, false)                 \
+  X(int, refusals, 0)                          \
+  X(int, cycles_to_wait, 0)
 WC_SOURCES_STATE(WC_DEFINE_STATE)
+
+constexpr int64_t kLongestLoginPauseMs = 15 * 60 * 1000;
+
+// After the n-th refused login in a row the next try comes 2^n polling
+// intervals later, at most 15 minutes: the cycles to skip until then.
+int CyclesToSkipAfterRefusals(int n) {
+  const int64_t interval = std::max(1, HookPollIntervalMs());
+  const int64_t longest = std::max<int64_t>(1, kLongestLoginPauseMs / interval);
+  int64_t pause = 1;
+  for (int i = 0; i < n && pause < longest; ++i) pause *= 2;
+  return static_cast<int>(std::min(pause, longest) - 1);
+}
+
+// A new account (stored anew, or the configured server changed) is tried at
+// once and may be told about again.
+void NoteAccount(const StoredAccount& account, const std::string& configured_host) {
+  const size_t seen = account.identity ^ (std::hash<std::string>()(configured_host) * 31u);
+  if (seen == seen_account) return;
+  seen_account = seen;
+  told_account = false;
+  refusals = 0;
+  cycles_to_wait = 0;
+}
+
+void TellOnce(const AccountNotice& notice) {
+  if (told_account) return;
+  told_account = true;
+  if (notice.kind == AccountNoticeKind::kPasswordUnreadable) {
+    Diagnose("[mail] the stored password cannot be unsealed; nothing fetched until it is entered again");
+  } else {
+    Diagnose("[mail] the account was stored for %s, not for %s; nothing sent until it is confirmed",
+             notice.stored_host.c_str(), notice.host.c_str());
+  }
+  PostAccountNotice(notice);
+}
+
+// Whether the stored account may be sent to the configured server now; binds
+// an account stored without a server to it.
+bool MaySend(const StoredAccount& account, const char* username) {
+  const std::string configured = ConfiguredCredentialHost();
+  NoteAccount(account, configured);
+  if (account.state == AccountState::kPasswordUnreadable) {
+    TellOnce({AccountNoticeKind::kPasswordUnreadable, username, std::string(), std::string(), account.identity});
+    return false;
+  }
+  if (account.host.empty()) {
+    if (!BindSecurityDataHost(configured)) Diagnose("[mail] %s could not record the account's server", kSecurityFile);
+  } else if (account.host != configured) {
+    TellOnce({AccountNoticeKind::kServerChanged, username, configured, account.host, account.identity});
+    return false;
+  }
+  if (cycles_to_wait == 0) return true;
+  --cycles_to_wait;
+  return false;
+}
+
+int FetchUnreadCount(const char* username, const char* password) {
+  bool login_refused = false;
+  const int unread = CheckGMail(username, password, &login_refused);
+  if (login_refused) {
+    cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
+    Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
+             cycles_to_wait + 1);
+  } else if (unread >= 0) {
+    refusals = 0;
+  }
+  return unread;
+}
 
 bool CheckMail(int* news) {
   char username[kCredentialBufferSize] = {};
   char password[kCredentialBufferSize] = {};
-  ReadSecurityData(username, password);
+  const StoredAccount account = ReadSecurityData(username, password);
   // Without an account that can log in there is nothing to ask the server:
   // the check fails without a connection (told once until an account is
-  // stored).
+  // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
-  if (UserNameCanBeSent(username)) {
+  if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
-    unread = CheckGMail(username, password);
+    if (MaySend(account, username)) unread = FetchUnreadCount(username, password);
   } else if (!told_no_account.exchange(true)) {
     Diagnose("[mail] no account that can log in is stored; nothing fetched");
   }

@@ -250,6 +250,9 @@ bool SealForUser(const std::string& plain, std::string* sealed);
 // Opens a blob made by SealForUser; false, with plain empty, when it was
 // sealed for another user or machine, or is damaged.
 bool UnsealForUser(const std::string& sealed, std::string* plain);
+// The file that holds the key sealing uses, for a message naming it; empty
+// where the system keeps the key itself.
+std::string SealingKeyFile();
 
 // ---- Tray icon ------------------------------------------------------------
 // win32_tray.cpp, linux_tray.cpp (on qt_tray.cpp), sim_tray.cpp.

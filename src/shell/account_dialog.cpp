@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "common/program_state.h"
@@ -19,8 +21,6 @@ namespace {
 #define WC_DIALOG_TEXT_STATE(X) X(program_state::Type<char[kCredentialBufferSize]>, szGetString, )
 WC_DIALOG_TEXT_STATE(WC_DEFINE_STATE)
 
-constexpr const char* kStoreFailedText =
-    "Unable to store the account.\nThe file \"data.bin\" could not be written.";
 
 // The verify check: CheckGMail on a worker thread, so that the dialog and
 // the bird keep going while it waits for the downloader (or for a polling
@@ -132,9 +132,18 @@ void FinishVerifyCheck() {
   verify_check.tell = false;
 }
 
+std::string StoreFailedText(const std::string& failed_file) {
+  if (failed_file.empty()) return "Unable to store the account.\nThe system could not seal the password for this user.";
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(failed_file, error);
+  return "Unable to store the account.\nThe file \"" + (error ? failed_file : path.string()) +
+         "\" could not be written.";
+}
+
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id) {
   char username[kCredentialBufferSize] = {};
   char password[kCredentialBufferSize] = {};
+  std::string failed_file;
   switch (message) {
     case platform::DialogMessage::kInit:
       platform::SetDialogLabelText(hwnd, MailDomainLabel().c_str());
@@ -163,10 +172,11 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         // typed is lost.
         if (std::strchr(username, ':')) {
           platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
-        } else if (WriteSecurityData(username, password)) {
+        } else if (WriteSecurityData(username, password, &failed_file)) {
           platform::EndDialogBox(hwnd, 0);
         } else {
-          platform::ShowMessageBox(hwnd, kStoreFailedText, "Windcourier [Error]", platform::MessageIcon::kError);
+          platform::ShowMessageBox(hwnd, StoreFailedText(failed_file).c_str(), "Windcourier [Error]",
+                                   platform::MessageIcon::kError);
         }
       } else if (control_id == kIdVerify) {
         ReadEdits(hwnd, username, password);

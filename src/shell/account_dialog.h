@@ -21,6 +21,11 @@ constexpr const char* kVerifyCheckingText = "checking";
 constexpr const char* kColonInNameText =
     "The user name cannot contain \":\".\nThe mail server would read what follows it as the password.";
 
+// Said by OK when the account could not be stored, naming what failed: the
+// file (WriteSecurityData's failed_file, made absolute), or the system's
+// sealing when failed_file is empty.
+std::string StoreFailedText(const std::string& failed_file);
+
 // The text of the dialog's control nCtrlID, at most 259 characters, in a
 // static buffer that stays valid until the next call (main thread only).
 const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID);

@@ -14,6 +14,7 @@
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
 #include "shell/account_dialog.h"
+#include "shell/account_prompt.h"
 #include "shell/frame_pacing.h"
 #include "shell/input.h"
 #include "shell/placement.h"
@@ -106,7 +107,8 @@ void ModalFramePass() {
 WC_REGISTER_STATE(host_window, WC_HOST_WINDOW_STATE)
 WC_REGISTER_STATE_RESET(exit_handler, nullptr, "exit_handler_registered")
 
-// One pass: placement, the queue, one frame; then, when paced, wait for the
+// One pass: placement, the queue, what the polling thread has to tell about
+// the account, one frame; then, when paced, wait for the
 // next frame's due time while still dispatching whatever arrives. Without a
 // frame-rate limit a held frame is held from its own start. While the bird
 // sits still (idle, its window where it was, no pointer on it) the next pass
@@ -118,6 +120,7 @@ int RunFrameLoop() {
     const uint64_t frame_start = platform::MonotonicMicroseconds();
     const bool moved = PlaceAroundBird(frame_start);
     if (!platform::DrainMessages()) return 0;
+    TellAccountNotice();
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(TakeFrameHold()) * 1000u;
     if (max_fps == 0 && hold_us == 0) continue;

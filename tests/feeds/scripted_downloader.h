@@ -1,5 +1,6 @@
 // A test folder made the working directory, with a stand-in "http.dll": a
-// shell script that records its pid and standard input, then copies
+// shell script that records its pid and standard input, adds the address it
+// was asked for to the lines of runs_<result name>, then copies
 // serve/<result name> to <result name>, or hangs when hang_<name> exists,
 // with part of a mail feed in <name>.part (slow_<name>: pauses first), or
 // exits with the status in exit_<name> ("kill": a signal ends it) instead of
@@ -17,8 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../settings/temp_folder.h"
 #include "settings/build_settings.h"
@@ -35,6 +38,7 @@ class ScriptedDownloader {
                "name=\"${2##*/}\"\n"
                "echo \"$$\" > \"pid_$name\"\n"
                "echo \"$*\" > \"args_$name\"\n"
+               "echo \"$2\" >> \"runs_$name\"\n"
                "cat > \"stdin_$name\"\n"
                "mkdir \"busy_$name\" 2>/dev/null || echo overlap >> overlaps\n"
                "[ -f \"hang_$name\" ] && printf '<feed><fullcount>1' > \"$name.part\" && exec sleep 600\n"
@@ -62,6 +66,13 @@ class ScriptedDownloader {
   void Withdraw(const std::string& name) { std::filesystem::remove("serve/" + name); }
   void Hang(const std::string& name) { WriteBytes("hang_" + name, ""); }
   void Slow(const std::string& name) { WriteBytes("slow_" + name, ""); }
+  // The addresses the stand-in was run for, for result name name, oldest first.
+  std::vector<std::string> Runs(const std::string& name) const {
+    std::vector<std::string> runs;
+    std::istringstream lines(ReadBytes("runs_" + name));
+    for (std::string line; std::getline(lines, line);) runs.push_back(line);
+    return runs;
+  }
   // The next runs for name exit with status (a number, or "kill"); empty: copy again.
   void ExitWith(const std::string& name, const std::string& status) {
     if (status.empty()) {

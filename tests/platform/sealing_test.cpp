@@ -1,8 +1,12 @@
 // Sealing for the current user through the contract: what is sealed opens
-// again to the same bytes without showing them, and a damaged blob opens to
-// nothing.
+// again to the same bytes without showing them, a damaged blob opens to
+// nothing, and the key's file, where there is one, exists once a seal has
+// been made and holds none of what was sealed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/platform.h"
@@ -33,6 +37,18 @@ TEST(SealingTest, DamagedBlobsOpenToNothing) {
     EXPECT_FALSE(platform::UnsealForUser(damaged, &opened));
     EXPECT_EQ(opened, "");
   }
+}
+
+TEST(SealingTest, TheKeysFileIsNamedWhereThereIsOne) {
+  std::string sealed;
+  ASSERT_TRUE(platform::SealForUser("named-secret", &sealed));
+  const std::string key_file = platform::SealingKeyFile();
+  if (key_file.empty()) return;  // the system keeps the key
+  ASSERT_TRUE(std::filesystem::is_regular_file(key_file)) << key_file;
+  std::ifstream in(key_file, std::ios::binary);
+  const std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(key.empty());
+  EXPECT_EQ(key.find("named-secret"), std::string::npos);
 }
 
 }  // namespace

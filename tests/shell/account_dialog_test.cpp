@@ -3,10 +3,15 @@
 // nothing, and verify checks the typed ones with the mail feed.
 #include "shell/account_dialog.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <vector>
 
 #include "../feeds/scripted_downloader.h"
+#include "feeds/account_notice.h"
 #include "settings/security_data.h"
+#include "shell/account_prompt.h"
 #include "shell/popup_menu.h"
 #include "shell_fixture.h"
 
@@ -149,6 +154,81 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
     for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
     EXPECT_EQ(ends, 1);  // by the close only
   }
+}
+
+// What the polling thread posts about the account is told in one box, then
+// the dialog opens showing the stored name (the password only where it still
+// unseals); a second pass between frames tells nothing.
+TEST_F(AccountDialogTest, AnAccountNoticeIsToldOnceAndOpensTheDialogWithTheStoredName) {
+  setenv("XDG_CONFIG_HOME", (folder_.path() / "key-a").c_str(), 1);
+  ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  char user[kCredentialBufferSize], pass[kCredentialBufferSize];
+  const size_t stored = ReadSecurityData(user, pass).identity;
+  struct Case {
+    AccountNotice notice;
+    const char* key_home;
+    std::string text;
+    const char* password_shown;
+  } cases[] = {
+      {{AccountNoticeKind::kPasswordUnreadable, "alice", "", "", stored}, "key-b", PasswordUnreadableText("alice"), ""},
+      {{AccountNoticeKind::kServerChanged, "alice", "imap.new.test:993", "imap.old.test:993", stored}, "key-a",
+       ServerChangedText("imap.new.test:993", "imap.old.test:993"), "pw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setenv("XDG_CONFIG_HOME", (folder_.path() / c.key_home).c_str(), 1);
+    sim::ClearRequests();
+    PostAccountNotice(c.notice);
+    sim::ScriptDialog({{Kind::kClose, 0, ""}});
+    TellAccountNotice();
+    const std::vector<std::string> seen = sim::Requests();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::string("message-box owner=0 icon=warning title=") + kAccountPromptTitle + " text=" + c.text);
+    EXPECT_TRUE(RecordedPrefix("dialog GMail Account owner=1"));
+    EXPECT_EQ(sim::LastDialogTexts()[kIdUsername], "alice");
+    EXPECT_EQ(sim::LastDialogTexts()[kIdPassword], c.password_shown);
+    sim::ClearRequests();
+    TellAccountNotice();
+    EXPECT_TRUE(sim::Requests().empty());
+  }
+  // The account was stored anew (the dialog's OK) while the notice waited:
+  // it is about an account that is gone, and nothing is told.
+  PostAccountNotice({AccountNoticeKind::kPasswordUnreadable, "alice", "", "", stored});
+  ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  sim::ClearRequests();
+  TellAccountNotice();
+  EXPECT_TRUE(sim::Requests().empty());
+  EXPECT_NE(PasswordUnreadableText("alice").find("enter the password again"), std::string::npos);
+  EXPECT_NE(ServerChangedText("a.test:1", "b.test:2").find("Nothing is sent to a.test:1"), std::string::npos);
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+// A store that fails names the file that failed: the sealing key's or the
+// account's, with its whole path; the dialog stays open.
+TEST_F(AccountDialogTest, AFailedStoreNamesTheFileThatReallyFailed) {
+  setenv("XDG_CONFIG_HOME", (folder_.path() / "keys").c_str(), 1);
+  const std::filesystem::path key = folder_.path() / "keys/windcourier/seal.key";
+  struct Case {
+    std::filesystem::path blocked;  // a folder in place of this file
+    std::filesystem::path named;
+  } cases[] = {
+      {key, key},
+      {folder_.path() / kSecurityFile / "inside", std::filesystem::current_path() / kSecurityFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named.string());
+    std::filesystem::remove_all(folder_.path() / "keys");
+    std::filesystem::create_directories(c.blocked);
+    sim::ClearRequests();
+    OpenDialog({{Kind::kType, kIdUsername, "alice"}, {Kind::kType, kIdPassword, "pw"},
+                {Kind::kCommand, kIdOk, ""}, {Kind::kClose, 0, ""}});
+    const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                                 " icon=error title=Windcourier [Error] text=Unable to store the account.\nThe file \"" +
+                                 c.named.string() + "\" could not be written.";
+    EXPECT_TRUE(Recorded(expected)) << expected;
+    std::filesystem::remove_all(c.blocked);
+  }
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -165,10 +165,13 @@ TEST_F(MailEndToEnd, NewMailIsShownOpenedOnClickAndRaisedAgainWhenTheCountGrows)
 }
 
 // The stored name "alice" logs in as alice@example.test: the build's mail
-// domain completes it for the IMAP server.
+// domain completes it for the IMAP server. The account the suites before
+// stored belongs to the HTTPS feed's server and is never sent to this one:
+// it is stored again, as a user confirms it for a new server.
 class ImapMailEndToEnd : public ProgramWithAccount<ImapMailEndToEnd> {
  public:
   static bool Prepare() {
+    tray::RemoveDistFile("data.bin");
     return !tray::imap_port.empty() &&
            tray::WriteFeedSettings("imaps://127.0.0.1:" + tray::imap_port + "/", 3000, "mail_domain = @example.test\n");
   }

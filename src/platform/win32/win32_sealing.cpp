@@ -35,4 +35,7 @@ bool UnsealForUser(const std::string& sealed, std::string* plain) {
   return Transform(false, sealed, plain);
 }
 
+// The system keeps the key with the user's profile.
+std::string SealingKeyFile() { return std::string(); }
+
 }  // namespace platform

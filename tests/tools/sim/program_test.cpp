@@ -5,6 +5,7 @@
 // ending the loop, tray calls handed over between threads and a menu whose
 // choice the backend reports later.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "../../feeds/scripted_downloader.h"
 #include "common/program_state.h"
+#include "feeds/poller.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_choices.h"
 #include "platform/sim/sim_surface.h"
@@ -26,6 +28,7 @@
 #include "settings/settings_files.h"
 #include "shell/account_dialog.h"
 #include "shell/account_dialog_layout.h"
+#include "shell/account_prompt.h"
 #include "shell/frame_pacing.h"
 #include "shell/placement.h"
 #include "shell/popup_menu.h"
@@ -501,6 +504,37 @@ TEST_F(ProgramTest, AMissingPackFileIsNamedAndNothingIsShown) {
     EXPECT_FALSE(Recorded("tray-add"));
     TearDown();
   }
+}
+
+// A polling cycle that finds the stored password unreadable makes the frame
+// loop tell it once and open the account dialog with the stored name, and
+// the stand-in downloader is never run.
+TEST_F(ProgramTest, AnUnreadableStoredPasswordIsToldOnceBetweenFramesAndOpensTheDialog) {
+  ScriptedDownloader downloader;
+  setenv("XDG_CONFIG_HOME", (folder_ / "key-a").c_str(), 1);
+  ASSERT_TRUE(WriteSecurityData("alice", "pw"));
+  setenv("XDG_CONFIG_HOME", (folder_ / "key-b").c_str(), 1);
+  TakeDownloaderIn();
+  sim::ScriptDialog({{sim::DialogStep::Kind::kClose, 0, ""}});
+  for (uint32_t at : {100u, 200u}) {
+    sim::PostAt(kStart + at, [this] {
+      fs::current_path(folder_);
+      RunCheckMailCycle();
+    });
+  }
+  ASSERT_TRUE(Run(400));
+  unsetenv("XDG_CONFIG_HOME");
+  std::vector<std::string> told;
+  for (const std::string& r : sim::Requests()) {
+    if (r.rfind("message-box", 0) == 0 || r.rfind("dialog ", 0) == 0) told.push_back(r);
+  }
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], std::string("message-box owner=0 icon=warning title=") + kAccountPromptTitle +
+                         " text=" + PasswordUnreadableText("alice"));
+  EXPECT_EQ(told[1].rfind("dialog GMail Account", 0), 0u) << told[1];
+  EXPECT_EQ(sim::LastDialogTexts()[kIdUsername], "alice");
+  EXPECT_EQ(sim::LastDialogTexts()[kIdPassword], "");
+  EXPECT_FALSE(fs::exists(folder_ / "runs_atom"));
 }
 
 }  // namespace
