@@ -1,7 +1,9 @@
 // FetchUnreadDocument with libcurl's IMAP: imaps:// only, the STATUS command as
 // a custom request without a mailbox in the address (so nothing is selected),
 // its untagged reply collected through the write callback. Protocol tracing
-// stays off: it would show the login.
+// stays off: it would show the login. libcurl sends LOGIN's arguments as
+// quoted strings, where a CR or LF would end the command and start another,
+// so such credentials are refused before connecting.
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -62,6 +64,12 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   if (!credentials.present || credentials.username.empty()) {
     *error = "IMAP needs the account's user name and password";
     return kExitUsage;
+  }
+  for (const std::string* text : {&credentials.username, &credentials.password}) {
+    if (text->find_first_of("\r\n") != std::string::npos) {
+      *error = "the user name or password holds a line break, which the IMAP login cannot carry";
+      return kExitUnsendableLogin;
+    }
   }
   const bool ipv6 = server.host.find(':') != std::string::npos;
   const std::string url = "imaps://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" +
