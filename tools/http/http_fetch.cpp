@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "curl_failure.h"
+#include "curl_tls_rules.h"
 #include "http_fetch.h"
 
 namespace {
@@ -33,7 +34,8 @@ void WatchAlerts(const SSL*, int where, int value) {
 // curl takes a bare close as the end, so the alert is watched here. A body
 // with a length or in chunks ends before the close, and curl checks that
 // end itself, so servers that omit close_notify after such a body still work.
-CURLcode WatchTls(CURL*, void* ssl_ctx, void*) {
+CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
   SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(ssl_ctx), WatchAlerts);
   return CURLE_OK;
 }
@@ -173,7 +175,7 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, WatchTls);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, kMaxDocumentBytes);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "curl_failure.h"
+#include "curl_tls_rules.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 
@@ -39,6 +40,11 @@ bool ReplyTooLong(CURL* curl) {
 
 int AbortWhenTooLong(void* curl, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return ReplyTooLong(static_cast<CURL*>(curl)) ? 1 : 0;
+}
+
+CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
+  return CURLE_OK;
 }
 
 // What libcurl's IMAP says beyond a transfer's common failures (measured
@@ -88,6 +94,7 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
