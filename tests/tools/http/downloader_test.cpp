@@ -10,9 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "certificate_cases.h"
 #include "downloader/exit_codes.h"
 #include "downloader_run.h"
 #include "support/trust_authority.h"
@@ -87,6 +90,27 @@ TEST_F(DownloaderTest, OnlyAWholeOkAnswerIsWritten) {
       EXPECT_EQ(ReadFileText(dir_ + "\\atom"), kHostileDocument);
     }
     EXPECT_FALSE(Exists(dir_ + "\\atom.part"));
+    ::DeleteFileA((dir_ + "\\atom").c_str());
+  }
+}
+
+// The certificate rules, the same table as for the Linux downloader: each
+// server's certificate comes from the trusted test authority and breaks
+// one rule at most.
+TEST_F(DownloaderTest, WeakKeysSha1SignaturesAndClientOnlyLeavesAreRefused) {
+  std::istringstream lines(ReadFileText(Env("WC_TEST_CERTIFICATE_PORTS")));
+  std::map<std::string, std::string> ports;
+  std::string name, port;
+  while (lines >> name >> port) ports[name] = port;
+  for (const CertificateCase& c : kCertificateCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ports.count(c.name));
+    EXPECT_EQ(Fetch("https://127.0.0.1:" + ports[c.name] + "/atom", std::string()), c.status);
+    const bool written = c.status == kExitWritten;
+    EXPECT_EQ(Exists(dir_ + "\\atom"), written);
+    if (written) {
+      EXPECT_EQ(ReadFileText(dir_ + "\\atom"), kCertificateCaseDocument);
+    }
     ::DeleteFileA((dir_ + "\\atom").c_str());
   }
 }
