@@ -145,6 +145,22 @@ TEST_F(DownloaderTest, AConfiguredProxyCarriesTheFetch) {
     EXPECT_EQ(Fetch("http://127.0.0.1:1/chat/rss/site.php", std::string()), kExitWritten);
     EXPECT_EQ(ReadFileText(dir_ + "\\site.php"), kPlainDocument);
   }
+  {
+    // Through the proxy too, a Content-Length is one number or agreeing repeats.
+    ::DeleteFileA((dir_ + "\\site.php").c_str());
+    ProxyVariable proxy("http://127.0.0.1:" + Env("WC_TEST_PLAIN_PORT"));
+    const struct Case {
+      const char* lengths;
+      int status;
+    } cases[] = {{"empty", kExitFailed}, {"two-numbers", kExitFailed}, {"hex", kExitFailed},
+                 {"disagreeing", kExitFailed}, {"agreeing", kExitWritten}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.lengths);
+      EXPECT_EQ(Fetch(std::string("http://127.0.0.1:1/length/") + c.lengths + "/site.php", std::string()), c.status);
+      EXPECT_EQ(Exists(dir_ + "\\site.php"), c.status == kExitWritten);
+      ::DeleteFileA((dir_ + "\\site.php").c_str());
+    }
+  }
   ProxyVariable absent("http://127.0.0.1:9");
   EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitNoConnection);
   EXPECT_TRUE(NoResult());
