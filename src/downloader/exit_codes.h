@@ -17,6 +17,7 @@ enum DownloaderExit : int {
   kExitBadResultName = 9,   // the address names no plain result file name
   kExitLoginRefused = 10,   // the mail server refused the login
   kExitMailboxError = 11,   // the mail server answered NO or BAD to a mailbox command
+  kExitUnsendableLogin = 12,  // the user name or password holds a line break the login cannot carry
 };
 
 // The class of exit_status in a few words ("TLS refused or certificate not
@@ -34,6 +35,7 @@ inline const char* DownloaderExitText(int exit_status) {
     case kExitBadResultName: return "the address names no plain result file";
     case kExitLoginRefused: return "login refused";
     case kExitMailboxError: return "the mail server said NO or BAD";
+    case kExitUnsendableLogin: return "the user name or password holds a line break the mail login cannot carry";
     default: return nullptr;
   }
 }

@@ -1,8 +1,9 @@
 // Byte-wise parsing that never reads past the given sizes, whatever the bytes.
 // The markup scanner knows just enough XML to find elements: comments, CDATA
 // sections, processing instructions and declarations are stepped over whole,
-// attribute values are skipped with their quotes, and anything cut off before
-// its end makes the search fail.
+// attribute values are skipped with their quotes, a document type with its
+// literals and internal subset, and anything cut off before its end makes
+// the search fail.
 #include "feeds/parsers.h"
 
 #include <cstdint>
@@ -34,6 +35,31 @@ size_t EndOf(const std::string& s, size_t from, const char* terminator) {
   return at == std::string::npos ? at : at + std::strlen(terminator);
 }
 
+// Where a document type declaration whose name begins at `from` ends: past
+// its closing '>', its quoted literals and its internal subset ("[...]",
+// with the declarations' literals, comments and processing instructions)
+// stepped over whole; npos when the document stops first.
+size_t DoctypeEnd(const std::string& s, size_t from) {
+  bool in_subset = false;
+  for (size_t k = from; k < s.size(); ++k) {
+    const char c = s[k];
+    if (in_subset && (StartsWith(s, k, "<!--") || StartsWith(s, k, "<?"))) {
+      const bool comment = s[k + 1] == '!';
+      k = EndOf(s, k + 2, comment ? "-->" : "?>");
+      if (k == std::string::npos) return k;
+      --k;
+    } else if (c == '"' || c == '\'') {
+      k = s.find(c, k + 1);
+      if (k == std::string::npos) return k;
+    } else if (c == '[' || c == ']') {
+      in_subset = c == '[';
+    } else if (c == '>' && !in_subset) {
+      return k + 1;
+    }
+  }
+  return std::string::npos;
+}
+
 // The markup that begins with the '<' at s[lt].
 Piece ReadMarkup(const std::string& s, size_t lt) {
   Piece p;
@@ -48,6 +74,9 @@ Piece ReadMarkup(const std::string& s, size_t lt) {
   } else if (StartsWith(s, lt, "<?")) {
     p.kind = Markup::kOther;
     p.end = EndOf(s, lt + 2, "?>");
+  } else if (StartsWith(s, lt, "<!DOCTYPE")) {
+    p.kind = Markup::kOther;
+    p.end = DoctypeEnd(s, lt + 9);
   } else if (StartsWith(s, lt, "<!")) {
     p.kind = Markup::kOther;
     p.end = EndOf(s, lt + 2, ">");

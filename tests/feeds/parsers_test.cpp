@@ -78,6 +78,39 @@ TEST(ParseUnreadCountTest, Cases) {
   }
 }
 
+// What a comment, a document type or a processing instruction holds is not
+// read, however many '>' it has; an element ends only at its own end tag.
+TEST(ParseUnreadCountTest, MarkupHoldsNoCountAndOnlyItsEndTagClosesAnElement) {
+  const struct Case {
+    const char* document;
+    bool found;
+    int unread;
+  } cases[] = {
+      {"<!-- a > <fullcount>99</fullcount> --><fullcount>3</fullcount>", true, 3},
+      {"<!-- -> <fullcount>99</fullcount> - --><fullcount>3</fullcount>", true, 3},
+      {"<!DOCTYPE feed SYSTEM \"x>y<fullcount>99</fullcount>\"><fullcount>3</fullcount>", true, 3},
+      {"<!DOCTYPE feed PUBLIC '-//a>b//EN' '<fullcount>99</fullcount>'><fullcount>3</fullcount>", true, 3},
+      {"<!DOCTYPE feed [<!ENTITY e \"a>b<fullcount>99</fullcount>\">]><fullcount>3</fullcount>", true, 3},
+      {"<!DOCTYPE feed [<!ELEMENT feed ANY> <!ATTLIST feed v CDATA 'x>'>\n]>\n<fullcount>3</fullcount>", true, 3},
+      {"<!DOCTYPE feed [<!-- ]> \" <fullcount>99</fullcount> --> <?pi a]>b'<fullcount>98</fullcount>?>]>"
+       "<fullcount>3</fullcount>",
+       true, 3},
+      {"<?xml version=\"1.0\"?><!DOCTYPE feed><fullcount>3</fullcount>", true, 3},
+      // A document type that never ends holds the rest of the document.
+      {"<!DOCTYPE feed [<!ENTITY e \"x\"><fullcount>3</fullcount>", false, kUntouched},
+      {"<!DOCTYPE feed SYSTEM \"x><fullcount>3</fullcount>", false, kUntouched},
+      {"<fullcount>4</full></fullcount>", false, kUntouched},
+      {"<fullcount>4</fullcount2>", false, kUntouched},
+      {"<fullcount>4</feed><fullcount>5</fullcount>", false, kUntouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    int unread = kUntouched;
+    EXPECT_EQ(ParseUnreadCount(c.document, &unread), c.found);
+    EXPECT_EQ(unread, c.unread);
+  }
+}
+
 TEST(ParseUnreadCountTest, ZeroBytesDoNotEndTheDocument) {
   int unread = 0;
   EXPECT_TRUE(ParseUnreadCount(std::string("\0\0<fullcount>3</fullcount>", 26), &unread));

@@ -8,14 +8,18 @@
 #include <cstring>
 
 #include "curl_failure.h"
+#include "curl_tls_rules.h"
 #include "http_fetch.h"
 
 namespace {
 
 struct Sink {
-  CURL* curl;
-  std::string* body;
-  bool delimited = false;  // the response has a Content-Length or comes in chunks
+  CURL* curl = nullptr;
+  std::string* body = nullptr;
+  bool delimited = false;     // the response has a Content-Length or comes in chunks
+  bool interim = false;       // the response is a 1xx one, whose headers do not count
+  std::string length;         // the response's Content-Length so far; empty without one
+  bool bad_length = false;    // a Content-Length that is no single number
 };
 
 // Set when the server's TLS close_notify alert arrives; one transfer per process.
@@ -30,7 +34,8 @@ void WatchAlerts(const SSL*, int where, int value) {
 // curl takes a bare close as the end, so the alert is watched here. A body
 // with a length or in chunks ends before the close, and curl checks that
 // end itself, so servers that omit close_notify after such a body still work.
-CURLcode WatchTls(CURL*, void* ssl_ctx, void*) {
+CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
   SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(ssl_ctx), WatchAlerts);
   return CURLE_OK;
 }
@@ -40,11 +45,52 @@ bool StartsWithNoCase(const char* text, size_t size, const char* prefix) {
   return size >= n && strncasecmp(text, prefix, n) == 0;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A Content-Length value: one or more digits (leading zeros dropped) or a
+// list of such that agree with each other and with what came before; false
+// otherwise. curl would read "3 9" as 3 and "0x27" or nothing as 0.
+bool AgreedLength(std::string value, std::string* length) {
+  for (size_t start = 0;;) {
+    const size_t comma = value.find(',', start);
+    const size_t end = comma == std::string::npos ? value.size() : comma;
+    size_t first = start, last = end;
+    while (first < last && IsBlank(value[first])) ++first;
+    while (last > first && IsBlank(value[last - 1])) --last;
+    if (first == last) return false;
+    for (size_t i = first; i < last; ++i) {
+      if (value[i] < '0' || value[i] > '9') return false;
+    }
+    while (first + 1 < last && value[first] == '0') ++first;
+    const std::string item = value.substr(first, last - first);
+    if (!length->empty() && *length != item) return false;
+    *length = item;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+// Sees each header line of each response. Returning short aborts the
+// transfer: a Content-Length that is no single number is refused before any
+// of the body is taken.
 size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   Sink* sink = static_cast<Sink*>(user);
   const size_t bytes = size * count;
-  if (StartsWithNoCase(data, bytes, "HTTP/")) sink->delimited = false;  // a new response begins
-  if (StartsWithNoCase(data, bytes, "content-length:")) sink->delimited = true;
+  if (StartsWithNoCase(data, bytes, "HTTP/")) {  // a new response begins
+    const char* code = static_cast<const char*>(std::memchr(data, ' ', bytes));
+    sink->interim = code && code + 1 < data + bytes && code[1] == '1';
+    sink->delimited = false;
+    sink->length.clear();
+  }
+  if (sink->interim) return bytes;
+  constexpr size_t kLengthName = sizeof "content-length:" - 1;
+  if (StartsWithNoCase(data, bytes, "content-length:")) {
+    sink->delimited = true;
+    if (!AgreedLength(std::string(data + kLengthName, bytes - kLengthName), &sink->length)) {
+      sink->bad_length = true;
+      return 0;
+    }
+  }
   if (StartsWithNoCase(data, bytes, "transfer-encoding:")) sink->delimited = true;
   return bytes;
 }
@@ -120,14 +166,16 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
     *error = curl_easy_strerror(CURLE_FAILED_INIT);
     return kExitFailed;
   }
-  Sink sink{curl, body};
+  Sink sink;
+  sink.curl = curl;
+  sink.body = body;
   close_notify_seen = false;
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, WatchTls);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, kMaxDocumentBytes);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -145,8 +193,11 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   const long status = Status(curl);
   curl_easy_cleanup(curl);
   DownloaderExit failure = kExitWritten;
-  // A 204 or 304 has no body, so only this check refuses it.
-  if (status != 200 && (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_HTTP_RETURNED_ERROR)) {
+  if (sink.bad_length) {
+    *error = "unusable Content-Length";
+    failure = kExitFailed;
+  } else if (status != 200 && (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_HTTP_RETURNED_ERROR)) {
+    // A 204 or 304 has no body, so only this check refuses it.
     *error = "HTTP status " + std::to_string(status);
     // 401: the server wants other credentials than these (or some at all).
     failure = status == 401 ? kExitLoginRefused : kExitHttpStatus;

@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -73,30 +74,47 @@ DownloaderExit Failure(const char* step, bool answered, std::string* error) {
   return ClassOf(code, answered);
 }
 
-// A response header as text; empty when absent.
-std::wstring Header(HINTERNET request, DWORD which) {
-  DWORD size = 0;
-  ::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
-                        WINHTTP_NO_HEADER_INDEX);
-  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::wstring();
-  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, &text[0], &size, WINHTTP_NO_HEADER_INDEX)) {
-    return std::wstring();
+// The value of the index-th response header of its kind, the index moved
+// on to the next; false when there is no such header.
+bool Header(HINTERNET request, DWORD which, DWORD* index, std::wstring* text) {
+  DWORD size = 0, at = *index;
+  if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size, &at) &&
+      ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    return false;
   }
-  text.resize(size / sizeof(wchar_t));
-  return text;
+  text->assign(size / sizeof(wchar_t) + 1, L'\0');
+  size = static_cast<DWORD>(text->size() * sizeof(wchar_t));
+  if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, &(*text)[0], &size, index)) return false;
+  text->resize(size / sizeof(wchar_t));
+  return true;
 }
 
-// The Content-Length as a number: -1 when absent, -2 when it is no number.
+// The Content-Length as a number: -1 when absent, -2 when a header of that
+// name holds anything but digits (white space around them, agreeing items
+// of a list and agreeing repeats aside). Past the document cap the value
+// reads as one more than the cap.
 int64_t ContentLength(HINTERNET request) {
-  const std::wstring text = Header(request, WINHTTP_QUERY_CONTENT_LENGTH);
-  if (text.empty()) return -1;
-  int64_t value = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9' || value > (INT64_MAX - 9) / 10) return -2;
-    value = value * 10 + (c - L'0');
+  int64_t length = -1;
+  std::wstring text;
+  for (DWORD index = 0; Header(request, WINHTTP_QUERY_CONTENT_LENGTH, &index, &text);) {
+    for (size_t start = 0;;) {
+      const size_t comma = std::min(text.find(L',', start), text.size());
+      size_t first = start, last = comma;
+      while (first < last && (text[first] == L' ' || text[first] == L'\t')) ++first;
+      while (last > first && (text[last - 1] == L' ' || text[last - 1] == L'\t')) --last;
+      if (first == last) return -2;
+      int64_t value = 0;
+      for (size_t i = first; i < last; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return -2;
+        value = std::min<int64_t>(value * 10 + (text[i] - L'0'), kMaxDocumentBytes + 1);
+      }
+      if (length >= 0 && length != value) return -2;
+      length = value;
+      if (comma == text.size()) break;
+      start = comma + 1;
+    }
   }
-  return value;
+  return length;
 }
 
 // True when WinHTTP's default configuration (the one its default access

@@ -36,6 +36,29 @@ bool IsNameByte(char c) {
 // non-ASCII and the characters no URI holds unescaped.
 bool NeedsEscape(unsigned char c) { return c <= 0x20 || c >= 0x7f || std::strchr("\"<>\\^`{|}", c); }
 
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// A length written as one or more digits of base (10 or 16), leading zeros
+// allowed, nothing else. A value past the document cap reads as one more
+// than the cap: what it was exactly no longer matters, and no number of
+// digits can overflow.
+bool ReadLength(const std::string& digits, int base, int64_t* value) {
+  if (digits.empty()) return false;
+  int64_t n = 0;
+  for (char c : digits) {
+    const int digit = DigitValue(c);
+    if (digit >= base) return false;
+    n = std::min<int64_t>(n * base + digit, kMaxDocumentBytes + 1);
+  }
+  *value = n;
+  return true;
+}
+
 std::string Base64(const std::string& in) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -284,13 +307,11 @@ class ResponseReader {
       const size_t comma = value.find(',', start);
       const std::string item = Trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (length) {
-        // Repeats are allowed when they agree.
+        // One or more digits, nothing else; repeats are allowed when they agree.
         int64_t n = 0;
-        if (item.empty() || item.size() > 18 || item.find_first_not_of("0123456789") != std::string::npos) {
+        if (!ReadLength(item, 10, &n) || (length_ >= 0 && length_ != n)) {
           return Fail(kExitFailed, "unusable Content-Length");
         }
-        for (char c : item) n = n * 10 + (c - '0');
-        if (length_ >= 0 && length_ != n) return Fail(kExitFailed, "unusable Content-Length");
         length_ = n;
       } else if (!item.empty()) {
         const std::string coding_name = Trim(item.substr(0, item.find(';')));
@@ -328,11 +349,9 @@ class ResponseReader {
   }
 
   State ChunkSize(const std::string& line) {
-    const std::string size = Trim(line.substr(0, line.find(';')));
-    if (size.empty() || size.size() > 8 || size.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (!ReadLength(Trim(line.substr(0, line.find(';'))), 16, &chunk_left_)) {
       return Fail(kExitTooLargeOrCut, "a malformed chunk");
     }
-    chunk_left_ = std::stoll(size, nullptr, 16);
     if (static_cast<int64_t>(body_.size()) + chunk_left_ > kMaxDocumentBytes) return TooLarge();
     phase_ = chunk_left_ == 0 ? Phase::kTrailers : Phase::kChunkData;
     return State::kMore;

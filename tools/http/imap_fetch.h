@@ -16,7 +16,7 @@
 // (downloader/exit_codes.h: 2 a refused address or no credentials, 3 no
 // connection, 4 TLS or the certificate, 6 an over-long reply, 7 the
 // deadline, 10 login refused, 11 BYE, a NO or BAD to STATUS, no usable
-// count) with a one-line reason in error, never the credentials, and body
+// count, 12 on Linux a line break in the user name or password) with a one-line reason in error, never the credentials, and body
 // empty.
 DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
                                    std::string* body, std::string* error);

@@ -1,12 +1,15 @@
 // FetchUnreadDocument with libcurl's IMAP: imaps:// only, the STATUS command as
 // a custom request without a mailbox in the address (so nothing is selected),
 // its untagged reply collected through the write callback. Protocol tracing
-// stays off: it would show the login.
+// stays off: it would show the login. libcurl sends LOGIN's arguments as
+// quoted strings, where a CR or LF would end the command and start another,
+// so such credentials are refused before connecting.
 #include <curl/curl.h>
 
 #include <cstdlib>
 
 #include "curl_failure.h"
+#include "curl_tls_rules.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 
@@ -39,6 +42,11 @@ int AbortWhenTooLong(void* curl, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return ReplyTooLong(static_cast<CURL*>(curl)) ? 1 : 0;
 }
 
+CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
+  return CURLE_OK;
+}
+
 // What libcurl's IMAP says beyond a transfer's common failures (measured
 // with curl 7.88: wrong password 67, untrusted authority 60, STATUS answered
 // NO 21, a BYE greeting 8).
@@ -63,6 +71,12 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
     *error = "IMAP needs the account's user name and password";
     return kExitUsage;
   }
+  for (const std::string* text : {&credentials.username, &credentials.password}) {
+    if (text->find_first_of("\r\n") != std::string::npos) {
+      *error = "the user name or password holds a line break, which the IMAP login cannot carry";
+      return kExitUnsendableLogin;
+    }
+  }
   const bool ipv6 = server.host.find(':') != std::string::npos;
   const std::string url = "imaps://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" +
                           std::to_string(server.port) + "/";
@@ -80,6 +94,7 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);

@@ -2,6 +2,7 @@
 // STATUS parsing and the conversation of the Windows client.
 #include "imap_protocol.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -85,12 +86,16 @@ struct Cursor {
       return Take('"');
     }
     if (Take('{')) {
-      const size_t close = text.find("}\r\n", at);
+      // "{N}" and the line end (CRLF or a bare LF), then N bytes.
+      const size_t close = text.find('}', at);
       if (close == std::string::npos) return false;
+      size_t line_end = close + 1;
+      if (line_end < text.size() && text[line_end] == '\r') ++line_end;
+      if (line_end >= text.size() || text[line_end] != '\n') return false;
       const std::string digits = text.substr(at, close - at);
       if (!AllDigits(digits) || digits.size() > 6) return false;
       const size_t size = std::stoul(digits);
-      at = close + 3;
+      at = line_end + 1;
       if (text.size() - at < size) return false;
       *out = text.substr(at, size);
       at += size;
@@ -196,27 +201,32 @@ bool ImapReplyReader::Add(const char* data, size_t size) {
   total_ += size;
   if (total_ > kMaxImapReplyBytes) return false;
   buffer_.append(data, size);
-  return true;
+  for (;;) {
+    if (line_start_ > buffer_.size()) return true;  // a literal's bytes are still coming
+    const size_t eol = buffer_.find('\n', std::max(line_start_, searched_));
+    if (eol == std::string::npos) {
+      searched_ = buffer_.size();
+      return true;
+    }
+    const size_t end = eol > line_start_ && buffer_[eol - 1] == '\r' ? eol - 1 : eol;
+    size_t literal = 0;
+    bool size_ok = true;
+    if (LiteralAtEnd(buffer_, line_start_, end, &literal, &size_ok)) {
+      if (!size_ok) return false;
+      line_start_ = searched_ = eol + 1 + literal;
+      continue;
+    }
+    ready_.push_back(buffer_.substr(0, end));
+    buffer_.erase(0, eol + 1);
+    line_start_ = searched_ = 0;
+  }
 }
 
 bool ImapReplyReader::Next(std::string* response) {
-  size_t from = 0;
-  for (;;) {
-    const size_t eol = buffer_.find("\r\n", from);
-    if (eol == std::string::npos) return false;
-    size_t literal = 0;
-    bool size_ok = true;
-    if (!LiteralAtEnd(buffer_, from, eol, &literal, &size_ok)) {
-      *response = buffer_.substr(0, eol);
-      buffer_.erase(0, eol + 2);
-      return true;
-    }
-    // A literal too large for the limit can never complete: the limit on
-    // what arrives ends the conversation first.
-    if (!size_ok) return false;
-    from = eol + 2 + literal;
-    if (from > buffer_.size()) return false;
-  }
+  if (ready_.empty()) return false;
+  *response = std::move(ready_.front());
+  ready_.pop_front();
+  return true;
 }
 
 ImapReply ClassifyReply(const std::string& response, const std::string& tag) {
@@ -336,8 +346,10 @@ DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, c
     return kExitMailboxError;
   }
 
-  std::vector<std::string> login = LoginCommand("a1", user, password);
-  ImapReply reply = ImapReply::kBad;
+  // PREAUTH: the connection is logged in already, and a LOGIN would be refused.
+  const bool logged_in = EqualsNoCase(state, "PREAUTH");
+  std::vector<std::string> login = logged_in ? std::vector<std::string>() : LoginCommand("a1", user, password);
+  ImapReply reply = logged_in ? ImapReply::kOk : ImapReply::kBad;
   for (size_t i = 0; i < login.size(); ++i) {
     const bool sent = channel->Send(login[i]);
     for (char& ch : login[i]) ch = '\0';

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,21 @@ std::vector<std::string> LoginCommand(const std::string& tag, const std::string&
 
 // Splits the server's bytes into whole responses: a line with every literal
 // it announces ("{N}" at a line's end, then N bytes) and the rest of the line
-// after them.
+// after them. A line ends at CRLF, or at a bare LF from a lax server.
 class ImapReplyReader {
  public:
-  // False once more than kMaxImapReplyBytes have arrived in all.
+  // False once more than kMaxImapReplyBytes have arrived in all, or as soon
+  // as a literal larger than that is announced (it could never complete).
   bool Add(const char* data, size_t size);
-  // Takes the next whole response, without its final CRLF; false when none
-  // is complete yet.
+  // Takes the next whole response, without its final line end; false when
+  // none is complete yet.
   bool Next(std::string* response);
 
  private:
-  std::string buffer_;
+  std::string buffer_;        // the response being split
+  size_t line_start_ = 0;     // where its current line begins (past its literals)
+  size_t searched_ = 0;       // no line end in buffer_ before this
+  std::deque<std::string> ready_;
   size_t total_ = 0;
 };
 
@@ -82,7 +87,7 @@ struct UnseenTally {
 // The result document the mail check reads: "<fullcount>N</fullcount>".
 std::string UnreadDocument(int32_t unseen);
 
-// Greeting, LOGIN, STATUS and LOGOUT over channel: kExitWritten with the
+// Greeting, LOGIN (not after a PREAUTH greeting), STATUS and LOGOUT over channel: kExitWritten with the
 // count in unseen, else the failure's class with a reason in error (never
 // the credentials): login answered NO 10; BYE, a NO or BAD to STATUS or a
 // reply without a usable count 11; more than kMaxImapReplyBytes 6; the

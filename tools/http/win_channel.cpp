@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,53 @@ bool AcquireClientCredentials(CredHandle* credentials, std::string* error) {
   }
   if (status != SEC_E_OK) *error = "no TLS credentials (" + Hex(static_cast<unsigned long>(status)) + ")";
   return status == SEC_E_OK;
+}
+
+// The DER encodings of the named curves whose EC keys are strong enough:
+// P-256, P-384 and P-521.
+bool StrongCurve(const CRYPT_OBJID_BLOB& parameters) {
+  static const std::vector<BYTE> kCurves[] = {
+      {0x06, 0x08, 0x2a, 0x86, 0x48, 0xce, 0x3d, 0x03, 0x01, 0x07},
+      {0x06, 0x05, 0x2b, 0x81, 0x04, 0x00, 0x22},
+      {0x06, 0x05, 0x2b, 0x81, 0x04, 0x00, 0x23},
+  };
+  const std::vector<BYTE> curve(parameters.pbData, parameters.pbData + parameters.cbData);
+  return std::find(std::begin(kCurves), std::end(kCurves), curve) != std::end(kCurves);
+}
+
+// Signature algorithms whose hash (SHA-1, MD5) no longer holds.
+bool WeakSignature(const char* algorithm) {
+  static const char* const kWeak[] = {
+      szOID_RSA_SHA1RSA, szOID_OIWSEC_sha1RSASign, szOID_ECDSA_SHA1, szOID_X957_SHA1DSA, szOID_OIWSEC_dsaSHA1,
+      szOID_RSA_MD5RSA,  szOID_RSA_MD2RSA,
+  };
+  for (const char* weak : kWeak) {
+    if (std::strcmp(algorithm, weak) == 0) return true;
+  }
+  return false;
+}
+
+// The rules the system's chain policy leaves out: every key of the chain
+// (the root's too) RSA of 2048 bits or more or EC on a strong curve, and no
+// certificate below the root signed with a weak hash. False with the reason
+// in error.
+bool StrongChain(const CERT_SIMPLE_CHAIN& chain, std::string* error) {
+  for (DWORD i = 0; i < chain.cElement; ++i) {
+    const CERT_INFO& info = *chain.rgpElement[i]->pCertContext->pCertInfo;
+    const std::string place = i == 0 ? "the server's certificate" : "certificate " + std::to_string(i) + " of its chain";
+    const CERT_PUBLIC_KEY_INFO& key = info.SubjectPublicKeyInfo;
+    const bool ec = std::strcmp(key.Algorithm.pszObjId, szOID_ECC_PUBLIC_KEY) == 0;
+    const DWORD bits = ec ? 0 : ::CertGetPublicKeyLength(X509_ASN_ENCODING, const_cast<CERT_PUBLIC_KEY_INFO*>(&key));
+    if (ec ? !StrongCurve(key.Algorithm.Parameters) : bits < 2048) {
+      *error = place + " has a weak key (" + (ec ? "an EC curve under 256 bits" : std::to_string(bits) + " bits") + ")";
+      return false;
+    }
+    if (i + 1 < chain.cElement && WeakSignature(info.SignatureAlgorithm.pszObjId)) {
+      *error = place + " is signed with SHA-1 or MD5 (" + info.SignatureAlgorithm.pszObjId + ")";
+      return false;
+    }
+  }
+  return true;
 }
 
 constexpr DWORD kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC_REQ_CONFIDENTIALITY |
@@ -377,6 +426,8 @@ class SchannelChannel : public SocketChannel {
       *error = "cannot build the certificate chain (" + Hex(::GetLastError()) + ")";
     } else if (chain->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
       *error = "the server's certificate is not trusted (trust status " + Hex(chain->TrustStatus.dwErrorStatus) + ")";
+      trusted = false;
+    } else if (!StrongChain(*chain->rgpChain[0], error)) {
       trusted = false;
     } else {
       HTTPSPolicyCallbackData ssl{};

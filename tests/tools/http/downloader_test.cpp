@@ -10,9 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "certificate_cases.h"
 #include "downloader/exit_codes.h"
 #include "downloader_run.h"
 #include "support/trust_authority.h"
@@ -91,6 +94,27 @@ TEST_F(DownloaderTest, OnlyAWholeOkAnswerIsWritten) {
   }
 }
 
+// The certificate rules, the same table as for the Linux downloader: each
+// server's certificate comes from the trusted test authority and breaks
+// one rule at most.
+TEST_F(DownloaderTest, WeakKeysSha1SignaturesAndClientOnlyLeavesAreRefused) {
+  std::istringstream lines(ReadFileText(Env("WC_TEST_CERTIFICATE_PORTS")));
+  std::map<std::string, std::string> ports;
+  std::string name, port;
+  while (lines >> name >> port) ports[name] = port;
+  for (const CertificateCase& c : kCertificateCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ports.count(c.name));
+    EXPECT_EQ(Fetch("https://127.0.0.1:" + ports[c.name] + "/atom", std::string()), c.status);
+    const bool written = c.status == kExitWritten;
+    EXPECT_EQ(Exists(dir_ + "\\atom"), written);
+    if (written) {
+      EXPECT_EQ(ReadFileText(dir_ + "\\atom"), kCertificateCaseDocument);
+    }
+    ::DeleteFileA((dir_ + "\\atom").c_str());
+  }
+}
+
 const char kPlainDocument[] = "<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n";
 
 // A plain-HTTP address without credentials (the portal's) is fetched
@@ -120,6 +144,22 @@ TEST_F(DownloaderTest, AConfiguredProxyCarriesTheFetch) {
     ProxyVariable proxy("http://127.0.0.1:" + Env("WC_TEST_PLAIN_PORT"));
     EXPECT_EQ(Fetch("http://127.0.0.1:1/chat/rss/site.php", std::string()), kExitWritten);
     EXPECT_EQ(ReadFileText(dir_ + "\\site.php"), kPlainDocument);
+  }
+  {
+    // Through the proxy too, a Content-Length is one number or agreeing repeats.
+    ::DeleteFileA((dir_ + "\\site.php").c_str());
+    ProxyVariable proxy("http://127.0.0.1:" + Env("WC_TEST_PLAIN_PORT"));
+    const struct Case {
+      const char* lengths;
+      int status;
+    } cases[] = {{"empty", kExitFailed}, {"two-numbers", kExitFailed}, {"hex", kExitFailed},
+                 {"disagreeing", kExitFailed}, {"agreeing", kExitWritten}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.lengths);
+      EXPECT_EQ(Fetch(std::string("http://127.0.0.1:1/length/") + c.lengths + "/site.php", std::string()), c.status);
+      EXPECT_EQ(Exists(dir_ + "\\site.php"), c.status == kExitWritten);
+      ::DeleteFileA((dir_ + "\\site.php").c_str());
+    }
   }
   ProxyVariable absent("http://127.0.0.1:9");
   EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitNoConnection);

@@ -92,6 +92,13 @@ const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n";
 const std::string kChunkedOk = kOk + "Transfer-Encoding: chunked\r\n\r\n";
 const std::string kLength = kOk + "Content-Length: " + std::to_string(kDoc.size()) + "\r\n\r\n";
 
+// A 200 answer with kDoc whose status line and headers, the empty line
+// after them included, are header_bytes long.
+std::string AnswerWithHeaderOf(size_t header_bytes) {
+  const std::string head = kOk + "X-Pad: ", tail = "\r\nContent-Length: 38\r\n\r\n";
+  return head + std::string(header_bytes - head.size() - tail.size(), 'p') + tail + kDoc;
+}
+
 // Each answer from a server whose stream then ends as given: only a whole
 // 200 answer is the document, every other ends with its class and no body.
 TEST(HttpProtocolTest, OnlyAWholeOkAnswerIsTheDocument) {
@@ -123,6 +130,11 @@ TEST(HttpProtocolTest, OnlyAWholeOkAnswerIsTheDocument) {
        kExitWritten, kDoc},
       {"a folded header", kOk + "X-Long: one\r\n two\r\nContent-Length: 38\r\n\r\n" + kDoc, Ending::kBroken,
        kExitWritten, kDoc},
+      {"a zero-padded length", kOk + "Content-Length: 000000000000000000000038\r\n\r\n" + kDoc, Ending::kBroken,
+       kExitWritten, kDoc},
+      {"a zero-padded chunk size", kChunkedOk + "0000000026\r\n" + kDoc + "\r\n0\r\n\r\n", Ending::kBroken,
+       kExitWritten, kDoc},
+      {"a header just at its limit", AnswerWithHeaderOf(kMaxHttpHeaderBytes), Ending::kBroken, kExitWritten, kDoc},
       {"interim answers first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s>\r\n"
        "Content-Length: 999\r\n\r\n" + kLength + kDoc, Ending::kBroken, kExitWritten, kDoc},
       // Cut documents.
@@ -136,6 +148,10 @@ TEST(HttpProtocolTest, OnlyAWholeOkAnswerIsTheDocument) {
        ""},
       {"a chunk longer than it said", kChunkedOk + "4\r\n" + kDoc + "\r\n0\r\n\r\n", Ending::kInOrder,
        kExitTooLargeOrCut, ""},
+      {"a chunk size of 16 hex digits", kChunkedOk + "FFFFFFFFFFFFFFFF\r\n" + kDoc + "\r\n0\r\n\r\n",
+       Ending::kInOrder, kExitTooLargeOrCut, ""},
+      {"a chunk size past 64 bits", kChunkedOk + "10000000000000026\r\n" + kDoc + "\r\n0\r\n\r\n",
+       Ending::kInOrder, kExitTooLargeOrCut, ""},
       // Too large, however it is framed.
       {"a length over the cap", kOk + "Content-Length: " + std::to_string(big.size()) + "\r\n\r\n", Ending::kInOrder,
        kExitTooLargeOrCut, ""},
@@ -164,6 +180,12 @@ TEST(HttpProtocolTest, OnlyAWholeOkAnswerIsTheDocument) {
        kExitDeadline, ""},
       // Framing that cannot be read.
       {"a length that is no number", kOk + "Content-Length: 38x\r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed, ""},
+      {"an empty length", kOk + "Content-Length: \r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed, ""},
+      {"two numbers in the length", kOk + "Content-Length: 3 9\r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed, ""},
+      {"a hexadecimal length", kOk + "Content-Length: 0x26\r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed, ""},
+      {"a signed length", kOk + "Content-Length: +38\r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed, ""},
+      {"an empty item in the length", kOk + "Content-Length: 38,\r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed,
+       ""},
       {"lengths that disagree", kOk + "Content-Length: 38\r\nContent-Length: 37\r\n\r\n" + kDoc, Ending::kInOrder,
        kExitFailed, ""},
       {"a coding not read here", kOk + "Transfer-Encoding: gzip, chunked\r\n\r\n" + Chunked(kDoc) + "0\r\n\r\n",
@@ -172,6 +194,8 @@ TEST(HttpProtocolTest, OnlyAWholeOkAnswerIsTheDocument) {
       {"space before the colon", kOk + "Content-Length : 3\r\n\r\n" + kDoc, Ending::kInOrder, kExitFailed, ""},
       {"a header over its limit", kOk + "X-Pad: " + std::string(kMaxHttpHeaderBytes, 'p') + "\r\n\r\n" + kDoc,
        Ending::kInOrder, kExitFailed, ""},
+      {"a header a byte over its limit", AnswerWithHeaderOf(kMaxHttpHeaderBytes + 1), Ending::kInOrder, kExitFailed,
+       ""},
       {"a header line that never ends", kOk + "X-Pad: " + std::string(kMaxHttpHeaderBytes, 'p'), Ending::kInOrder,
        kExitFailed, ""},
   };

@@ -35,6 +35,14 @@ HOSTILE = {
     "no-last-chunk": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n", b"%x\r\n" % len(DOC) + DOC + b"\r\n",
                       "notify"),
     "close-without-notify": (b"HTTP/1.0 200 OK\r\n", DOC, "abrupt"),
+    # Lengths that are no single number, and one that cannot fit 64 bits.
+    "length-two-numbers": (b"HTTP/1.1 200 OK\r\nContent-Length: 3 9\r\n", DOC, "notify"),
+    "length-hex": (b"HTTP/1.1 200 OK\r\nContent-Length: 0x%x\r\n" % len(DOC), DOC, "notify"),
+    "length-empty": (b"HTTP/1.1 200 OK\r\nContent-Length:\r\n", DOC, "notify"),
+    "lengths-disagree": (b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nContent-Length: 3\r\n" % len(DOC), DOC,
+                         "notify"),
+    "chunk-past-64-bits": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n",
+                           b"1%016x\r\n" % len(DOC) + DOC + b"\r\n0\r\n\r\n", "notify"),
     # Statuses other than 200, with a body that would parse.
     "status-203": (b"HTTP/1.1 203 Non-Authoritative Information\r\nContent-Length: %d\r\n" % len(COUNT5), COUNT5,
                    "notify"),
@@ -48,6 +56,10 @@ HOSTILE = {
     "chunked": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n",
                 b"%x\r\n" % 10 + DOC[:10] + b"\r\n%x\r\n" % (len(DOC) - 10) + DOC[10:] + b"\r\n0\r\n\r\n", "notify"),
     "close-with-notify": (b"HTTP/1.0 200 OK\r\n", DOC, "notify"),
+    "lengths-agree": (b"HTTP/1.1 200 OK\r\nContent-Length: %d, %d\r\nContent-Length: 000%d\r\n"
+                      % (len(DOC), len(DOC), len(DOC)), DOC, "notify"),
+    "chunk-zero-padded": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n",
+                          b"%010x\r\n" % len(DOC) + DOC + b"\r\n0\r\n\r\n", "notify"),
 }
 
 

@@ -72,6 +72,12 @@ TEST_F(ImapDownloaderTest, TheUnreadCountBecomesTheMailFeedDocument) {
       {"items in another order, spread over TLS records", Scripted("ordered"), kAlice, "<fullcount>4</fullcount>\n"},
       {"the mailbox as a literal", Scripted("literal"), kAlice, "<fullcount>7</fullcount>\n"},
       {"the largest count", Scripted("largest"), kAlice, "<fullcount>2147483647</fullcount>\n"},
+      {"a PREAUTH greeting: no LOGIN", Scripted("preauth"), kAlice, "<fullcount>4</fullcount>\n"},
+      {"a greeting ending in a bare LF", Scripted("bare-lf"), kAlice, "<fullcount>4</fullcount>\n"},
+      // No SASL offered: line breaks go inside literals, so the peer sees
+      // no command it does not know (it would count each).
+      {"line breaks in the login, no SASL", Scripted("no-sasl"), Frame("al\r\nice", "pw\r\nA003 DELETE INBOX"),
+       "<fullcount>0</fullcount>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +105,7 @@ TEST_F(ImapDownloaderTest, EveryFailureExitsWithItsClassAndLeavesNoFile) {
       {"a count past 2^31-1", Scripted("too-large"), kAlice, kExitMailboxError},
       {"an over-long line", Scripted("long-line"), kAlice, kExitTooLargeOrCut},
       {"NO to STATUS", Scripted("refused"), kAlice, kExitMailboxError},
+      {"a literal past the reply cap", Scripted("huge-literal"), kAlice, kExitTooLargeOrCut},
       {"nothing listening", "imaps://127.0.0.1:9/", kAlice, kExitNoConnection},
   };
   for (const Case& c : cases) {

@@ -16,6 +16,11 @@ there). Every scenario but "bye" and "silent" greets, accepts any LOGIN
   literal      * STATUS {5}CRLF INBOX (UNSEEN 7): the mailbox as a literal
   long-line    a 70 KiB untagged line, then the right status
   refused      NO to STATUS
+  no-sasl      offers no SASL (LOGIN only); UNSEEN is the number of
+               commands it did not know, so a split LOGIN shows
+  preauth      greets with PREAUTH and answers LOGIN with BAD; UNSEEN 4
+  bare-lf      ends its greeting with a bare LF; UNSEEN 4
+  huge-literal announces a 2 GB literal after STATUS, then is silent
   bye          BYE instead of the greeting
   silent       accepts the connection and never says a word
 """
@@ -34,6 +39,15 @@ STATUS = {
     "literal": [b"* STATUS {5}\r\nINBOX (UNSEEN 7)\r\n"],
     "long-line": [b"* OK " + b"x" * (70 * 1024) + b"\r\n", b"* STATUS INBOX (UNSEEN 1)\r\n"],
     "refused": None,
+    "no-sasl": [],  # made from what it was sent
+    "preauth": [b"* STATUS INBOX (UNSEEN 4)\r\n"],
+    "bare-lf": [b"* STATUS INBOX (UNSEEN 4)\r\n"],
+    "huge-literal": [b"* STATUS {2000000000}\r\n"],
+}
+GREETING = {
+    "no-sasl": b"* OK [CAPABILITY IMAP4rev1] scripted peer ready\r\n",
+    "preauth": b"* PREAUTH [CAPABILITY IMAP4rev1] logged in already\r\n",
+    "bare-lf": b"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN SASL-IR] scripted peer ready\n",
 }
 SCENARIOS = list(STATUS) + ["bye", "silent"]
 
@@ -85,34 +99,43 @@ def serve(name, tls):
     if name == "bye":
         conn.send(b"* BYE not today\r\n")
         return
-    conn.send(b"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN SASL-IR] scripted peer ready\r\n")
+    greeting = GREETING.get(name, b"* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN SASL-IR] scripted peer ready\r\n")
+    conn.send(greeting)
+    capabilities = greeting[greeting.index(b"[CAPABILITY ") + 1:greeting.index(b"]")]
+    unknown = 0
     while True:
         command = conn.read_command()
         parts = command.split(b" ", 2)
         tag = parts[0]
         verb = parts[1].upper() if len(parts) > 1 else b""
         if verb == b"CAPABILITY":
-            conn.send(b"* CAPABILITY IMAP4rev1 AUTH=PLAIN SASL-IR\r\n" + tag + b" OK done\r\n")
-        elif verb == b"AUTHENTICATE":
+            conn.send(b"* " + capabilities + b"\r\n" + tag + b" OK done\r\n")
+        elif verb == b"AUTHENTICATE" and b"AUTH=PLAIN" in capabilities:
             if len(command.split(b" ")) < 4:
                 conn.send(b"+ \r\n")
                 conn.read_line()
             conn.send(tag + b" OK logged in\r\n")
         elif verb == b"LOGIN":
-            conn.send(tag + b" OK logged in\r\n")
+            conn.send(tag + (b" BAD logged in already\r\n" if name == "preauth" else b" OK logged in\r\n"))
         elif verb == b"STATUS":
             pieces = STATUS[name]
+            if name == "no-sasl":
+                pieces = [b"* STATUS INBOX (UNSEEN %d)\r\n" % unknown]
             if pieces is None:
                 conn.send(tag + b" NO no such mailbox\r\n")
                 continue
             for piece in pieces:
                 conn.send(piece)  # one TLS record each
                 time.sleep(0.02)
+            if name == "huge-literal":
+                time.sleep(60)
+                return
             conn.send(tag + b" OK status done\r\n")
         elif verb == b"LOGOUT":
             conn.send(b"* BYE bye\r\n" + tag + b" OK logged out\r\n")
             return
         else:
+            unknown += 1
             conn.send(tag + b" BAD unknown command\r\n")
 
 

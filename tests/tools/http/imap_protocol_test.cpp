@@ -60,6 +60,10 @@ TEST(ImapProtocolTest, LoginQuotesPlainTextAndSendsTheRestAsLiterals) {
       {"alice", "q\"x", {"a1 LOGIN \"alice\" {3}\r\n", "q\"x\r\n"}},
       {"j\xc3\xb6rg", "a\\b", {"a1 LOGIN {5}\r\n", "j\xc3\xb6rg {3}\r\n", "a\\b\r\n"}},
       {"alice", "tab\there", {"a1 LOGIN \"alice\" {8}\r\n", "tab\there\r\n"}},
+      // A line break inside an argument can only go as a literal, where it
+      // ends no command.
+      {"alice", "pw\r\nA003 DELETE INBOX\"", {"a1 LOGIN \"alice\" {22}\r\n", "pw\r\nA003 DELETE INBOX\"\r\n"}},
+      {"al\nice", "pw", {"a1 LOGIN {6}\r\n", "al\nice \"pw\"\r\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.password);
@@ -73,6 +77,8 @@ TEST(ImapProtocolTest, RepliesSplitIntoResponsesWithTheirLiterals) {
       "* STATUS {7}\r\nIN\r\nBOX (UNSEEN 7)\r\n"
       "* LIST () \"/\" {3+}\r\nabc\r\n"
       "a2 OK done\r\n"
+      "* OK a lax server's bare line feed\n"
+      "* STATUS {5}\nINBOX (UNSEEN 2)\n"
       "a3 partial";
   ImapReplyReader reader;
   std::vector<std::string> responses;
@@ -82,18 +88,22 @@ TEST(ImapProtocolTest, RepliesSplitIntoResponsesWithTheirLiterals) {
     while (reader.Next(&response)) responses.push_back(response);
   }
   EXPECT_EQ(responses, (std::vector<std::string>{"* OK ready", "* STATUS {7}\r\nIN\r\nBOX (UNSEEN 7)",
-                                                 "* LIST () \"/\" {3+}\r\nabc", "a2 OK done"}));
+                                                 "* LIST () \"/\" {3+}\r\nabc", "a2 OK done",
+                                                 "* OK a lax server's bare line feed",
+                                                 "* STATUS {5}\nINBOX (UNSEEN 2)"}));
 
   ImapReplyReader limited;
   const std::string most(kMaxImapReplyBytes, 'x');
   EXPECT_TRUE(limited.Add(most.data(), most.size()));
   EXPECT_FALSE(limited.Add("x", 1));
 
-  // A literal larger than the limit never completes.
-  ImapReplyReader huge;
-  const std::string announced = "* STATUS {99999999}\r\nINBOX (UNSEEN 1)\r\n";
-  ASSERT_TRUE(huge.Add(announced.data(), announced.size()));
-  EXPECT_FALSE(huge.Next(&response));
+  // A literal larger than the limit could never complete: refused as soon
+  // as it is announced, with no byte of it arrived.
+  for (const std::string announced : {"* STATUS {99999999}\r\n", "* STATUS {65537}\n"}) {
+    SCOPED_TRACE(announced);
+    ImapReplyReader huge;
+    EXPECT_FALSE(huge.Add(announced.data(), announced.size()));
+  }
 }
 
 TEST(ImapProtocolTest, StatusRepliesAreReadByKeyword) {
@@ -106,6 +116,7 @@ TEST(ImapProtocolTest, StatusRepliesAreReadByKeyword) {
       {"* STATUS \"INBOX\" (MESSAGES 9 unseen 4 UIDNEXT 10)", StatusUnseen::kFound, 4},
       {"* status inbox (UNSEEN 0)", StatusUnseen::kFound, 0},
       {"* STATUS {5}\r\nINBOX (UNSEEN 7)", StatusUnseen::kFound, 7},
+      {"* STATUS {5}\nINBOX (UNSEEN 7)", StatusUnseen::kFound, 7},
       {"* STATUS INBOX (UNSEEN 2147483647)", StatusUnseen::kFound, 2147483647},
       {"* STATUS INBOX (UNSEEN 2147483648)", StatusUnseen::kOutOfRange, 0},
       {"* STATUS INBOX (UNSEEN 00000000000000000001)", StatusUnseen::kOutOfRange, 0},
@@ -132,6 +143,30 @@ TEST(ImapProtocolTest, StatusRepliesAreReadByKeyword) {
   EXPECT_EQ(UnreadDocument(12), "<fullcount>12</fullcount>\n");
 }
 
+// The last STATUS of INBOX decides; other untagged lines leave its count.
+TEST(ImapProtocolTest, TheCountComesFromTheLastStatusOfTheInbox) {
+  const struct Case {
+    std::vector<std::string> responses;
+    bool counted;
+    int32_t unseen;
+  } cases[] = {
+      {{"* STATUS INBOX (UNSEEN 3)", "* OK [ALERT] maintenance tonight"}, true, 3},
+      {{"* STATUS INBOX (UNSEEN 3)", "* 4 EXISTS", "* STATUS Sent (UNSEEN 9)"}, true, 3},
+      {{"* STATUS INBOX (UNSEEN 3)", "* STATUS INBOX (UNSEEN 5)"}, true, 5},
+      {{"* STATUS INBOX (UNSEEN 3)", "* STATUS INBOX (MESSAGES 5)"}, false, 0},
+      {{"* OK nothing here"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.responses.back());
+    UnseenTally tally;
+    for (const std::string& response : c.responses) tally.Add(response);
+    EXPECT_EQ(tally.Problem() == nullptr, c.counted);
+    if (c.counted) {
+      EXPECT_EQ(tally.unseen, c.unseen);
+    }
+  }
+}
+
 TEST(ImapProtocolTest, TheConversationLogsInAsksOnceAndSaysGoodbye) {
   ScriptedChannel plain("* OK [CAPABILITY IMAP4rev1] ready\r\n",
                         {"a1 OK logged in\r\n", "* STATUS INBOX (UNSEEN 3)\r\na2 OK done\r\n"});
@@ -149,6 +184,36 @@ TEST(ImapProtocolTest, TheConversationLogsInAsksOnceAndSaysGoodbye) {
   EXPECT_EQ(unseen, 1);
   EXPECT_EQ(literal.sent[0], "a1 LOGIN \"alice\" {3}\r\n");
   EXPECT_EQ(literal.sent[1], "q\"x\r\n");
+
+  // After PREAUTH the connection is logged in: no LOGIN goes out.
+  ScriptedChannel preauth("* PREAUTH [CAPABILITY IMAP4rev1] logged in as alice\r\n",
+                          {"* STATUS INBOX (UNSEEN 6)\r\na2 OK done\r\n"});
+  ASSERT_EQ(RunUnreadSession(&preauth, "alice", "pw", &unseen, &error), kExitWritten) << error;
+  EXPECT_EQ(unseen, 6);
+  EXPECT_EQ(preauth.sent, (std::vector<std::string>{"a2 STATUS \"INBOX\" (UNSEEN)\r\n", "a3 LOGOUT\r\n"}));
+
+  // A greeting and replies ending in a bare line feed are whole lines.
+  ScriptedChannel lax("* OK ready\n", {"a1 OK in\n", "* STATUS INBOX (UNSEEN 2)\na2 OK\n"});
+  lax.ending = ScriptedChannel::Ending::kDeadline;
+  ASSERT_EQ(RunUnreadSession(&lax, "alice", "pw", &unseen, &error), kExitWritten) << error;
+  EXPECT_EQ(unseen, 2);
+}
+
+// When the server answers anything but its go-ahead to the first literal of
+// LOGIN, nothing more of the command goes out: the password never follows
+// as a line of its own.
+TEST(ImapProtocolTest, TheLoginStopsAtTheFirstLiteralNotWelcomed) {
+  const std::string password = "pw\r\nA003 DELETE INBOX";
+  for (const std::string reply : {"a1 BAD no literals here\r\n", "a1 NO not you\r\n", "* BYE going\r\n",
+                                  "* OK [ALERT] hello\r\na1 BAD what\r\n"}) {
+    SCOPED_TRACE(reply);
+    ScriptedChannel channel("* OK ready\r\n", {reply, "a2 OK\r\n", "a2 OK\r\n"});
+    int32_t unseen = -7;
+    std::string error;
+    EXPECT_NE(RunUnreadSession(&channel, "j\xc3\xb6rg", password, &unseen, &error), kExitWritten);
+    EXPECT_EQ(channel.sent, std::vector<std::string>{"a1 LOGIN {5}\r\n"});
+    EXPECT_EQ(unseen, -7);
+  }
 }
 
 TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithItsClass) {
@@ -181,6 +246,9 @@ TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithItsClass) {
       {"a status but no OK", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS INBOX (UNSEEN 2)\r\n"}, "pw", false,
        kExitNoConnection},
       {"another command's answer", "* OK ready\r\n", {"a9 OK in\r\n"}, "pw", false, kExitMailboxError},
+      // Refused as soon as it is announced, not at the deadline.
+      {"a literal past the reply cap", "* OK ready\r\n", {"a1 OK in\r\n", "* STATUS {2000000000}\r\n"}, "pw", true,
+       kExitTooLargeOrCut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -183,6 +183,11 @@ TEST_F(ImapDownloaderTest, RepliesOfOtherShapesAreReadByKeyword) {
       // quoted, the line spread over four TLS records
       {"ordered", "<fullcount>4</fullcount>\n"},
       {"largest", "<fullcount>2147483647</fullcount>\n"},
+      // a greeting that says the connection is logged in already (LOGIN is BAD there)
+      {"preauth", "<fullcount>4</fullcount>\n"},
+      {"bare-lf", "<fullcount>4</fullcount>\n"},
+      // LOGIN only, every command known to the peer
+      {"no-sasl", "<fullcount>0</fullcount>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -215,6 +220,12 @@ TEST_F(ImapDownloaderTest, EveryFailureExitsWithItsClassAndLeavesNoFileAndNoSecr
       {"a count past 2^31-1", Scripted("too-large"), kAlice, "", kExitMailboxError},
       {"an over-long line", Scripted("long-line"), kAlice, "", kExitTooLargeOrCut},
       {"NO to STATUS", Scripted("refused"), kAlice, "", kExitMailboxError},
+      {"a literal past the reply cap", Scripted("huge-literal"), kAlice, "", kExitTooLargeOrCut},
+      // Quoted, as libcurl sends LOGIN, a line break would start a command.
+      {"a line break in the password", Scripted("no-sasl"), std::string("alice\0pw d\r\nA003 DELETE INBOX\0", 30), "",
+       kExitUnsendableLogin},
+      {"a line feed in the user name", Scripted("no-sasl"), std::string("al\nice\0pw d\0", 12), "",
+       kExitUnsendableLogin},
       // libcurl hands a custom command's untagged lines to the caller but
       // drops the bytes of a literal, so the count is missing here.
       {"the mailbox as a literal", Scripted("literal"), kAlice, "", kExitMailboxError},

@@ -8,7 +8,8 @@ Binds 127.0.0.1 on a free port, writes the port to FOLDER/port, and appends
 the head of each request (its request line and headers) to FOLDER/requests.
 It answers every GET with the document DOC below, whatever the address (as
 a proxy no origin server is asked: Wine's WinHTTP sends it the path alone,
-other clients the whole address), and anything else with 403.
+other clients the whole address), and anything else with 403. Under
+/length/CASE/... the document comes with a Content-Length of LENGTHS[CASE].
 """
 import os
 import socket
@@ -16,6 +17,13 @@ import sys
 import threading
 
 DOC = b"<rss><site_downloads>7</site_downloads><site_post>8</site_post></rss>\n"
+LENGTHS = {
+    "empty": [b""],
+    "two-numbers": [b"3 9"],
+    "hex": [b"0x%x" % len(DOC)],
+    "disagreeing": [b"%d" % len(DOC), b"3"],
+    "agreeing": [b"%d, %d" % (len(DOC), len(DOC)), b"000%d" % len(DOC)],
+}
 
 
 def serve(client, folder):
@@ -32,9 +40,13 @@ def serve(client, folder):
         with open(os.path.join(folder, "requests"), "a") as log:
             log.write(text.replace("\r\n", "\n") + "\n\n")
         parts = line.split()
+        segments = parts[1].split("/") if len(parts) == 3 else []
+        lengths = [b"%d" % len(DOC)]
+        if "length" in segments and segments.index("length") + 1 < len(segments):
+            lengths = LENGTHS.get(segments[segments.index("length") + 1], lengths)
         if len(parts) == 3 and parts[0] == "GET":
-            client.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(DOC) +
-                           DOC)
+            client.sendall(b"HTTP/1.1 200 OK\r\n" + b"".join(b"Content-Length: %s\r\n" % n for n in lengths) +
+                           b"Connection: close\r\n\r\n" + DOC)
         else:
             client.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
     except OSError:

@@ -6,7 +6,9 @@
 # authority to the test. The IMAPS peers (a private Dovecot, the scripted
 # peer) get certificates from an authority of their own, which the test
 # installs only after checking that it is refused while untrusted. A loopback
-# plain-HTTP server (plain_http_server.py) answers the plain and proxy cases.
+# plain-HTTP server (plain_http_server.py) answers the plain and proxy cases;
+# certificate_server.py serves the certificate-rule cases, whose
+# certificates make_chain_certificates.sh makes from the test authority.
 set -euo pipefail
 source "$(dirname "$0")/../../wine_support.sh"
 test_exe="$1" dist="$2" server="$3" work="$4"
@@ -32,6 +34,14 @@ start_https_server "$server" untrusted untrusted-server.pem untrusted-server.key
 wine_pids+=($!)
 for _ in $(seq 100); do [ -s "$work/plain/port" ] && break; sleep 0.1; done
 [ -s "$work/plain/port" ] || { echo "the plain-HTTP test server did not start"; exit 1; }
+bash "$(dirname "$0")/make_chain_certificates.sh" "$work/test-ca.pem" "$work/test-ca.key" "$work/chains"
+mkdir -p "$work/certificates"
+(cd "$work/certificates" && exec timeout 900 python3 "$(dirname "$server")/certificate_server.py" "$work/chains" \
+  rsa-2048 ec-p256 intermediate rsa-1024 ec-p224 sha1-leaf client-only weak-intermediate sha1-intermediate) &
+wine_pids+=($!)
+for _ in $(seq 100); do [ -s "$work/certificates/ports" ] && break; sleep 0.1; done
+[ -s "$work/certificates/ports" ] || { echo "the certificate test server did not start"; exit 1; }
+export WC_TEST_CERTIFICATE_PORTS="$(win "$work/certificates/ports")"
 start_dovecot "$work/imap-server.pem" "$work/imap-server.key"
 start_imap_peer "$work/imap-peer" "$work/imap-server.pem" "$work/imap-server.key"
 
