@@ -51,7 +51,8 @@ desktop_start() {
   desktop_wait 30 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
 
-  dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" >"$work/desktop-dbus.log" 2>&1 &
+  # Its socket in WORK: one under /tmp would outlive the bus.
+  dbus-daemon --session --address="unix:dir=$work" --nofork --nopidfile --print-address=4 4>"$work/bus" >"$work/desktop-dbus.log" 2>&1 &
   desktop_pids+=($!)
   desktop_wait 10 test -s "$work/bus" || { echo "the session bus did not start"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
