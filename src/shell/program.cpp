@@ -51,8 +51,17 @@ bool RunProgram(int argn, char** args) {
   const std::string folder = GetFileDirectory(program_abs_path);
   if (!folder.empty()) {
     LoadBuildSettings(folder + "/" + kBuildSettingsFile);
-    const std::string working = platform::WorkingFolder(folder.c_str());
-    platform::SetWorkingDirectory(working.empty() ? folder.c_str() : working.c_str());
+    std::string working = platform::WorkingFolder(folder.c_str());
+    if (working.empty()) working = folder;
+    // Its files would otherwise go to whatever folder it was started from.
+    if (!platform::SetWorkingDirectory(working.c_str())) {
+      const std::string text = "Windcourier cannot open the folder\n" + working +
+                               "\nwhere it keeps its files. If the folder's path is very long, move the program to "
+                               "a folder with a shorter path.";
+      Diagnose("[files] cannot open the working folder %s", working.c_str());
+      platform::ShowMessageBox(nullptr, text.c_str(), "Windcourier [Error]", platform::MessageIcon::kError);
+      return true;
+    }
     SetDownloaderPath(platform::DownloaderPath(folder.c_str()));
   }
   StartLogFileIfAsked();

@@ -161,6 +161,28 @@ TEST_F(ProgramTest, StartsFromAFolderOfAThousandCharactersAndWritesNothingOutsid
   }
 }
 
+// A folder the program cannot enter (missing, or a path longer than the
+// system takes) is named to the user, and nothing is written anywhere else.
+TEST_F(ProgramTest, AFolderTheSystemRefusesIsNamedAndNothingIsWrittenElsewhere) {
+  const fs::path root = folder_;
+  fs::path too_long = root;
+  for (int i = 0; i < 20; ++i) too_long /= std::string(250, static_cast<char>('a' + i));
+  for (const fs::path& folder : {root / "missing", too_long}) {
+    const auto before = std::distance(fs::recursive_directory_iterator(root), fs::recursive_directory_iterator());
+    sim::Reset();
+    folder_ = folder;
+    const bool ran = Run(100);
+    folder_ = root;
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Recorded("message-box owner=0 icon=error title=Windcourier [Error] text=Windcourier cannot open the "
+                         "folder\n" + folder.string() + "\nwhere it keeps its files."))
+        << folder.string().size() << " characters";
+    EXPECT_FALSE(Recorded("register"));
+    EXPECT_EQ(fs::current_path(), caller_);
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(root), fs::recursive_directory_iterator()), before);
+  }
+}
+
 // Without a taskbar the frame drawn during the window's creation used to see
 // the bird at the origin, where its target also was: it "arrived", landed out
 // of sight and idled there for a whole idle period before flying in.
