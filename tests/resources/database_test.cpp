@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,29 @@ TEST_F(DatabaseTest, MissingPointersListWithDataFileGivesNoRecords) {
   EXPECT_EQ(reports[0], "[construct] fail to open pointers list (" + Pl() + ")");
   char c;
   EXPECT_FALSE(db.Read("x", 1, &c));
+}
+
+// A pack in a folder longer than any fixed name buffer: its files are made
+// and found under their whole names, and a report names the whole path.
+TEST_F(DatabaseTest, APackInAThousandCharacterFolderKeepsItsWholeNames) {
+  std::filesystem::path folder = scratch.path();
+  for (char c : {'a', 'b', 'c', 'd'}) folder /= std::string(250, c);
+  std::filesystem::create_directories(folder);
+  const std::string base = (folder / "pack").string();
+  {
+    Database db(base.c_str());
+    ASSERT_TRUE(db.Write("Data/x.png", 3, "abc"));
+  }
+  EXPECT_TRUE(Database::FileExist((base + ".db").c_str()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  Database db(base.c_str());
+  char blob[3] = {};
+  ASSERT_TRUE(db.Read("Data/x.png", 3, blob));
+  EXPECT_EQ(std::string(blob, 3), "abc");
+  std::filesystem::remove(base + ".pl");
+  Database damaged(base.c_str());
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), "[construct] fail to open pointers list (" + base + ".pl)");
 }
 
 TEST_F(DatabaseTest, BlobsOutsideTheDataFileAreRefused) {
