@@ -1,5 +1,6 @@
 #include "resources/database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -188,11 +189,20 @@ TEST_F(DatabaseTest, MissingPointersListWithDataFileGivesNoRecords) {
   EXPECT_FALSE(db.Read("x", 1, &c));
 }
 
-// A pack in a folder longer than any fixed name buffer: its files are made
-// and found under their whole names, and a report names the whole path.
-TEST_F(DatabaseTest, APackInAThousandCharacterFolderKeepsItsWholeNames) {
+// A pack in a folder as long as the system allows (on Windows a file's
+// whole path of 259 characters; a thousand characters elsewhere): its files
+// are made and found under their whole names, and a report names the whole
+// path.
+TEST_F(DatabaseTest, APackInAFolderAsLongAsTheSystemAllowsKeepsItsWholeNames) {
+#if defined(_WIN32)
+  const size_t folder_length = 259 - std::string("\\pack.db").size();
+#else
+  const size_t folder_length = 1000;
+#endif
   std::filesystem::path folder = scratch.path();
-  for (char c : {'a', 'b', 'c', 'd'}) folder /= std::string(250, c);
+  for (char c = 'a'; folder.string().size() + 1 < folder_length; ++c)
+    folder /= std::string(std::min<size_t>(250, folder_length - folder.string().size() - 1), c);
+  ASSERT_EQ(folder.string().size(), folder_length);
   std::filesystem::create_directories(folder);
   const std::string base = (folder / "pack").string();
   {
