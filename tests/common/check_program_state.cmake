@@ -50,7 +50,9 @@ foreach(archive ${archives})
     if(NOT section MATCHES "^\\.(data|bss|tdata|tbss)" OR section MATCHES "^\\.data\\.rel\\.ro")
       continue()
     endif()
-    if(name MATCHES "^guard variable for " OR name MATCHES "^DW\\.ref\\." OR name MATCHES "_state_registration$")
+    # The address sanitizer's one-definition indicators are its own, not state.
+    if(name MATCHES "^guard variable for " OR name MATCHES "^DW\\.ref\\." OR name MATCHES "_state_registration$"
+       OR name MATCHES "^__odr_asan")
       continue()
     endif()
     string(REPLACE "(anonymous namespace)::" "" name "${name}")
