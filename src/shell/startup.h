@@ -5,8 +5,8 @@
 
 #include <string>
 
-extern const char szAppName[12];    // the window class name, "Windcourier"
-extern const char wcWndName[12];    // the window title, the same text
+extern const char szAppName[12];      // the window class name, "Windcourier"
+extern const char wcWndName[12];      // the window title, the same text
 extern std::string program_abs_path;  // the program's absolute path (UTF-8), from the first item of its command line
 
 // Sets program_abs_path from the command line's first item, made absolute
