@@ -27,4 +27,5 @@ stop_wine() {
   [ -n "${WINEPREFIX:-}" ] || return 0
   timeout 30 wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
+  WINEPREFIX=""
 }

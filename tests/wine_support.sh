@@ -3,6 +3,13 @@
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# The tools come by absolute path from the build (cmake/test_tools.cmake).
+: "${WC_WINE:?not set: run through CTest}"
+: "${WC_WINESERVER:?not set: run through CTest}"
+: "${WC_WINEBOOT:?not set: run through CTest}"
+: "${WC_XVFB:?not set: run through CTest}"
+: "${WC_OPENSSL:?not set: run through CTest}"
+: "${WC_PYTHON:?not set: run through CTest}"
 wine_pids=()
 wine_dirs=()
 wine_own_prefix=""
@@ -10,7 +17,7 @@ wine_cleanup() {
   for pid in "${wine_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for dir in "${wine_dirs[@]}"; do rm -rf "$dir"; done
   if [ -n "$wine_own_prefix" ]; then
-    timeout 30 wineserver -k >/dev/null 2>&1 || true
+    timeout 30 "$WC_WINESERVER" -k >/dev/null 2>&1 || true
     rm -rf "$wine_own_prefix"
   fi
 }
@@ -22,13 +29,13 @@ use_wine_prefix() {
   [ -n "${WINEPREFIX:-}" ] && return 0
   wine_own_prefix="$(mktemp -d /tmp/wc-wine-test.XXXXXX)"
   export WINEPREFIX="$wine_own_prefix"
-  timeout 300 wineboot -i >/dev/null 2>&1
+  timeout 300 "$WC_WINEBOOT" -i >/dev/null 2>&1
 }
 
 # start_virtual_display WORK: a private 1600x900 X display; Xvfb picks a free
 # number and writes it to fd 3. Sets DISPLAY.
 start_virtual_display() {
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+  "$WC_XVFB" -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
   wine_pids+=($!)
   for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
   [ -s "$1/display" ] || { echo "Xvfb did not start"; exit 1; }
@@ -40,14 +47,14 @@ win() { winepath -w "$1" 2>/dev/null; }
 # Test certificates, made in the current folder with openssl.
 # make_authority NAME: NAME.key, NAME.pem, a CA.
 make_authority() {
-  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.pem" -days 2 -subj "/CN=Windcourier $1 CA" \
+  "$WC_OPENSSL" req -x509 -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.pem" -days 2 -subj "/CN=Windcourier $1 CA" \
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
 }
 # make_server_cert CA NAME: NAME.key, NAME.pem for 127.0.0.1, signed by CA.
 make_server_cert() {
-  openssl req -newkey rsa:2048 -nodes -keyout "$2.key" -out "$2.csr" -subj "/CN=127.0.0.1" 2>/dev/null
+  "$WC_OPENSSL" req -newkey rsa:2048 -nodes -keyout "$2.key" -out "$2.csr" -subj "/CN=127.0.0.1" 2>/dev/null
   printf 'subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n' > ext.cnf
-  openssl x509 -req -in "$2.csr" -CA "$1.pem" -CAkey "$1.key" -CAcreateserial -out "$2.pem" -days 2 \
+  "$WC_OPENSSL" x509 -req -in "$2.csr" -CA "$1.pem" -CAkey "$1.key" -CAcreateserial -out "$2.pem" -days 2 \
     -extfile ext.cnf 2>/dev/null
 }
 
@@ -55,7 +62,7 @@ make_server_cert() {
 # serving FOLDER/docs to user "alice" with password "pw d"; it writes its
 # port to FOLDER/port.
 start_https_server() {
-  (cd "$2" && exec timeout 900 python3 "$1" "../$3" "../$4" alice "pw d") &
+  (cd "$2" && exec timeout 900 "$WC_PYTHON" "$1" "../$3" "../$4" alice "pw d") &
   wine_pids+=($!)
   for _ in $(seq 100); do [ -s "$2/port" ] && break; sleep 0.1; done
   [ -s "$2/port" ] || { echo "test server in $2 did not start"; exit 1; }
@@ -78,7 +85,7 @@ start_dovecot() {
 # it writes its scenarios' ports to FOLDER/ports.
 start_imap_peer() {
   mkdir -p "$1"
-  (cd "$1" && exec timeout 900 python3 "$(dirname "${BASH_SOURCE[0]}")/tools/http/imap_peer.py" "$2" "$3") &
+  (cd "$1" && exec timeout 900 "$WC_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/tools/http/imap_peer.py" "$2" "$3") &
   wine_pids+=($!)
   for _ in $(seq 100); do [ -s "$1/ports" ] && break; sleep 0.1; done
   [ -s "$1/ports" ] || { echo "scripted IMAP peer in $1 did not start"; exit 1; }
@@ -94,7 +101,7 @@ start_imap_peer() {
 run_on_desktop() {
   local seconds="$1" desktop="$2" log="$3"
   shift 3
-  timeout "$seconds" wine explorer "/desktop=$desktop,1600x900" "$@" >/dev/null 2>&1 &
+  timeout "$seconds" "$WC_WINE" explorer "/desktop=$desktop,1600x900" "$@" >/dev/null 2>&1 &
   local desktop_pid=$! summary_at=""
   for _ in $(seq $((seconds * 2))); do
     kill -0 "$desktop_pid" 2>/dev/null || break
@@ -117,7 +124,7 @@ run_on_desktop() {
 end_prefix_programs() {
   echo "still running in the prefix:"
   prefix_programs | sed 's/^/  /'
-  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  timeout 30 "$WC_WINESERVER" -k >/dev/null 2>&1 || true
 }
 
 # The command lines of this prefix's Windows programs other than Wine's own.

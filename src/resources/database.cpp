@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "common/file_path.h"
 #include "common/program_state.h"
 
 namespace {
@@ -53,31 +55,23 @@ int64_t FileSize(FILE* f) {
   return size;
 }
 
-void FormatName(char (&out)[260], const char* format, const char* base) {
-  std::memset(out, 0, sizeof(out));
-  std::snprintf(out, sizeof(out), format, base);
-}
-
 }  // namespace
 
 WC_REGISTER_STATE(database, WC_DATABASE_STATE)
 
-Database::Database() : db_name{}, db_location{}, pl_location{}, force_autosync(true) {}
+Database::Database() : force_autosync(true) {}
 
-Database::Database(const char* base_name) : db_name{}, db_location{}, pl_location{}, force_autosync(true) {
-  FormatName(db_location, "%s.db", base_name);
-  FormatName(pl_location, "%s.pl", base_name);
-  FormatName(db_name, "%s", base_name);
-
-  if (FileExist(db_location)) {
-    if (!ReadPList()) PrintError("[construct] fail to open pointers list (%s)", pl_location);
+Database::Database(const char* base_name)
+    : db_location(std::string(base_name) + ".db"), pl_location(std::string(base_name) + ".pl"), force_autosync(true) {
+  if (FileExist(db_location.c_str())) {
+    if (!ReadPList()) PrintError("[construct] fail to open pointers list (%s)", pl_location.c_str());
     return;
   }
-  FILE* f = std::fopen(db_location, "wb");
+  FILE* f = OpenFile(db_location, "wb");
   if (f) {
     std::fclose(f);
   } else {
-    PrintError("[construct] fail to create database (%s)", db_location);
+    PrintError("[construct] fail to create database (%s)", db_location.c_str());
   }
   Synchronize();
 }
@@ -90,9 +84,8 @@ Database::~Database() {
 
 Database& Database::operator=(const Database& other) {
   if (this == &other) return *this;
-  std::memcpy(db_name, other.db_name, sizeof(db_name));
-  std::memcpy(db_location, other.db_location, sizeof(db_location));
-  std::memcpy(pl_location, other.pl_location, sizeof(pl_location));
+  db_location = other.db_location;
+  pl_location = other.pl_location;
   force_autosync = other.force_autosync;
   records = other.records;
   index_valid = false;
@@ -100,7 +93,7 @@ Database& Database::operator=(const Database& other) {
 }
 
 bool Database::FileExist(const char* path) {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = OpenFile(path, "rb");
   if (!f) return false;
   std::fclose(f);
   return true;
@@ -109,7 +102,7 @@ bool Database::FileExist(const char* path) {
 bool Database::ReadPList() {
   records.clear();
   index_valid = false;
-  FILE* f = std::fopen(pl_location, "rb");
+  FILE* f = OpenFile(pl_location, "rb");
   if (!f) return false;
 
   // The list is read whole and checked before any record is kept, so a
@@ -124,7 +117,7 @@ bool Database::ReadPList() {
   std::fclose(f);
 
   if (!complete || bytes.size() < 4) {
-    PrintError("[construct] pointers list (%s) is damaged: it has no record count", pl_location);
+    PrintError("[construct] pointers list (%s) is damaged: it has no record count", pl_location.c_str());
     return false;
   }
   const int32_t count = static_cast<int32_t>(LoadU32(bytes.data()));
@@ -133,7 +126,7 @@ bool Database::ReadPList() {
   const size_t room = (bytes.size() - 4) / kRecordBytes;
   if (static_cast<uint64_t>(count) > room) {
     PrintError("[construct] pointers list (%s) is damaged: it announces %d records but holds %d",
-               pl_location, count, static_cast<int>(room));
+               pl_location.c_str(), count, static_cast<int>(room));
     return false;
   }
   std::vector<Key> loaded(static_cast<size_t>(count));
@@ -141,7 +134,7 @@ bool Database::ReadPList() {
     const unsigned char* p = bytes.data() + 4 + i * kRecordBytes;
     if (!std::memchr(p, 0, kLabelBytes)) {
       PrintError("[construct] pointers list (%s) is damaged: record %d has a label without terminator",
-                 pl_location, static_cast<int>(i));
+                 pl_location.c_str(), static_cast<int>(i));
       return false;
     }
     std::memcpy(loaded[i].label, p, kLabelBytes);
@@ -154,9 +147,9 @@ bool Database::ReadPList() {
 }
 
 bool Database::Synchronize() {
-  FILE* f = std::fopen(pl_location, "wb");
+  FILE* f = OpenFile(pl_location, "wb");
   if (!f) {
-    PrintError("[synchronizing] fail to update pointers list (%s)", pl_location);
+    PrintError("[synchronizing] fail to update pointers list (%s)", pl_location.c_str());
     return false;
   }
   std::vector<unsigned char> bytes(4 + records.size() * kRecordBytes);
@@ -170,7 +163,7 @@ bool Database::Synchronize() {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
-    PrintError("[synchronizing] fail to update pointers list (%s)", pl_location);
+    PrintError("[synchronizing] fail to update pointers list (%s)", pl_location.c_str());
     return false;
   }
   return true;
@@ -237,17 +230,17 @@ bool Database::Read(const char* key, unsigned size, void* data) {
   }
   const Key* record = Locate(key, size);
   if (!record) return false;
-  FILE* f = std::fopen(db_location, "rb");
+  FILE* f = OpenFile(db_location, "rb");
   if (!f) {
-    PrintError("[reading] fail to open database (%s)", db_location);
+    PrintError("[reading] fail to open database (%s)", db_location.c_str());
     return false;
   }
   const int64_t file_size = FileSize(f);
   bool ok = false;
   if (file_size < 0 || int64_t(record->adress) + int64_t(size) > file_size) {
-    PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
+    PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location.c_str());
   } else if (!Seek(f, record->adress, SEEK_SET) || std::fread(data, 1, size, f) != size) {
-    PrintError("[reading] fail to read key '%s' from database (%s)", key, db_location);
+    PrintError("[reading] fail to read key '%s' from database (%s)", key, db_location.c_str());
   } else {
     ok = true;
   }
@@ -260,7 +253,7 @@ const void* Database::View(const char* key, unsigned size) {
   const Key* record = Locate(key, size);
   if (!record) return nullptr;
   if (uint64_t(record->adress) + size > held_size) {
-    PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location);
+    PrintError("[reading] key '%s' runs past the end of the database (%s)", key, db_location.c_str());
     return nullptr;
   }
   return held_data + record->adress;
@@ -268,9 +261,9 @@ const void* Database::View(const char* key, unsigned size) {
 
 bool Database::HoldData() {
   ReleaseData();
-  FILE* f = std::fopen(db_location, "rb");
+  FILE* f = OpenFile(db_location, "rb");
   if (!f) {
-    PrintError("[reading] fail to open database (%s)", db_location);
+    PrintError("[reading] fail to open database (%s)", db_location.c_str());
     return false;
   }
   const int64_t file_size = FileSize(f);
@@ -283,7 +276,7 @@ bool Database::HoldData() {
   }
   std::fclose(f);
   if (!ok) {
-    PrintError("[reading] fail to read database (%s) whole", db_location);
+    PrintError("[reading] fail to read database (%s) whole", db_location.c_str());
     ReleaseData();
     return false;
   }
@@ -319,21 +312,21 @@ bool Database::Write(const char* key, unsigned size, const void* data) {
     PrintError("[writing] key '%s' must be 1 to %d chars", key, static_cast<int>(kLabelBytes - 1));
     return false;
   }
-  FILE* f = std::fopen(db_location, "ab");
+  FILE* f = OpenFile(db_location, "ab");
   if (!f) {
-    PrintError("[writing] fail to open database (%s)", db_location);
+    PrintError("[writing] fail to open database (%s)", db_location.c_str());
     return false;
   }
   const int64_t offset = Seek(f, 0, SEEK_END) ? Tell(f) : -1;
   if (offset < 0 || offset > kMaxOffset) {
     std::fclose(f);
-    PrintError("[writing] database (%s) is full: key '%s' would start beyond 2^31", db_location, key);
+    PrintError("[writing] database (%s) is full: key '%s' would start beyond 2^31", db_location.c_str(), key);
     return false;
   }
   const bool written = std::fwrite(data, 1, size, f) == size;
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
-    PrintError("[writing] fail to write key '%s' to database (%s)", key, db_location);
+    PrintError("[writing] fail to write key '%s' to database (%s)", key, db_location.c_str());
     return false;
   }
 
@@ -356,9 +349,9 @@ bool Database::Reset() {
   records.clear();
   index_valid = false;
   ReleaseData();
-  FILE* f = std::fopen(db_location, "wb");
+  FILE* f = OpenFile(db_location, "wb");
   const bool truncated = f && std::fclose(f) == 0;
-  if (!truncated) PrintError("[reset] fail to truncate database (%s)", db_location);
+  if (!truncated) PrintError("[reset] fail to truncate database (%s)", db_location.c_str());
   const bool listed = Synchronize();
   return truncated && listed;
 }
@@ -367,10 +360,15 @@ void Database::SetReportSink(ReportSink sink) { report_sink = sink; }
 
 void Database::PrintError(const char* format, ...) {
   if (!report_sink) return;
-  char text[1024];
+  // Sized to the text, so that a long path is reported whole.
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
   va_end(args);
-  report_sink(text);
+  report_sink(text.c_str());
 }

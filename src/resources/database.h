@@ -54,7 +54,7 @@ class Database {
   bool HoldData(const unsigned char* data, size_t size);
   void ReleaseData();
   // The data file's path.
-  const char* DataFilePath() const { return db_location; }
+  const char* DataFilePath() const { return db_location.c_str(); }
   bool HoldsData() const { return held_valid; }
   // The blob labelled key, of exactly size stored bytes, inside the held data:
   // no copy. Null when nothing is held or Read would fail (then reported).
@@ -101,9 +101,8 @@ class Database {
 #endif
       ;
 
-  char db_name[260];
-  char db_location[260];
-  char pl_location[260];
+  std::string db_location;  // "<base>.db", UTF-8, whole however long
+  std::string pl_location;  // "<base>.pl"
   bool force_autosync;
   std::vector<Key> records;
   // Label to the first record bearing it, rebuilt after the list changes.

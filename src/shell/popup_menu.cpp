@@ -47,14 +47,14 @@ void ChangeSize(float v) {
   if (scale == v) return;
   scale = v;
   StoreSettings();
-  platform::StartProgramCopy(program_abs_path);
+  platform::StartProgramCopy(program_abs_path.c_str());
   Quit();
 }
 
 void ToggleAutorun() {
   startup_autorun = !startup_autorun;
   if (startup_autorun) {
-    if (!platform::WriteAutorunValue(AutorunCommand(program_abs_path).c_str())) {
+    if (!platform::WriteAutorunValue(AutorunCommand(program_abs_path.c_str()).c_str())) {
       platform::ShowMessageBox(nullptr, kAutorunPermissionText, kAutorunPermissionTitle,
                                platform::MessageIcon::kWarning);
       startup_autorun = false;

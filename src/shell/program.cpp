@@ -2,12 +2,12 @@
 #include "shell/program.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "common/diagnostics.h"
+#include "common/file_path.h"
 #include "feeds/feed_state.h"
 #include "feeds/fetch.h"
 #include "feeds/poller.h"
@@ -32,7 +32,7 @@ namespace {
 std::string MissingPackFile(const std::string& base) {
   for (const char* suffix : {".db", ".pl"}) {
     const std::string file = base + suffix;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f) return file;
     std::fclose(f);
   }
@@ -46,30 +46,36 @@ bool RunProgram(int argn, char** args) {
 
   SetProgramPath(argn > 0 ? args[0] : nullptr);
 
-  char program_directory[260];
-  std::memset(program_directory, 0, sizeof program_directory);
-  GetFileDirectory(program_abs_path, program_directory);
   // The build's settings sit beside the program; its own files in the working
   // folder, which is the program's folder where the system allows it.
-  const std::string folder = program_directory;
+  const std::string folder = GetFileDirectory(program_abs_path);
   if (!folder.empty()) {
     LoadBuildSettings(folder + "/" + kBuildSettingsFile);
-    const std::string working = platform::WorkingFolder(program_directory);
-    platform::SetWorkingDirectory(working.empty() ? program_directory : working.c_str());
-    SetDownloaderPath(platform::DownloaderPath(program_directory));
+    std::string working = platform::WorkingFolder(folder.c_str());
+    if (working.empty()) working = folder;
+    // Its files would otherwise go to whatever folder it was started from.
+    if (!platform::SetWorkingDirectory(working.c_str())) {
+      const std::string text = "Windcourier cannot open the folder\n" + working +
+                               "\nwhere it keeps its files. If the folder's path is very long, move the program to "
+                               "a folder with a shorter path.";
+      Diagnose("[files] cannot open the working folder %s", working.c_str());
+      platform::ShowMessageBox(nullptr, text.c_str(), "Windcourier [Error]", platform::MessageIcon::kError);
+      return true;
+    }
+    SetDownloaderPath(platform::DownloaderPath(folder.c_str()));
   }
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
   const std::string pack =
-      folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(program_directory) + "/textures_pack";
+      folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(folder.c_str()) + "/textures_pack";
   // Without its pack the program cannot draw the bird: say which file is
   // missing and where, before any window or tray icon exists.
   const std::string missing = MissingPackFile(pack);
   if (!missing.empty()) {
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(missing, error);
-    const std::string text = "The texture pack file \"" + path.filename().string() + "\" is missing from the folder\n" +
-                             path.parent_path().string() +
+    const std::filesystem::path path = std::filesystem::absolute(PathFromUtf8(missing), error);
+    const std::string text = "The texture pack file \"" + Utf8FromPath(path.filename()) +
+                             "\" is missing from the folder\n" + Utf8FromPath(path.parent_path()) +
                              "\nWindcourier cannot start without it. Please reinstall the Data folder.";
     Diagnose("[pack] %s is missing", missing.c_str());
     platform::ShowMessageBox(nullptr, text.c_str(), "Windcourier [Error]", platform::MessageIcon::kError);

@@ -2,11 +2,11 @@
 // and the single-instance check.
 #include "shell/startup.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "common/file_path.h"
 #include "common/program_state.h"
 #include "math/scalar.h"
 #include "platform/platform.h"
@@ -14,29 +14,21 @@
 const char szAppName[12] = "Windcourier";
 const char wcWndName[12] = "Windcourier";
 
-#define WC_STARTUP_STATE(X) X(program_state::Type<char[260]>, program_abs_path, )
+#define WC_STARTUP_STATE(X) X(std::string, program_abs_path, )
 WC_STARTUP_STATE(WC_DEFINE_STATE)
 WC_REGISTER_STATE(startup, WC_STARTUP_STATE)
 
 void SetProgramPath(const char* arg0) {
-  std::memset(program_abs_path, 0, sizeof program_abs_path);
+  program_abs_path.clear();
   if (!arg0 || !*arg0) return;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(arg0, error);
-  const std::string path = error ? std::string(arg0) : absolute.string();
-  std::strncpy(program_abs_path, path.c_str(), sizeof program_abs_path - 1);
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(arg0), error);
+  program_abs_path = error ? std::string(arg0) : Utf8FromPath(absolute);
 }
 
-void GetFileDirectory(const char* file, char* name) {
-  const char* last = nullptr;
-  for (const char* p = file; *p; ++p) {
-    if (*p == '\\' || *p == '/') last = p;
-  }
-  if (!last) return;
-  size_t length = static_cast<size_t>(last - file);
-  if (length > 259) length = 259;
-  std::memcpy(name, file, length);
-  name[length] = '\0';
+std::string GetFileDirectory(const std::string& file) {
+  const size_t last = file.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : file.substr(0, last);
 }
 
 void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int* height) {

@@ -3,20 +3,21 @@
 // size of the bird's window.
 #pragma once
 
-extern const char szAppName[12];    // the window class name, "Windcourier"
-extern const char wcWndName[12];    // the window title, the same text
-extern char program_abs_path[260];  // the program's absolute path, from the first item of its command line
+#include <string>
+
+extern const char szAppName[12];      // the window class name, "Windcourier"
+extern const char wcWndName[12];      // the window title, the same text
+extern std::string program_abs_path;  // the program's absolute path (UTF-8), from the first item of its command line
 
 // Sets program_abs_path from the command line's first item, made absolute
 // against the current working directory (so restarting the program and the
-// start-with-Windows entry still find it after the working directory changes);
-// cut to 259 characters.
+// start-with-Windows entry still find it after the working directory changes),
+// whole however long.
 void SetProgramPath(const char* arg0);
 
-// Writes into name everything in file before its last '\' or '/' (at most 259
-// characters and a terminating zero; name must hold 260). When file holds
-// neither separator, name is left untouched.
-void GetFileDirectory(const char* file, char* name);
+// Everything in file before its last '\' or '/'; empty when file holds
+// neither separator.
+std::string GetFileDirectory(const std::string& file);
 
 // The bird's window size for a screen of screen_w x screen_h and the size
 // setting: trunc(proportional(1600, 461, screen_w) * scale), likewise for the

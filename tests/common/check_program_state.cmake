@@ -56,6 +56,8 @@ foreach(archive ${archives})
       continue()
     endif()
     string(REPLACE "(anonymous namespace)::" "" name "${name}")
+    # A global std::string carries the library's ABI tag in its name.
+    string(REGEX REPLACE "\\[abi:[^]]*\\]" "" name "${name}")
     list(APPEND defined "${name}")
     list(APPEND defined_in "${name} (${archive_name})")
   endforeach()

@@ -11,6 +11,9 @@
 set -euo pipefail
 case_name="$1" dist="$2" desktop="$3" server_py="$4"
 work="$desktop/case"
+# The tools come by absolute path from the build (cmake/test_tools.cmake).
+: "${WC_OPENSSL:?not set: run through CTest}"
+: "${WC_PYTHON:?not set: run through CTest}"
 
 source "$(dirname "$0")/windows.sh"
 fail() { echo "FAIL [$case_name]: $*"; exit 1; }
@@ -141,13 +144,13 @@ start_mail_server() {
   mkdir -p "$d/docs"
   printf '<feed><fullcount>2</fullcount></feed>\n' >"$d/docs/atom"
   local ec="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-  openssl req -x509 $ec -keyout "$d/ca.key" -out "$d/ca.crt" -days 2 -subj /CN=test-ca \
+  "$WC_OPENSSL" req -x509 $ec -keyout "$d/ca.key" -out "$d/ca.crt" -days 2 -subj /CN=test-ca \
     -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1
   printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' >"$d/server.ext"
-  openssl req $ec -keyout "$d/server.key" -out "$d/server.csr" -subj /CN=127.0.0.1 >/dev/null 2>&1
-  openssl x509 -req -in "$d/server.csr" -CA "$d/ca.crt" -CAkey "$d/ca.key" -CAcreateserial -days 2 \
+  "$WC_OPENSSL" req $ec -keyout "$d/server.key" -out "$d/server.csr" -subj /CN=127.0.0.1 >/dev/null 2>&1
+  "$WC_OPENSSL" x509 -req -in "$d/server.csr" -CA "$d/ca.crt" -CAkey "$d/ca.key" -CAcreateserial -days 2 \
     -out "$d/server.crt" -extfile "$d/server.ext" >/dev/null 2>&1
-  (cd "$d" && exec python3 "$server_py" server.crt server.key alice s3cret) >"$d/log" 2>&1 &
+  (cd "$d" && exec "$WC_PYTHON" "$server_py" server.crt server.key alice s3cret) >"$d/log" 2>&1 &
   extra_pids+=($!)
   until_ok 20 test -s "$d/port" || fail "the mail server did not start"
   printf 'mail_feed_address = https://127.0.0.1:%s/mail/feed/atom\n' "$(cat "$d/port")" \

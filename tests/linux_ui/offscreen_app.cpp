@@ -1,7 +1,10 @@
 #include "offscreen_app.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/linux/linux_ui.h"
 
@@ -20,6 +23,14 @@ void StartOffscreenApp() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Without a runtime folder Qt makes /tmp/runtime-<user> and leaves it:
+    // one in the build tree (the working directory) instead.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+      const std::filesystem::path runtime = std::filesystem::current_path() / "qt-runtime";
+      std::filesystem::create_directories(runtime);
+      ::chmod(runtime.c_str(), 0700);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
     auto* made = new QApplication(argc, argv);
     linux_ui::Start(&argc, argv);  // adopts it
     return made;

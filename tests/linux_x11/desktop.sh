@@ -3,6 +3,8 @@
 # and a tint2 panel at the bottom. Every wait is bounded; what is started
 # here is stopped by its process id on exit.
 
+# The tools come by absolute path from the build (cmake/test_tools.cmake).
+: "${WC_XVFB:?not set: run through CTest}"
 desktop_pids=()
 desktop_stop() {
   local pid
@@ -44,12 +46,13 @@ desktop_start() {
   [ "${2:-}" = "--no-wm" ] && wm=0
   mkdir -p "$work"
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/desktop-xvfb.log" 2>&1 &
+  "$WC_XVFB" -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/desktop-xvfb.log" 2>&1 &
   desktop_pids+=($!)
   desktop_wait 30 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
 
-  dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" >"$work/desktop-dbus.log" 2>&1 &
+  # Its socket in WORK: one under /tmp would outlive the bus.
+  dbus-daemon --session --address="unix:dir=$work" --nofork --nopidfile --print-address=4 4>"$work/bus" >"$work/desktop-dbus.log" 2>&1 &
   desktop_pids+=($!)
   desktop_wait 10 test -s "$work/bus" || { echo "the session bus did not start"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"

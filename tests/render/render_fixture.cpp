@@ -1,10 +1,15 @@
 // Scratch packs and the per-test surface of the render suites.
 #include "render_fixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 #include <random>
+#include <set>
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
@@ -43,17 +48,52 @@ std::vector<uint8_t> InfoRecord(uint32_t w, uint32_t h, uint8_t alpha_flag) {
   return out;
 }
 
+namespace {
+
+// The packs' folders this process made and has not removed yet. A death
+// test's child (run afresh, "threadsafe") ends through exit without its
+// fixture's destructor: the folders it made go at its exit. Those a forked
+// child inherits are its parent's and stay.
+struct LivePacks {
+  std::mutex mutex;
+  std::set<std::filesystem::path> dirs;
+  pid_t owner = ::getpid();
+};
+
+LivePacks& Live() {
+  static LivePacks* live = [] {
+    auto* made = new LivePacks;
+    std::atexit([] {
+      LivePacks& packs = Live();
+      std::lock_guard<std::mutex> lock(packs.mutex);
+      if (packs.owner != ::getpid()) return;
+      std::error_code ignored;
+      for (const std::filesystem::path& dir : packs.dirs) std::filesystem::remove_all(dir, ignored);
+    });
+    return made;
+  }();
+  return *live;
+}
+
+}  // namespace
+
 FixturePack::FixturePack() {
   static std::atomic<int> counter{0};
   dir_ = std::filesystem::temp_directory_path() /
          ("wc-render-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(dir_);
+  LivePacks& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.dirs.insert(dir_);
 }
 
 FixturePack::~FixturePack() {
   Textures_db = Database();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+  LivePacks& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.dirs.erase(dir_);
 }
 
 void FixturePack::AddImage(const std::string& label, uint32_t w, uint32_t h, bool alpha,

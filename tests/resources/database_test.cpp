@@ -1,7 +1,10 @@
 #include "resources/database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,38 @@ TEST_F(DatabaseTest, MissingPointersListWithDataFileGivesNoRecords) {
   EXPECT_EQ(reports[0], "[construct] fail to open pointers list (" + Pl() + ")");
   char c;
   EXPECT_FALSE(db.Read("x", 1, &c));
+}
+
+// A pack in a folder as long as the system allows (on Windows a file's
+// whole path of 259 characters; a thousand characters elsewhere): its files
+// are made and found under their whole names, and a report names the whole
+// path.
+TEST_F(DatabaseTest, APackInAFolderAsLongAsTheSystemAllowsKeepsItsWholeNames) {
+#if defined(_WIN32)
+  const size_t folder_length = 259 - std::string("\\pack.db").size();
+#else
+  const size_t folder_length = 1000;
+#endif
+  std::filesystem::path folder = scratch.path();
+  for (char c = 'a'; folder.string().size() + 1 < folder_length; ++c)
+    folder /= std::string(std::min<size_t>(250, folder_length - folder.string().size() - 1), c);
+  ASSERT_EQ(folder.string().size(), folder_length);
+  std::filesystem::create_directories(folder);
+  const std::string base = (folder / "pack").string();
+  {
+    Database db(base.c_str());
+    ASSERT_TRUE(db.Write("Data/x.png", 3, "abc"));
+  }
+  EXPECT_TRUE(Database::FileExist((base + ".db").c_str()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  Database db(base.c_str());
+  char blob[3] = {};
+  ASSERT_TRUE(db.Read("Data/x.png", 3, blob));
+  EXPECT_EQ(std::string(blob, 3), "abc");
+  std::filesystem::remove(base + ".pl");
+  Database damaged(base.c_str());
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), "[construct] fail to open pointers list (" + base + ".pl)");
 }
 
 TEST_F(DatabaseTest, BlobsOutsideTheDataFileAreRefused) {

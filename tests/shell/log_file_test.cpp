@@ -1,5 +1,6 @@
 // The log file: off unless asked for, one stamped line per report, and one
-// rotation at the size limit, so the two files never hold more than twice it.
+// rotation at the size limit, so the two files never hold more than twice it;
+// a log that cannot be rotated is started anew.
 #include "shell/log_file.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,20 @@ TEST_F(LogFileTest, AFullLogIsRotatedOnceAndNothingGrowsPastTheLimit) {
   for (int i = 0; i < written; ++i) WriteLogLine(("again " + filler).c_str());
   EXPECT_LE(fs::file_size(kLogFile), kLogLimitBytes);
   EXPECT_EQ(ReadFileText(kOldLogFile).find(std::to_string(written - 2) + " x"), std::string::npos);
+}
+
+// When the older name cannot be taken (here a folder holds it), the full log
+// is started anew instead of growing without limit.
+TEST_F(LogFileTest, ALogThatCannotBeRotatedStartsAnewAndStaysWithinTheLimit) {
+  fs::create_directory(kOldLogFile);
+  WriteFileBytes((fs::path(kOldLogFile) / "kept").string(), "x", 1);
+  const std::string filler(1000, 'x');
+  for (int i = 0; i < 600; ++i) {
+    WriteLogLine((std::to_string(i) + " " + filler).c_str());
+    ASSERT_LE(fs::file_size(kLogFile), kLogLimitBytes) << "after line " << i;
+  }
+  EXPECT_NE(ReadFileText(kLogFile).find("599 x"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(kOldLogFile));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class ShellFixture : public ::testing::Test {
     sim::ResetChoices();
     ResetProgramState();
     main_hwnd = sim::Handle(sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true}));
-    std::strcpy(program_abs_path, "C:\\Program Files\\Windcourier\\windcourier.exe");
+    program_abs_path = "C:\\Program Files\\Windcourier\\windcourier.exe";
     LoadBuildSettings("no-such-file.ini");
   }
   void TearDown() override { LoadBuildSettings("no-such-file.ini"); }

@@ -2,7 +2,6 @@
 // host window goes around the bird, and the single-instance check.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -37,40 +36,33 @@ TEST(ProgramPath, IsMadeAbsoluteSoARestartFromTheProgramsFolderFindsIt) {
   const std::string absolute = (here / "windcourier.exe").string();
   SetProgramPath(absolute.c_str());
   EXPECT_EQ(std::string(program_abs_path), absolute);
-  const std::string long_name = (here / std::string(400, 'x')).string();
+  const std::string long_name = (here / std::string(200, 'x') / std::string(200, 'y') / "windcourier").string();
   SetProgramPath(long_name.c_str());
-  EXPECT_EQ(std::strlen(program_abs_path), 259u);
+  EXPECT_EQ(program_abs_path, long_name) << "a long path is kept whole";
   SetProgramPath(nullptr);
-  EXPECT_STREQ(program_abs_path, "");
+  EXPECT_EQ(program_abs_path, "");
 }
 
 TEST(GetFileDirectory, TakesEverythingBeforeTheLastSeparator) {
   struct Case {
     const char* file;
-    const char* folder;  // "untouched" when name must keep its old text
+    const char* folder;
   } cases[] = {
       {"C:\\Program Files\\Windcourier\\windcourier.exe", "C:\\Program Files\\Windcourier"},
       {"dist/windcourier.exe", "dist"},
       {"a/b\\c/d.exe", "a/b\\c"},
       {"\\windcourier.exe", ""},
-      {"windcourier.exe", "untouched"},
-      {"", "untouched"},
+      {"windcourier.exe", ""},
+      {"", ""},
   };
-  for (const Case& c : cases) {
-    char name[260] = "untouched";
-    GetFileDirectory(c.file, name);
-    EXPECT_STREQ(name, c.folder) << c.file;
-  }
+  for (const Case& c : cases) EXPECT_EQ(GetFileDirectory(c.file), c.folder) << c.file;
 }
 
-TEST(GetFileDirectory, WritesAtMost259CharactersAndATerminator) {
-  std::string file(400, 'x');
-  file[300] = '\\';
-  char name[261];
-  std::memset(name, '#', sizeof name);
-  GetFileDirectory(file.c_str(), name);
-  EXPECT_EQ(std::strlen(name), 259u);
-  EXPECT_EQ(name[260], '#') << "nothing written past the 260-character buffer";
+TEST(GetFileDirectory, KeepsALongFolderWhole) {
+  std::string file(1400, 'x');
+  file[1000] = '\\';
+  file[1200] = '/';
+  EXPECT_EQ(GetFileDirectory(file), file.substr(0, 1200));
 }
 
 TEST(HostWindowOrigin, CentresTheBirdAndTruncatesTowardZero) {

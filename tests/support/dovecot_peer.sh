@@ -13,6 +13,9 @@
 # minutes at most.
 set -euo pipefail
 dir="$(cd "$1" && pwd)" cert="$2" key="$3"
+# The tools come by absolute path from the build (cmake/test_tools.cmake).
+: "${WC_DOVECOT:?not set: run through CTest}"
+: "${WC_PYTHON:?not set: run through CTest}"
 
 if [ "$(id -u)" -eq 0 ]; then
   user=nobody group=nogroup
@@ -97,9 +100,9 @@ trap '[ -n "$server" ] && kill "$server" 2>/dev/null' EXIT
 
 # A free port can be taken by someone else before Dovecot binds it: a few tries.
 for _ in 1 2 3; do
-  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  port="$("$WC_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
   write_config "$port"
-  timeout --foreground 900 "${as_user[@]}" dovecot -F -c "$dir/dovecot.conf" >>"$dir/log/start.log" 2>&1 &
+  timeout --foreground 900 "${as_user[@]}" "$WC_DOVECOT" -F -c "$dir/dovecot.conf" >>"$dir/log/start.log" 2>&1 &
   server=$!
   for _ in $(seq 100); do
     kill -0 "$server" 2>/dev/null || break

@@ -20,7 +20,7 @@ make_authority ca
 make_server_cert ca server
 make_authority other-ca
 make_server_cert other-ca other
-openssl x509 -in ca.pem -outform der -out ca.der
+"$WC_OPENSSL" x509 -in ca.pem -outform der -out ca.der
 printf '<feed><fullcount>0</fullcount></feed>\n' > server/docs/atom
 cp server/docs/atom untrusted/docs/atom
 start_https_server "$server" server server.pem server.key

@@ -46,4 +46,10 @@ bool WaitUntil(uint64_t due_us, int x_fd);
 // Whether a WaitUntil ran the toolkit's events since the last call.
 bool TakeToolkitRan();
 
+// Whether a stop signal (SIGTERM, SIGINT, SIGHUP) arrived since the X window
+// code began watching for them (x11_loop.cpp). The toolkit's own modal loops
+// end on it, so that a box waiting for the user does not keep the program
+// from ending.
+bool StopRequested();
+
 }  // namespace linux_ui

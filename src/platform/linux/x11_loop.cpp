@@ -93,6 +93,8 @@ bool EventForTheCoreQueued() {
 
 }  // namespace x11
 
+bool linux_ui::StopRequested() { return stop_signal.load(); }
+
 namespace platform {
 
 bool DrainMessages() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/file_path.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ namespace platform {
 bool SetWorkingDirectory(const char* path) {
   std::error_code error;
   if (!path || !*path) return false;
-  std::filesystem::current_path(path, error);
+  std::filesystem::current_path(PathFromUtf8(path), error);
   return !error;
 }
 

@@ -7,11 +7,12 @@
 
 #include <string>
 
+#include "common/file_path.h"
 #include "platform/platform.h"
 
 namespace platform {
 
-bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != FALSE; }
+bool SetWorkingDirectory(const char* path) { return ::SetCurrentDirectoryW(PathFromUtf8(path).c_str()) != FALSE; }
 
 std::string WorkingFolder(const char* program_folder) { return program_folder; }
 std::string ShippedDataFolder(const char* program_folder) { return std::string(program_folder) + "\\Data"; }
@@ -19,13 +20,13 @@ std::string DownloaderPath(const char* program_folder) { return std::string(prog
 
 MappedFile MapFileForReading(const char* path) {
   MappedFile file;
-  HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE handle = ::CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return file;
   LARGE_INTEGER size{};
   if (::GetFileSizeEx(handle, &size) && size.QuadPart > 0 &&
       static_cast<unsigned long long>(size.QuadPart) <= static_cast<SIZE_T>(-1)) {
-    HANDLE mapping = ::CreateFileMappingA(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    HANDLE mapping = ::CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (mapping) {
       const void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
       if (view) {

@@ -4,12 +4,16 @@
 
 #include <shellapi.h>
 
+#include "common/file_path.h"
+
 namespace platform {
 
 void OpenWebPage(const char* address) {
   ::ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOW);
 }
 
-void StartProgramCopy(const char* path) { ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW); }
+void StartProgramCopy(const char* path) {
+  ::ShellExecuteW(nullptr, L"open", PathFromUtf8(path).c_str(), nullptr, nullptr, SW_SHOW);
+}
 
 }  // namespace platform

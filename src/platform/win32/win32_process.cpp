@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_path.h"
 #include "platform/win32/win32_internal.h"
 
 struct platform::ProcessTag {
@@ -81,8 +82,10 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
     if (i) line += ' ';
     AppendQuoted(args[i], &line);
   }
-  std::vector<char> command(line.begin(), line.end());
-  command.push_back('\0');
+  // The program and its arguments are UTF-8; the wide call keeps every character.
+  const std::wstring wide_program = PathFromUtf8(program).native();
+  std::wstring command = PathFromUtf8(line).native();
+  const std::wstring wide_dir = working_dir ? PathFromUtf8(working_dir).native() : std::wstring();
 
   HANDLE stdin_read = nullptr, stdin_write = nullptr;
   const DWORD pipe_size = static_cast<DWORD>(stdin_bytes.size() + 4096);
@@ -96,7 +99,7 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   }
 
   // No window shows; the output handles are left empty, so output goes nowhere.
-  STARTUPINFOEXA startup{};
+  STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.StartupInfo.wShowWindow = SW_HIDE;
@@ -109,9 +112,9 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
     ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
   }
   PROCESS_INFORMATION info{};
-  const BOOL started = ::CreateProcessA(program, command.data(), nullptr, nullptr, TRUE,
+  const BOOL started = ::CreateProcessW(wide_program.c_str(), &command[0], nullptr, nullptr, TRUE,
                                         CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                        working_dir, &startup.StartupInfo, &info);
+                                        working_dir ? wide_dir.c_str() : nullptr, &startup.StartupInfo, &info);
   ::CloseHandle(stdin_read);
   if (!started) {
     ::CloseHandle(stdin_write);

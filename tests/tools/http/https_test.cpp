@@ -51,8 +51,8 @@ class HttpsDownloaderTest : public ::testing::Test {
       return;
     }
     server->process = platform::StartProcess(
-        "/usr/bin/python3",
-        {"python3", WC_HTTPS_SERVER, (server->dir / "server.crt").string(), (server->dir / "server.key").string(),
+        WC_PYTHON,
+        {WC_PYTHON, WC_HTTPS_SERVER, (server->dir / "server.crt").string(), (server->dir / "server.key").string(),
          kUser, kPassword},
         server->dir.c_str(), "");
     for (int i = 0; server->process && i < 1000 && server->port == 0; ++i) {

@@ -62,9 +62,12 @@ class ImapDownloaderTest : public ::testing::Test {
     fs::create_directories(peers->dir / "scripted");
     ASSERT_TRUE(MakeTestCertificates(peers->dir));
     const std::string cert = (peers->dir / "server.crt").string(), key = (peers->dir / "server.key").string();
+    // The peer script starts the configured tools.
+    setenv("WC_DOVECOT", WC_DOVECOT, 1);
+    setenv("WC_PYTHON", WC_PYTHON, 1);
     peers->dovecot = platform::StartProcess("/bin/bash", {"bash", WC_DOVECOT_PEER, (peers->dir / "dovecot").string(), cert, key},
                                             peers->dir.c_str(), "");
-    peers->scripted_peer = platform::StartProcess("/usr/bin/python3", {"python3", WC_IMAP_PEER, cert, key},
+    peers->scripted_peer = platform::StartProcess(WC_PYTHON, {WC_PYTHON, WC_IMAP_PEER, cert, key},
                                                   (peers->dir / "scripted").c_str(), "");
     ASSERT_NE(peers->dovecot, nullptr);
     ASSERT_NE(peers->scripted_peer, nullptr);

@@ -22,15 +22,15 @@ make_authority test-ca
 make_authority other-ca
 make_server_cert test-ca trusted-server
 make_server_cert other-ca untrusted-server
-openssl x509 -in test-ca.pem -outform der -out test-ca.der
+"$WC_OPENSSL" x509 -in test-ca.pem -outform der -out test-ca.der
 make_authority imap-ca
 make_server_cert imap-ca imap-server
-openssl x509 -in imap-ca.pem -outform der -out imap-ca.der
+"$WC_OPENSSL" x509 -in imap-ca.pem -outform der -out imap-ca.der
 printf '<feed><title>Inbox</title><fullcount>3</fullcount></feed>\n' > trusted/docs/atom
 cp trusted/docs/atom untrusted/docs/atom
 start_https_server "$server" trusted trusted-server.pem trusted-server.key
 start_https_server "$server" untrusted untrusted-server.pem untrusted-server.key
-(exec timeout 900 python3 "$(dirname "$0")/plain_http_server.py" "$work/plain") &
+(exec timeout 900 "$WC_PYTHON" "$(dirname "$0")/plain_http_server.py" "$work/plain") &
 wine_pids+=($!)
 for _ in $(seq 100); do [ -s "$work/plain/port" ] && break; sleep 0.1; done
 [ -s "$work/plain/port" ] || { echo "the plain-HTTP test server did not start"; exit 1; }
@@ -51,4 +51,4 @@ export WC_TEST_PORT="$(cat trusted/port)" WC_TEST_UNTRUSTED_PORT="$(cat untruste
 export WC_TEST_CA_DER="$(win "$work/test-ca.der")" WC_TEST_ATOM="$(win "$work/trusted/docs/atom")"
 export WC_TEST_DIST="$(win "$dist")"
 export WC_TEST_PLAIN_PORT="$(cat "$work/plain/port")" WC_TEST_PLAIN_LOG="$(win "$work/plain/requests")"
-timeout 150 wine "$test_exe"
+timeout 150 "$WC_WINE" "$test_exe"

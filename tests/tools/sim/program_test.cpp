@@ -134,6 +134,58 @@ TEST_F(ProgramTest, TheWindowsCreationDrawsTheFirstFrameWithTheBirdAlreadyBeyond
   EXPECT_TRUE(Recorded("colour-key black"));
 }
 
+// A folder path longer than any fixed buffer: the program finds its pack,
+// draws, and keeps its files in that folder; a name cut short would have
+// reported the pack damaged and left a file in a folder further up.
+TEST_F(ProgramTest, StartsFromAFolderOfAThousandCharactersAndWritesNothingOutsideIt) {
+  const fs::path root = folder_;
+  fs::path deep = root;
+  for (char c : {'a', 'b', 'c', 'd'}) deep /= std::string(250, c);
+  ASSERT_GT(deep.string().size(), 1000u);
+  fs::create_directories(deep / "Data");
+  for (const char* suffix : {".db", ".pl"})
+    fs::create_symlink(fs::absolute(pack_->Base() + suffix), deep / "Data" / (std::string("textures_pack") + suffix));
+  fs::remove(root / kBuildSettingsFile);
+  fs::remove_all(root / "Data");
+  folder_ = deep;
+  Ini("max_fps = 50\nhook_polling = 0\n");
+  const bool ran = Run(500);
+  folder_ = root;  // for the tear-down
+
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(paint_times_.empty());
+  EXPECT_FALSE(Recorded("message-box"));
+  EXPECT_EQ(fs::current_path(), deep);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const std::string path = entry.path().string();
+    const bool on_the_way = deep.string().rfind(path, 0) == 0;
+    const bool inside = path.rfind(deep.string() + "/", 0) == 0;
+    EXPECT_TRUE(on_the_way || inside) << "written outside the program's folder: " << path.substr(root.string().size());
+  }
+}
+
+// A folder the program cannot enter (missing, or a path longer than the
+// system takes) is named to the user, and nothing is written anywhere else.
+TEST_F(ProgramTest, AFolderTheSystemRefusesIsNamedAndNothingIsWrittenElsewhere) {
+  const fs::path root = folder_;
+  fs::path too_long = root;
+  for (int i = 0; i < 20; ++i) too_long /= std::string(250, static_cast<char>('a' + i));
+  for (const fs::path& folder : {root / "missing", too_long}) {
+    const auto before = std::distance(fs::recursive_directory_iterator(root), fs::recursive_directory_iterator());
+    sim::Reset();
+    folder_ = folder;
+    const bool ran = Run(100);
+    folder_ = root;
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Recorded("message-box owner=0 icon=error title=Windcourier [Error] text=Windcourier cannot open the "
+                         "folder\n" + folder.string() + "\nwhere it keeps its files."))
+        << folder.string().size() << " characters";
+    EXPECT_FALSE(Recorded("register"));
+    EXPECT_EQ(fs::current_path(), caller_);
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(root), fs::recursive_directory_iterator()), before);
+  }
+}
+
 // Without a taskbar the frame drawn during the window's creation used to see
 // the bird at the origin, where its target also was: it "arrived", landed out
 // of sight and idled there for a whole idle period before flying in.
