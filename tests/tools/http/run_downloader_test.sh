@@ -36,7 +36,7 @@ for _ in $(seq 100); do [ -s "$work/plain/port" ] && break; sleep 0.1; done
 [ -s "$work/plain/port" ] || { echo "the plain-HTTP test server did not start"; exit 1; }
 bash "$(dirname "$0")/make_chain_certificates.sh" "$work/test-ca.pem" "$work/test-ca.key" "$work/chains"
 mkdir -p "$work/certificates"
-(cd "$work/certificates" && exec timeout 900 python3 "$(dirname "$server")/certificate_server.py" "$work/chains" \
+(cd "$work/certificates" && exec timeout 900 "$WC_PYTHON" "$(dirname "$server")/certificate_server.py" "$work/chains" \
   rsa-2048 ec-p256 intermediate rsa-1024 ec-p224 sha1-leaf client-only weak-intermediate sha1-intermediate) &
 wine_pids+=($!)
 for _ in $(seq 100); do [ -s "$work/certificates/ports" ] && break; sleep 0.1; done
