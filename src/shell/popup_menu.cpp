@@ -13,16 +13,19 @@
 #include "settings/quarro_settings.h"
 #include "settings/settings_files.h"
 #include "shell/input.h"
+#include "shell/program_version.h"
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
 #include "shell/stored_settings.h"
 
-const char* const kCreditsText =
-    "Windcourier: written by the Windcourier developers\n"
-    "Bird animation: drawn by the Windcourier art generator\n"
-    "\n"
-    "https://windcourier.example/\n"
-    "2026 The Windcourier developers";
+std::string CreditsText() {
+  std::string text = std::string("Windcourier ") + ProgramVersion() +
+                     ": written by the Windcourier developers\n"
+                     "Bird animation: drawn by the Windcourier art generator\n"
+                     "\n";
+  if (*ProjectAddress()) text += std::string(ProjectAddress()) + "\n";
+  return text + "2026 The Windcourier developers";
+}
 
 namespace {
 
@@ -130,7 +133,7 @@ void RunMenuCommand(int command) {
       StoreSettings();
       break;
     case kCmdAbout:
-      platform::ShowMessageBox(nullptr, kCreditsText, kCreditsTitle, platform::MessageIcon::kInformation);
+      platform::ShowMessageBox(nullptr, CreditsText().c_str(), kCreditsTitle, platform::MessageIcon::kInformation);
       break;
     case kCmdSizeBig:
       ChangeSize(1.0f);

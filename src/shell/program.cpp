@@ -18,6 +18,7 @@
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
 #include "shell/account_dialog.h"
+#include "shell/command_line.h"
 #include "shell/frame_pacing.h"
 #include "shell/host_window.h"
 #include "shell/log_file.h"
@@ -42,7 +43,8 @@ std::string MissingPackFile(const std::string& base) {
 }  // namespace
 
 bool RunProgram(int argn, char** args) {
-  if (AnotherInstanceRunning()) return false;
+  const CommandLineAsk ask = AskedOnCommandLine(argn, args);
+  if (ask == CommandLineAsk::kNone && AnotherInstanceRunning()) return false;
 
   SetProgramPath(argn > 0 ? args[0] : nullptr);
 
@@ -52,11 +54,19 @@ bool RunProgram(int argn, char** args) {
   // The build's settings sit beside the program; its own files in the working
   // folder, which is the program's folder where the system allows it.
   const std::string folder = program_directory;
+  const std::string settings_file = folder + "/" + kBuildSettingsFile;
+  std::string working = folder;
   if (!folder.empty()) {
-    LoadBuildSettings(folder + "/" + kBuildSettingsFile);
-    const std::string working = platform::WorkingFolder(program_directory);
-    platform::SetWorkingDirectory(working.empty() ? program_directory : working.c_str());
+    LoadBuildSettings(settings_file);
+    const std::string user_folder = platform::WorkingFolder(program_directory);
+    if (!user_folder.empty()) working = user_folder;
+    platform::SetWorkingDirectory(working.c_str());
     SetDownloaderPath(platform::DownloaderPath(program_directory));
+  }
+  if (ask != CommandLineAsk::kNone) {
+    const std::string answer = ask == CommandLineAsk::kVersion ? VersionText() : HelpText({folder, working, settings_file});
+    platform::ShowCommandLineAnswer(answer.c_str(), "Windcourier");
+    return true;
   }
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());

@@ -188,7 +188,7 @@ TEST_F(PopupMenuTest, PagesAboutAndExit) {
                                  "open https://mail.example.test/inbox",
                                  "open http://portal.test/",
                                  std::string("message-box owner=0 icon=information title=Windcourier [Credits] text=") +
-                                     kCreditsText,
+                                     CreditsText(),
                                  "tray-delete owner=1",
                                  "quit",
                              }));
