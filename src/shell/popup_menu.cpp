@@ -111,6 +111,12 @@ void UpdatePopupMenu() {
 
 void OnTrayIcon(platform::TrayClick click) {
   platform::BringToFront(main_hwnd);
+  // The tip of a bird sent away says that a click brings it back.
+  if (click == platform::TrayClick::kLeftRelease && take_off) {
+    take_off = false;
+    SetNotifyIconAway(false);
+    StoreSettings();
+  }
   if (click != platform::TrayClick::kRightPress) return;
   UpdatePopupMenu();
   platform::BringToFront(main_hwnd);
@@ -130,6 +136,7 @@ void RunMenuCommand(int command) {
       break;
     case kCmdTakeOff:
       take_off = !take_off;
+      SetNotifyIconAway(take_off);
       StoreSettings();
       break;
     case kCmdAbout:

@@ -90,6 +90,7 @@ bool RunProgram(int argn, char** args) {
   Textures_db = Database(pack.c_str());
   ReadPermanent();
   ReadSettings();
+  SetNotifyIconAway(take_off);
   SetCheckStatusSink(UpdateNotifyIconData);
   max_fps = MaxFps();
 
