@@ -367,6 +367,11 @@ enum class MessageIcon { kInformation, kWarning, kError };
 // A modal message box with an OK button; owner may be null (no owner window).
 // Returns when the user has closed it.
 void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
+// Gives the user the answer to a command line that asked for one (--help,
+// --version): on the standard output where programs answer there (Linux), in
+// an information box where a windowed program has none (Windows). text is
+// UTF-8. Called before any window exists.
+void ShowCommandLineAnswer(const char* text, const char* title);
 
 // ---- Desktop services -----------------------------------------------------
 // <backend>_sound.cpp, <backend>_launch.cpp (pages and the program copy),

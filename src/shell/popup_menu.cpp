@@ -13,16 +13,19 @@
 #include "settings/quarro_settings.h"
 #include "settings/settings_files.h"
 #include "shell/input.h"
+#include "shell/program_version.h"
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
 #include "shell/stored_settings.h"
 
-const char* const kCreditsText =
-    "Windcourier: written by the Windcourier developers\n"
-    "Bird animation: drawn by the Windcourier art generator\n"
-    "\n"
-    "https://windcourier.example/\n"
-    "2026 The Windcourier developers";
+std::string CreditsText() {
+  std::string text = std::string("Windcourier ") + ProgramVersion() +
+                     ": written by the Windcourier developers\n"
+                     "Bird animation: drawn by the Windcourier art generator\n"
+                     "\n";
+  if (*ProjectAddress()) text += std::string(ProjectAddress()) + "\n";
+  return text + "2026 The Windcourier developers";
+}
 
 namespace {
 
@@ -108,6 +111,12 @@ void UpdatePopupMenu() {
 
 void OnTrayIcon(platform::TrayClick click) {
   platform::BringToFront(main_hwnd);
+  // The tip of a bird sent away says that a click brings it back.
+  if (click == platform::TrayClick::kLeftRelease && take_off) {
+    take_off = false;
+    SetNotifyIconAway(false);
+    StoreSettings();
+  }
   if (click != platform::TrayClick::kRightPress) return;
   UpdatePopupMenu();
   platform::BringToFront(main_hwnd);
@@ -127,10 +136,11 @@ void RunMenuCommand(int command) {
       break;
     case kCmdTakeOff:
       take_off = !take_off;
+      SetNotifyIconAway(take_off);
       StoreSettings();
       break;
     case kCmdAbout:
-      platform::ShowMessageBox(nullptr, kCreditsText, kCreditsTitle, platform::MessageIcon::kInformation);
+      platform::ShowMessageBox(nullptr, CreditsText().c_str(), kCreditsTitle, platform::MessageIcon::kInformation);
       break;
     case kCmdSizeBig:
       ChangeSize(1.0f);

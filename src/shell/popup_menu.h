@@ -25,7 +25,9 @@ enum MenuCommand : int {
 };
 
 constexpr const char* kCreditsTitle = "Windcourier [Credits]";
-extern const char* const kCreditsText;
+// The About box's text: the version, the credits and the project's address
+// (none when it has none).
+std::string CreditsText();
 constexpr const char* kAutorunPermissionText =
     "Unable to write in the registry, permission denied.\nPlease restart the application with admin privilegies";
 constexpr const char* kAutorunPermissionTitle = "Windcourier [permission error]";

@@ -18,6 +18,7 @@
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
 #include "shell/account_dialog.h"
+#include "shell/command_line.h"
 #include "shell/frame_pacing.h"
 #include "shell/host_window.h"
 #include "shell/log_file.h"
@@ -42,17 +43,20 @@ std::string MissingPackFile(const std::string& base) {
 }  // namespace
 
 bool RunProgram(int argn, char** args) {
-  if (AnotherInstanceRunning()) return false;
+  const CommandLineAsk ask = AskedOnCommandLine(argn, args);
+  if (ask == CommandLineAsk::kNone && AnotherInstanceRunning()) return false;
 
   SetProgramPath(argn > 0 ? args[0] : nullptr);
 
   // The build's settings sit beside the program; its own files in the working
   // folder, which is the program's folder where the system allows it.
   const std::string folder = GetFileDirectory(program_abs_path);
+  const std::string settings_file = folder + "/" + kBuildSettingsFile;
+  std::string working = folder;
   if (!folder.empty()) {
-    LoadBuildSettings(folder + "/" + kBuildSettingsFile);
-    std::string working = platform::WorkingFolder(folder.c_str());
-    if (working.empty()) working = folder;
+    LoadBuildSettings(settings_file);
+    const std::string user_folder = platform::WorkingFolder(folder.c_str());
+    if (!user_folder.empty()) working = user_folder;
     // Its files would otherwise go to whatever folder it was started from.
     if (!platform::SetWorkingDirectory(working.c_str())) {
       const std::string text = "Windcourier cannot open the folder\n" + working +
@@ -63,6 +67,11 @@ bool RunProgram(int argn, char** args) {
       return true;
     }
     SetDownloaderPath(platform::DownloaderPath(folder.c_str()));
+  }
+  if (ask != CommandLineAsk::kNone) {
+    const std::string answer = ask == CommandLineAsk::kVersion ? VersionText() : HelpText({folder, working, settings_file});
+    platform::ShowCommandLineAnswer(answer.c_str(), "Windcourier");
+    return true;
   }
   StartLogFileIfAsked();
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
@@ -86,6 +95,7 @@ bool RunProgram(int argn, char** args) {
   Textures_db = Database(pack.c_str());
   ReadPermanent();
   ReadSettings();
+  SetNotifyIconAway(take_off);
   SetCheckStatusSink(UpdateNotifyIconData);
   max_fps = MaxFps();
 

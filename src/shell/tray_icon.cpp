@@ -16,12 +16,13 @@ struct TrayState {
   bool instanced = false;  // an icon has been added and not removed
   bool retired = false;    // the program is quitting
   bool status = false;     // what the last update showed
+  bool away = false;       // the bird is sent away: the tip says so
 };
 
 // Adds the icon for status; the caller holds the lock.
 void AddIcon(TrayState& tray, bool status) {
   char tip[260] = {};
-  std::strncpy(tip, status ? kTipLogged : kTipFailed, sizeof tip - 1);
+  std::strncpy(tip, tray.away ? kTipAway : status ? kTipLogged : kTipFailed, sizeof tip - 1);
   platform::AddTrayIcon(main_hwnd, status ? platform::AppIcon::kLogged : platform::AppIcon::kFailed, tip);
   tray.instanced = true;
   tray.status = status;
@@ -45,6 +46,16 @@ void UpdateNotifyIconData(bool status) {
   AddIcon(tray, status);
 }
 
+void SetNotifyIconAway(bool away) {
+  TrayState& tray = Tray();
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  if (tray.away == away) return;
+  tray.away = away;
+  if (tray.retired || !tray.instanced) return;
+  platform::DeleteTrayIcon(main_hwnd);
+  AddIcon(tray, tray.status);
+}
+
 void RestoreNotifyIcon() {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
@@ -58,6 +69,7 @@ void ResetNotifyIcon() {
   tray.instanced = false;
   tray.retired = false;
   tray.status = false;
+  tray.away = false;
 }
 
 void RemoveNotifyIconIfShown() {

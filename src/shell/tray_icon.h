@@ -4,6 +4,12 @@
 #pragma once
 constexpr const char* kTipLogged = "Windcourier [logged]";
 constexpr const char* kTipFailed = "Windcourier [unable to contact gmail server]";
+constexpr const char* kTipAway = "Windcourier [the bird is away: click here to bring it back]";
+
+// While the bird is sent away ("Take Off") the tip says so, whatever the last
+// check showed; the picture still shows the check. Shown at once when the
+// icon is there, else with the first update.
+void SetNotifyIconAway(bool away);
 
 // Shows the icon for status: removes the current one, if any, and adds it
 // again with the matching picture and tip.

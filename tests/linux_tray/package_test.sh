@@ -34,6 +34,11 @@ expected=(
   /usr/share/windcourier/textures_pack.pl
   /usr/share/windcourier/notify.wav
   /usr/share/applications/windcourier.desktop
+  /usr/share/man/man1/windcourier.1.gz
+  /usr/share/doc/windcourier/README.md
+  /usr/share/doc/windcourier/copyright
+  /usr/share/doc/windcourier/changelog.Debian.gz
+  /usr/share/doc/windcourier/examples/windcourier.ini
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/windcourier.png"); done
 for f in "${expected[@]}"; do grep -qx "$f" "$work/contents" || fail "the package lacks $f"; done
@@ -49,8 +54,16 @@ done
 timeout 120 apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
   fail "apt would not install it: $(tail -n3 "$work/apt.log")"
 
-# Unpacked into a scratch root, the program starts from there.
+# Unpacked into a scratch root, the program starts from there; asked for
+# its version or help, it answers and ends without a bird.
 dpkg-deb -x "$deb" "$work/root"
+version=$(dpkg-deb --field "$deb" Version)
+answer=$(timeout 20 "$work/root/usr/bin/windcourier" --version) || fail "--version did not end well"
+[ "$answer" = "Windcourier $version" ] || fail "--version said '$answer', the package is $version"
+answer=$(XDG_DATA_HOME="$work/data" timeout 20 "$work/root/usr/bin/windcourier" --help) || fail "--help did not end well"
+[[ "$answer" == *"$work/data/windcourier"* ]] || fail "--help does not name the working folder: $answer"
+zcat "$work/root/usr/share/doc/windcourier/changelog.Debian.gz" | head -n1 | grep -qF "windcourier ($version)" ||
+  fail "the changelog does not name version $version"
 mkdir -p "$work/data" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \

@@ -188,7 +188,7 @@ TEST_F(PopupMenuTest, PagesAboutAndExit) {
                                  "open https://mail.example.test/inbox",
                                  "open http://portal.test/",
                                  std::string("message-box owner=0 icon=information title=Windcourier [Credits] text=") +
-                                     kCreditsText,
+                                     CreditsText(),
                                  "tray-delete owner=1",
                                  "quit",
                              }));
@@ -224,6 +224,25 @@ TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
   OnTrayIcon(platform::TrayClick::kRightPress);
   EXPECT_TRUE(take_off);
   EXPECT_TRUE(sim::MainMenu()[0].checked);
+}
+
+// A bird sent away (and saved so) is named in the tip; a click on the icon
+// brings it back and the tip shows the check again.
+TEST_F(PopupMenuTest, TheTipOfABirdSentAwaySaysAClickBringsItBack) {
+  RunMenuCommand(kCmdTakeOff);
+  UpdateNotifyIconData(true);
+  EXPECT_EQ(sim::Requests().back(), std::string("tray-add owner=1 icon=logged tip=") + kTipAway);
+
+  sim::ClearRequests();
+  OnTrayIcon(platform::TrayClick::kLeftRelease);
+  EXPECT_FALSE(take_off);
+  EXPECT_EQ(ReadBytes(kSettingsFile).at(0), 0);
+  EXPECT_EQ(sim::Requests().back(), "tray-add owner=1 icon=logged tip=Windcourier [logged]");
+
+  // Sent away from the menu while the icon is shown: the tip changes at once.
+  sim::ClearRequests();
+  RunMenuCommand(kCmdTakeOff);
+  EXPECT_EQ(sim::Requests().back(), std::string("tray-add owner=1 icon=logged tip=") + kTipAway);
 }
 
 TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
