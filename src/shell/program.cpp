@@ -18,6 +18,7 @@
 #include "settings/build_settings.h"
 #include "settings/settings_files.h"
 #include "shell/account_dialog.h"
+#include "shell/file_places.h"
 #include "shell/frame_pacing.h"
 #include "shell/host_window.h"
 #include "shell/log_file.h"
@@ -41,25 +42,34 @@ std::string MissingPackFile(const std::string& base) {
 
 }  // namespace
 
-bool RunProgram(int argn, char** args) {
-  if (AnotherInstanceRunning()) return false;
-
-  SetProgramPath(argn > 0 ? args[0] : nullptr);
+bool RunProgram(int, char**) {
+  // The program's own path from the system: a start by name on PATH, from a
+  // menu entry or by a relative path gives no usable one on the command line.
+  SetProgramPath(platform::ProgramPath().c_str());
 
   char program_directory[260];
   std::memset(program_directory, 0, sizeof program_directory);
   GetFileDirectory(program_abs_path, program_directory);
-  // The build's settings sit beside the program; its own files in the working
-  // folder, which is the program's folder where the system allows it.
   const std::string folder = program_directory;
+  const std::string working = folder.empty() ? std::string() : platform::WorkingFolder(program_directory);
+  if (AnotherInstanceRunning(working)) return false;
+
+  // The build's settings from the first of the system's folders that has
+  // them; the program's own files in the working folder.
+  std::string settings_file, log_folder;
   if (!folder.empty()) {
-    LoadBuildSettings(folder + "/" + kBuildSettingsFile);
-    const std::string working = platform::WorkingFolder(program_directory);
+    settings_file = FindBuildSettingsFile(platform::BuildSettingsFolders(program_directory));
+    LoadBuildSettings(settings_file);
     platform::SetWorkingDirectory(working.empty() ? program_directory : working.c_str());
     SetDownloaderPath(platform::DownloaderPath(program_directory));
+    log_folder = platform::LogFolder(program_directory);
   }
-  StartLogFileIfAsked();
+  StartLogFileIfAsked(log_folder);
+  Diagnose("[start] program %s; settings %s; files in %s; log in %s", program_abs_path,
+           settings_file.empty() ? "built in (no windcourier.ini found)" : settings_file.c_str(),
+           working.empty() ? program_directory : working.c_str(), log_folder.empty() ? "the files' folder" : log_folder.c_str());
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
+  if (!folder.empty()) TakeOverOldFiles(folder, working);
   const std::string pack =
       folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(program_directory) + "/textures_pack";
   // Without its pack the program cannot draw the bird: say which file is

@@ -3,15 +3,17 @@
 // size of the bird's window.
 #pragma once
 
+#include <string>
+
 extern const char szAppName[12];    // the window class name, "Windcourier"
 extern const char wcWndName[12];    // the window title, the same text
-extern char program_abs_path[260];  // the program's absolute path, from the first item of its command line
+extern char program_abs_path[260];  // the program's absolute path, as the system gives it
 
-// Sets program_abs_path from the command line's first item, made absolute
-// against the current working directory (so restarting the program and the
-// start-with-Windows entry still find it after the working directory changes);
-// cut to 259 characters.
-void SetProgramPath(const char* arg0);
+// Sets program_abs_path from the program's path (platform::ProgramPath), made
+// absolute against the current working directory should it not be (so
+// restarting the program and the start-with-Windows entry still find it after
+// the working directory changes); cut to 259 characters.
+void SetProgramPath(const char* path);
 
 // Writes into name everything in file before its last '\' or '/' (at most 259
 // characters and a terminating zero; name must hold 260). When file holds
@@ -23,8 +25,12 @@ void GetFileDirectory(const char* file, char* name);
 // height with 900.
 void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int* height);
 
-// Looks for another copy's window; when it is still there after a second look
-// two seconds later, tells the user "Windcourier is already running!" and
-// returns true. The second look lets a copy that is restarting itself finish
-// quitting first.
-bool AnotherInstanceRunning();
+// Takes the one-copy lock of working_folder (none when it is empty): when
+// another copy holds it, tells the user "Windcourier is already running!" at
+// once and returns true. Then looks for another copy's window (a copy of an
+// older build, or one restarting itself, which lets go of the lock before it
+// starts its successor); when it is still there after a second look two
+// seconds later, lets go of the lock, tells the user the same and returns
+// true. The second look lets a copy that is restarting itself finish quitting
+// first.
+bool AnotherInstanceRunning(const std::string& working_folder);

@@ -117,6 +117,7 @@ TEST_F(PopupMenuTest, SizeChangeSavesRestartsAndQuits) {
   RunMenuCommand(kCmdSizeSmall);
   EXPECT_EQ(scale, 0.5f);
   EXPECT_EQ(sim::Requests(), (std::vector<std::string>{
+                                 "program-lock-release",
                                  "start-copy C:\\Program Files\\Windcourier\\windcourier.exe",
                                  "tray-delete owner=1",
                                  "quit",

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace win32 {
@@ -37,6 +39,28 @@ void PresentSurfaceIfBuilt();
 
 // The display settings changed: the screen's size is read anew when next asked.
 void ForgetScreenSize();
+
+// Text of the core (in the process's code page, as the A functions take it)
+// in UTF-16 for the W functions, and back.
+inline std::wstring WideOf(const std::string& text) {
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+// The code page's form of wide; *lossless (when given) tells whether every
+// character had one.
+inline std::string CodePageOf(const std::wstring& wide, bool* lossless = nullptr) {
+  BOOL defaulted = FALSE;
+  // UTF-8 carries every character, and its conversion takes no such flag.
+  BOOL* flag = ::GetACP() == CP_UTF8 ? nullptr : &defaulted;
+  const int size = static_cast<int>(wide.size());
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), n, nullptr, flag);
+  if (lossless) *lossless = !defaulted;
+  return text;
+}
 
 // Reports a failed condition with its source file and line (standard error,
 // the debugger and a message box) and ends the process. Never returns.

@@ -85,6 +85,7 @@ class ProgramTest : public ::testing::Test {
           if (after_) after_(static_cast<int>(paint_times_.size()) - 1);
         });
     const std::string program = (folder_ / "windcourier").string();
+    sim::SetProgramPath(program);
     std::vector<char> arg0(program.begin(), program.end());
     arg0.push_back('\0');
     char* args[] = {arg0.data(), nullptr};
