@@ -13,24 +13,45 @@
 
 namespace {
 
-std::string RunValue() {
+constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The Run value of root's key with its bytes as stored, or "(none)".
+std::string RunValue(HKEY root) {
   char value[1024] = {};
   DWORD size = sizeof value;
-  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Windcourier",
-                     RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+  if (::RegGetValueA(root, kRunKey, "Windcourier", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
     return "(none)";
   }
   return std::string(value, size);
 }
 
-TEST(AutorunTest, TheRunValueIsWrittenWithItsTerminatorAndRemoved) {
+TEST(AutorunTest, TheUsersRunValueIsWrittenWithItsTerminatorAndRemoved) {
   const std::string command = "\"C:\\Program Files\\Windcourier\\windcourier.exe\"";
   ASSERT_TRUE(platform::WriteAutorunValue(command.c_str()));
-  EXPECT_EQ(RunValue(), command + std::string(1, '\0'));
+  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), command + std::string(1, '\0'));
+  EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE), "(none)") << "nothing machine-wide";
   platform::DeleteAutorunValue();
-  EXPECT_EQ(RunValue(), "(none)");
+  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), "(none)");
   platform::DeleteAutorunValue();  // a second removal finds nothing and is harmless
-  EXPECT_EQ(RunValue(), "(none)");
+  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), "(none)");
+}
+
+// An older build's machine-wide value goes when the user may remove it,
+// whether autorun is switched on or off.
+TEST(AutorunTest, AnOlderBuildsMachineWideValueIsRemoved) {
+  const std::string old_command = "\"C:\\Old\\windcourier.exe\"";
+  for (bool switch_on : {true, false}) {
+    ASSERT_EQ(::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "Windcourier", REG_SZ, old_command.c_str(),
+                                static_cast<DWORD>(old_command.size() + 1)),
+              ERROR_SUCCESS);
+    if (switch_on) {
+      ASSERT_TRUE(platform::WriteAutorunValue("\"C:\\New\\windcourier.exe\""));
+    } else {
+      platform::DeleteAutorunValue();
+    }
+    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE), "(none)") << (switch_on ? "on" : "off");
+  }
+  EXPECT_EQ(RunValue(HKEY_CURRENT_USER), "(none)");
 }
 
 // ---- The frame loop's wait ------------------------------------------------
