@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 std::string FindBuildSettingsFile(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
-    const std::string file = folder + "/" + kBuildSettingsFile;
+    const std::string file = (fs::path(folder) / kBuildSettingsFile).string();
     std::error_code error;
     if (fs::is_regular_file(file, error)) return file;
   }
