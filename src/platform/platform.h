@@ -200,13 +200,40 @@ MappedFile MapFileForReading(const char* path);
 // empties *file.
 void UnmapFile(MappedFile* file);
 
+// The running program's own file as the system knows it (the simulator: the
+// program in its program folder), absolute; never taken from the command line
+// or the current folder, so it is right however the program was started.
+// Empty when the system cannot tell.
+std::string ProgramPath();
+
 // Where the program's files live, given the folder the program runs from.
 // The folder for the program's own files (the settings files, the
-// credentials, downloaded feed documents, the log): the program's folder
-// itself where programs keep their files beside them (Windows, the
-// simulator), else a folder of the user's, made readable by the user alone
-// when missing (Linux). Empty when it cannot be made.
+// credentials, downloaded feed documents): on Windows the program's folder
+// when it takes new files, else %APPDATA%\Windcourier; in the simulator the
+// program's folder; on Linux $XDG_DATA_HOME/windcourier. A folder of the
+// user's is made readable by the user alone when missing. Empty when it
+// cannot be made.
 std::string WorkingFolder(const char* program_folder);
+// The folder for what may be lost (the log): the working folder, but on
+// Windows %LOCALAPPDATA%\Windcourier when the working folder is not the
+// program's. Empty when it cannot be made.
+std::string LogFolder(const char* program_folder);
+// The folders searched for the build's settings file, first found wins: the
+// working folder and then the program's on Windows; on Linux
+// $XDG_CONFIG_HOME/windcourier (~/.config/windcourier), /etc/windcourier,
+// then the program's folder; in the simulator the program's folder. Never the
+// current folder.
+std::vector<std::string> BuildSettingsFolders(const char* program_folder);
+
+// The lock that lets one copy of the program run per user: a lock on the file
+// "windcourier.lock" in working_folder (which a copy on another display of
+// the same user shares), on Windows also a named mutex of the session. Taken
+// before any window exists and held until ReleaseProgramLock or the process's
+// end; false when another process holds it. Taking it again while held is
+// true.
+bool TakeProgramLock(const char* working_folder);
+// Lets go of the lock (before a restart starts the next copy).
+void ReleaseProgramLock();
 // The folder holding what ships with the program (the texture pack, the
 // sound): its Data folder, or where an installed program's data was put.
 std::string ShippedDataFolder(const char* program_folder);
@@ -382,15 +409,19 @@ void ShowCommandLineAnswer(const char* text, const char* title);
 void PlayNotificationSound();
 // Shows the web page at address in the user's default browser; failures are ignored.
 void OpenWebPage(const char* address);
-// Starts a new copy of the program at path, as the desktop's "open" would;
-// failures ignored.
+// Starts a new copy of the program at path (ProgramPath's), as the desktop's
+// "open" would; failures ignored.
 void StartProgramCopy(const char* path);
-// Registers command to be started at log-on, in an entry named after the
-// program: on Windows for every user of the machine, on Linux for the current
-// user (the desktop session's autostart), in the simulator a stored value.
-// False when refused (on Windows for want of administrator rights).
+// Registers command to be started at log-on, for the current user only, in an
+// entry named after the program: on Windows the value "Windcourier" of the
+// user's Run key (HKCU), on Linux the desktop session's autostart entry, in
+// the simulator a stored value. No console or other program is involved. The
+// log names what was written. A value an older build left in the
+// machine-wide Run key is removed when it can be, else named once in the log.
+// False when refused.
 bool WriteAutorunValue(const char* command);
-// Removes that entry, whether or not it exists; the outcome is not reported.
+// Removes that entry (and a machine-wide one as above), whether or not it
+// exists; the outcome is not reported.
 void DeleteAutorunValue();
 
 // ---- Clock and sleep ------------------------------------------------------

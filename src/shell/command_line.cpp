@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/file_path.h"
 #include "shell/program_version.h"
 
 CommandLineAsk AskedOnCommandLine(int argn, char** args) {
@@ -23,7 +24,14 @@ std::string VersionText() {
 
 std::string HelpText(const ProgramPlaces& places) {
   std::error_code error;
-  const bool settings_exist = std::filesystem::exists(places.build_settings, error);
+  const bool settings_exist =
+      !places.build_settings.empty() && std::filesystem::exists(PathFromUtf8(places.build_settings), error);
+  std::string settings = places.build_settings + (settings_exist ? "" : " (none there)");
+  if (places.build_settings.empty()) {
+    settings = "none found; looked for in";
+    for (const std::string& folder : places.settings_folders) settings += "\n    " + folder;
+  }
+  const bool own_log = !places.log_folder.empty() && places.log_folder != places.working_folder;
   return VersionText() +
          "\n"
          "Usage: windcourier [--help | --version]\n"
@@ -37,6 +45,8 @@ std::string HelpText(const ProgramPlaces& places) {
          "\n"
          "Files:\n"
          "  program folder:  " + places.program_folder + "\n" +
-         "  settings, account, downloads and log:  " + places.working_folder + "\n" +
-         "  windcourier.ini:  " + places.build_settings + (settings_exist ? "" : " (none there)") + "\n";
+         (own_log ? "  settings, account and downloads:  " + places.working_folder + "\n" + "  log:  " +
+                        places.log_folder + "\n"
+                  : "  settings, account, downloads and log:  " + places.working_folder + "\n") +
+         "  windcourier.ini:  " + settings + "\n";
 }

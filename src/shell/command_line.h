@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class CommandLineAsk { kNone, kHelp, kVersion };
 
@@ -12,7 +13,9 @@ CommandLineAsk AskedOnCommandLine(int argn, char** args);
 struct ProgramPlaces {
   std::string program_folder;
   std::string working_folder;  // settings, account, downloads, the log
-  std::string build_settings;  // the windcourier.ini read
+  std::string build_settings;  // the windcourier.ini read, empty when none was found
+  std::string log_folder;      // where the log goes, when not the working folder
+  std::vector<std::string> settings_folders;  // where windcourier.ini is looked for, in order
 };
 
 std::string VersionText();

@@ -11,9 +11,16 @@
 #include <system_error>
 
 #include "common/diagnostics.h"
+#include "common/program_state.h"
 #include "settings/build_settings.h"
 
 namespace {
+
+// The folder of the log; empty for the working directory.
+#define WC_LOG_FILE_STATE(X) X(std::string, log_folder, )
+WC_LOG_FILE_STATE(WC_DEFINE_STATE)
+
+std::string InLogFolder(const char* name) { return log_folder.empty() ? name : log_folder + "/" + name; }
 
 std::string TimeStamp() {
   const auto now = std::chrono::system_clock::now();
@@ -35,20 +42,24 @@ std::string TimeStamp() {
 
 }  // namespace
 
+WC_REGISTER_STATE(log_file, WC_LOG_FILE_STATE)
+
 void WriteLogLine(const char* line) {
   const std::string entry = TimeStamp() + " " + line + "\n";
+  const std::string log = InLogFolder(kLogFile);
   std::error_code error;
-  const auto size = std::filesystem::file_size(kLogFile, error);
+  const auto size = std::filesystem::file_size(log, error);
   if (!error && size + entry.size() > kLogLimitBytes) {
-    std::filesystem::rename(kLogFile, kOldLogFile, error);
-    if (error) std::filesystem::remove(kLogFile, error);  // never grow past the limit
+    std::filesystem::rename(log, InLogFolder(kOldLogFile), error);
+    if (error) std::filesystem::remove(log, error);  // never grow past the limit
   }
-  if (std::FILE* f = std::fopen(kLogFile, "ab")) {
+  if (std::FILE* f = std::fopen(log.c_str(), "ab")) {
     std::fwrite(entry.data(), 1, entry.size(), f);
     std::fclose(f);
   }
 }
 
-void StartLogFileIfAsked() {
+void StartLogFileIfAsked(const std::string& folder) {
+  log_folder = folder;
   if (LogSetting() == 1) SetDiagnosticSink(WriteLogLine);
 }

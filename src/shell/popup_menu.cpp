@@ -50,6 +50,8 @@ void ChangeSize(float v) {
   if (scale == v) return;
   scale = v;
   StoreSettings();
+  // The successor takes the one-copy lock; it waits for this copy's window to go.
+  platform::ReleaseProgramLock();
   platform::StartProgramCopy(program_abs_path.c_str());
   Quit();
 }

@@ -28,8 +28,11 @@ constexpr const char* kCreditsTitle = "Windcourier [Credits]";
 // The About box's text: the version, the credits and the project's address
 // (none when it has none).
 std::string CreditsText();
+// Start at log-on is the user's own entry, which needs no administrator: a
+// refusal is told as such, with where to read why.
 constexpr const char* kAutorunPermissionText =
-    "Unable to write in the registry, permission denied.\nPlease restart the application with admin privilegies";
+    "Windcourier could not set itself to start when you log on: its start-up entry could not be written.\n"
+    "With log = 1 in windcourier.ini the log says why.";
 constexpr const char* kAutorunPermissionTitle = "Windcourier [permission error]";
 
 // The two menus as they are to be shown now: the main menu (with the entry

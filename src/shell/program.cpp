@@ -19,6 +19,7 @@
 #include "settings/settings_files.h"
 #include "shell/account_dialog.h"
 #include "shell/command_line.h"
+#include "shell/file_places.h"
 #include "shell/frame_pacing.h"
 #include "shell/host_window.h"
 #include "shell/log_file.h"
@@ -44,37 +45,50 @@ std::string MissingPackFile(const std::string& base) {
 
 bool RunProgram(int argn, char** args) {
   const CommandLineAsk ask = AskedOnCommandLine(argn, args);
-  if (ask == CommandLineAsk::kNone && AnotherInstanceRunning()) return false;
+  // The program's own path from the system: a start by name on PATH, from a
+  // menu entry or by a relative path gives no usable one on the command line.
+  SetProgramPath(platform::ProgramPath().c_str());
 
-  SetProgramPath(argn > 0 ? args[0] : nullptr);
-
-  // The build's settings sit beside the program; its own files in the working
-  // folder, which is the program's folder where the system allows it.
   const std::string folder = GetFileDirectory(program_abs_path);
-  const std::string settings_file = folder + "/" + kBuildSettingsFile;
-  std::string working = folder;
+  const std::string working = folder.empty() ? std::string() : platform::WorkingFolder(folder.c_str());
+  // The build's settings from the first of the system's folders that has
+  // them; the program's own files in the working folder.
+  std::vector<std::string> settings_folders;
+  std::string settings_file, log_folder;
+  if (!folder.empty()) {
+    settings_folders = platform::BuildSettingsFolders(folder.c_str());
+    settings_file = FindBuildSettingsFile(settings_folders);
+    log_folder = platform::LogFolder(folder.c_str());
+  }
+  const std::string files_folder = working.empty() ? folder : working;
+  if (ask != CommandLineAsk::kNone) {
+    const std::string answer = ask == CommandLineAsk::kVersion
+                                   ? VersionText()
+                                   : HelpText({folder, files_folder, settings_file, log_folder, settings_folders});
+    platform::ShowCommandLineAnswer(answer.c_str(), "Windcourier");
+    return true;
+  }
+  if (AnotherInstanceRunning(working)) return false;
+
   if (!folder.empty()) {
     LoadBuildSettings(settings_file);
-    const std::string user_folder = platform::WorkingFolder(folder.c_str());
-    if (!user_folder.empty()) working = user_folder;
     // Its files would otherwise go to whatever folder it was started from.
-    if (!platform::SetWorkingDirectory(working.c_str())) {
-      const std::string text = "Windcourier cannot open the folder\n" + working +
+    if (!platform::SetWorkingDirectory(files_folder.c_str())) {
+      const std::string text = "Windcourier cannot open the folder\n" + files_folder +
                                "\nwhere it keeps its files. If the folder's path is very long, move the program to "
                                "a folder with a shorter path.";
-      Diagnose("[files] cannot open the working folder %s", working.c_str());
+      Diagnose("[files] cannot open the working folder %s", files_folder.c_str());
       platform::ShowMessageBox(nullptr, text.c_str(), "Windcourier [Error]", platform::MessageIcon::kError);
       return true;
     }
     SetDownloaderPath(platform::DownloaderPath(folder.c_str()));
   }
-  if (ask != CommandLineAsk::kNone) {
-    const std::string answer = ask == CommandLineAsk::kVersion ? VersionText() : HelpText({folder, working, settings_file});
-    platform::ShowCommandLineAnswer(answer.c_str(), "Windcourier");
-    return true;
-  }
-  StartLogFileIfAsked();
+  StartLogFileIfAsked(log_folder);
+  Diagnose("[start] program %s; settings %s; files in %s; log in %s", program_abs_path.c_str(),
+           settings_file.empty() ? "built in (no windcourier.ini found)" : settings_file.c_str(), files_folder.c_str(),
+           log_folder.empty() ? "the files' folder" : log_folder.c_str());
   for (const std::string& report : TakeBuildSettingsReports()) Diagnose("[settings] %s", report.c_str());
+  if (!folder.empty()) TakeOverOldFiles(folder, working);
   const std::string pack =
       folder.empty() ? std::string("Data/textures_pack") : platform::ShippedDataFolder(folder.c_str()) + "/textures_pack";
   // Without its pack the program cannot draw the bird: say which file is

@@ -36,11 +36,24 @@ void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int*
   *height = static_cast<int>(static_cast<float>(proportional(900, 461, screen_h)) * scale);
 }
 
-bool AnotherInstanceRunning() {
+namespace {
+
+void TellAlreadyRunning() {
+  platform::ShowMessageBox(nullptr, "Windcourier is already running!", "Windcourier",
+                           platform::MessageIcon::kWarning);
+}
+
+}  // namespace
+
+bool AnotherInstanceRunning(const std::string& working_folder) {
+  if (!working_folder.empty() && !platform::TakeProgramLock(working_folder.c_str())) {
+    TellAlreadyRunning();
+    return true;
+  }
   if (!platform::ProgramWindowExists(szAppName, wcWndName)) return false;
   platform::SleepMs(2000);
   if (!platform::ProgramWindowExists(szAppName, wcWndName)) return false;
-  platform::ShowMessageBox(nullptr, "Windcourier is already running!", "Windcourier",
-                           platform::MessageIcon::kWarning);
+  platform::ReleaseProgramLock();
+  TellAlreadyRunning();
   return true;
 }

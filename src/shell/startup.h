@@ -7,13 +7,13 @@
 
 extern const char szAppName[12];      // the window class name, "Windcourier"
 extern const char wcWndName[12];      // the window title, the same text
-extern std::string program_abs_path;  // the program's absolute path (UTF-8), from the first item of its command line
+extern std::string program_abs_path;  // the program's absolute path (UTF-8), as the system gives it
 
-// Sets program_abs_path from the command line's first item, made absolute
-// against the current working directory (so restarting the program and the
-// start-with-Windows entry still find it after the working directory changes),
-// whole however long.
-void SetProgramPath(const char* arg0);
+// Sets program_abs_path from the program's path (platform::ProgramPath), made
+// absolute against the current working directory should it not be (so
+// restarting the program and the start-with-Windows entry still find it after
+// the working directory changes), whole however long.
+void SetProgramPath(const char* path);
 
 // Everything in file before its last '\' or '/'; empty when file holds
 // neither separator.
@@ -24,8 +24,12 @@ std::string GetFileDirectory(const std::string& file);
 // height with 900.
 void ComputeWindowSize(int screen_w, int screen_h, float scale, int* width, int* height);
 
-// Looks for another copy's window; when it is still there after a second look
-// two seconds later, tells the user "Windcourier is already running!" and
-// returns true. The second look lets a copy that is restarting itself finish
-// quitting first.
-bool AnotherInstanceRunning();
+// Takes the one-copy lock of working_folder (none when it is empty): when
+// another copy holds it, tells the user "Windcourier is already running!" at
+// once and returns true. Then looks for another copy's window (a copy of an
+// older build, or one restarting itself, which lets go of the lock before it
+// starts its successor); when it is still there after a second look two
+// seconds later, lets go of the lock, tells the user the same and returns
+// true. The second look lets a copy that is restarting itself finish quitting
+// first.
+bool AnotherInstanceRunning(const std::string& working_folder);

@@ -36,7 +36,7 @@ header_family("POSIX"
   HEADERS    "^(unistd|fcntl|poll|spawn|strings|dlfcn|pthread|netdb)\\.h$" "^(sys|arpa|netinet)/"
   ALLOWED_IN "^src/platform/(linux|posix)/" "^tools/http/" "^bench/render/")
 header_family("Windows"
-  HEADERS    "^(windows|windowsx|shellapi|mmsystem|wincrypt|wincodec|winternl|tlhelp32)\\.h$"
+  HEADERS    "^(windows|windowsx|shellapi|mmsystem|wincrypt|wincodec|winternl|tlhelp32|shlobj)\\.h$"
   ALLOWED_IN "^src/platform/win32/" "^tools/http/" "^bench/wine/")
 header_family("Windows sockets and TLS"
   HEADERS    "^(winsock2|ws2tcpip|sspi|schannel|subauth|security)\\.h$"

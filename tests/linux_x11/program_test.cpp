@@ -52,17 +52,27 @@ class Program {
   }
   ~Program() { Stop(); }
 
-  pid_t Start() {
-    const std::string program = folder_ + "/program/windcourier";
+  pid_t Start() { return StartAs(folder_ + "/program/windcourier", folder_ + "/program/windcourier", folder_); }
+
+  // Starts file with arg0 as its command line's first item in the folder
+  // from, as a menu entry, a shell's PATH or a relative path does; the
+  // user's configuration and data folders are the copy's own.
+  pid_t StartAs(const std::string& file, const std::string& arg0, const std::string& from,
+                const std::string& search_path = "/usr/bin:/bin") {
     const std::string log = folder_ + "/log-" + std::to_string(starts_++) + ".txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, from.c_str());
     setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", search_path.c_str(), 1);
+    char* argv[] = {const_cast<char*>(arg0.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = 0;
+    if (posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv, environ) != 0) pid = 0;
+    setenv("PATH", old_path.c_str(), 1);
     posix_spawn_file_actions_destroy(&actions);
     pids_.push_back(pid);
     return pid;
@@ -393,6 +403,92 @@ TEST(Program, ASecondCopySaysTheFirstIsRunningAndEnds) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(peer::Viewable(w)) << "the first copy goes on";
   EXPECT_EQ(BirdWindowOf(second), 0u);
+}
+
+// The log's first line names the program's path, which the size change
+// restarts and the autostart entry starts.
+std::string LoggedProgramPath(const std::string& log_file) {
+  std::ifstream log(log_file);
+  std::string line;
+  while (std::getline(log, line)) {
+    const size_t at = line.find("[start] program ");
+    if (at != std::string::npos) return line.substr(at + 16, line.find(';', at) - at - 16);
+  }
+  return std::string();
+}
+
+// Started by name from PATH or by a relative path from another folder, with
+// spaces and accents in the program's folder, the program finds itself: its
+// pack, its path for a restart, and its settings from the user's
+// configuration or beside it, never from the current folder.
+TEST(Program, FindsItselfHoweverItWasStarted) {
+  Program program("started");
+  const std::string moved = program.folder() + "/Wind Courier \u00dcn\u00efcode";
+  fs::rename(program.folder() + "/program", moved);
+  const std::string real = moved + "/windcourier";
+  const std::string elsewhere = program.folder() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere + "/windcourier.ini") << "log = 0\nmail_feed_address = https://127.0.0.1:9/elsewhere\n";
+  const std::string data = program.folder() + "/data/windcourier";
+
+  struct Case {
+    const char* how;
+    std::string file, arg0, path;
+    std::string program_ini, user_ini;  // beside the program; in the user's configuration
+  } cases[] = {
+      {"by name on PATH", "windcourier", "windcourier", moved + ":/usr/bin:/bin", "hook_frame_statistics = 1\nlog = 1\n", ""},
+      {"by a relative path", "../Wind Courier \u00dcn\u00efcode/windcourier", "../Wind Courier \u00dcn\u00efcode/windcourier",
+       "/usr/bin:/bin", "hook_frame_statistics = 1\nlog = 0\n", "hook_frame_statistics = 1\nlog = 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(data);
+    fs::remove_all(program.folder() + "/config");
+    std::ofstream(moved + "/windcourier.ini") << c.program_ini;
+    if (!c.user_ini.empty()) {
+      fs::create_directories(program.folder() + "/config/windcourier");
+      std::ofstream(program.folder() + "/config/windcourier/windcourier.ini") << c.user_ini;
+    }
+    const pid_t pid = program.StartAs(c.file, c.arg0, elsewhere, c.path);
+    ASSERT_GT(pid, 0);
+    Window w = 0;
+    EXPECT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20))
+        << "the pack was found beside the program";
+    ASSERT_TRUE(peer::WaitFor([&] { return !LoggedProgramPath(data + "/windcourier.log").empty(); }, 20))
+        << "the log asked for by the settings that apply";
+    EXPECT_EQ(LoggedProgramPath(data + "/windcourier.log"), real);
+    program.Stop();
+  }
+}
+
+// Copies started in the same instant: one bird, and every other copy says
+// the first is running and ends.
+TEST(Program, CopiesStartedTogetherGiveOneBird) {
+  Program program("together");
+  const pid_t copies[] = {program.Start(), program.Start(), program.Start()};
+  int birds = 0;
+  for (pid_t pid : copies) {
+    if (peer::WaitFor([&] { return BirdWindowOf(pid) != 0; }, 10)) ++birds;
+  }
+  EXPECT_EQ(birds, 1);
+  for (pid_t pid : copies) {
+    if (BirdWindowOf(pid) != 0) continue;
+    // Its message box closed, the refused copy ends.
+    Window box = 0;
+    peer::WaitFor(
+        [&] {
+          for (unsigned long c : peer::Property32(DefaultRootWindow(peer::Connection()), "_NET_CLIENT_LIST", XA_WINDOW)) {
+            const std::vector<unsigned long> owner = peer::Property32(c, "_NET_WM_PID", XA_CARDINAL);
+            if (owner.size() == 1 && owner[0] == static_cast<unsigned long>(pid)) box = c;
+          }
+          return box != 0;
+        },
+        20);
+    if (box) peer::Tool("xdotool windowactivate --sync " + std::to_string(box) + " key --clearmodifiers Return");
+    int status = -1;
+    EXPECT_TRUE(Program::Ended(pid, 20, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 }  // namespace

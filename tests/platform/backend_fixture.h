@@ -59,6 +59,15 @@ bool Activate(const TestWindow& window);
 // backend may keep its answers until it takes the desktop's events).
 void TakeDesktopNews();
 
+// Gives platform::ProgramPath a path where the backend has none of its own
+// (the simulator: the test program itself); nothing elsewhere.
+void InstallProgramPath();
+
+// Holds the one-copy lock of folder as another copy of the program would
+// (in this process, by a way of its own), until ReleaseLockOfAnotherCopy.
+void HoldLockAsAnotherCopy(const std::string& folder);
+void ReleaseLockOfAnotherCopy();
+
 // The command the autorun entry starts, read where this backend keeps it;
 // nothing when there is no entry.
 std::optional<std::string> AutorunCommand();

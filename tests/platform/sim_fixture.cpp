@@ -1,5 +1,7 @@
 // The simulator's side of the contract's fixture: windows are the simulated
 // desktop's, and the autorun entry is the value the simulator keeps.
+#include <filesystem>
+
 #include "backend_fixture.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_choices.h"
@@ -27,6 +29,13 @@ bool Activate(const TestWindow& window) {
 }
 
 void TakeDesktopNews() {}
+
+void InstallProgramPath() {
+  sim::SetProgramPath((std::filesystem::path(ChildProgram()).parent_path() / "platform_contract_sim").string());
+}
+
+void HoldLockAsAnotherCopy(const std::string&) { sim::SetProgramLockHeldElsewhere(true); }
+void ReleaseLockOfAnotherCopy() { sim::SetProgramLockHeldElsewhere(false); }
 
 std::optional<std::string> AutorunCommand() {
   const std::string value = sim::AutorunValue();

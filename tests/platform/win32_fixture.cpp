@@ -1,8 +1,10 @@
 // The Windows backend's side of the contract's fixture, under Wine on a
 // private X display (run_on_wine.sh): windows are plain pop-ups of this
 // process, whose client area is their whole rectangle; the autorun entry is
-// the Run value of the throw-away prefix's registry.
+// the user's Run value in the throw-away prefix's registry.
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -92,10 +94,28 @@ bool Activate(const TestWindow& window) {
 
 void TakeDesktopNews() { TakeMessages(); }
 
+void InstallProgramPath() {}
+
+namespace {
+HANDLE other_copy_mutex = nullptr;
+}  // namespace
+
+// The session's mutex, as another copy holds it.
+void HoldLockAsAnotherCopy(const std::string&) {
+  other_copy_mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\Windcourier");
+  EXPECT_NE(other_copy_mutex, nullptr);
+  EXPECT_NE(::GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "the mutex was let go";
+}
+
+void ReleaseLockOfAnotherCopy() {
+  if (other_copy_mutex) ::CloseHandle(other_copy_mutex);
+  other_copy_mutex = nullptr;
+}
+
 std::optional<std::string> AutorunCommand() {
   char value[1024] = {};
   DWORD size = sizeof value;
-  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Windcourier",
+  if (::RegGetValueA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Windcourier",
                      RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }

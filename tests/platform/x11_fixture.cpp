@@ -6,6 +6,10 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -60,6 +64,25 @@ void TakeDesktopNews() {
   XSync(peer::Connection(), False);
   XSync(x11::Connection(), False);
   platform::DrainMessages();
+}
+
+void InstallProgramPath() {}
+
+namespace {
+int other_copy_lock = -1;
+}  // namespace
+
+// A descriptor of its own: its lock conflicts with the backend's although
+// both are in this process.
+void HoldLockAsAnotherCopy(const std::string& folder) {
+  other_copy_lock = open((folder + "/windcourier.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other_copy_lock, 0);
+  ASSERT_EQ(flock(other_copy_lock, LOCK_EX | LOCK_NB), 0);
+}
+
+void ReleaseLockOfAnotherCopy() {
+  if (other_copy_lock >= 0) close(other_copy_lock);
+  other_copy_lock = -1;
 }
 
 std::optional<std::string> AutorunCommand() {

@@ -38,10 +38,22 @@ TEST(CommandLine, NamesTheAnswerAskedForAndNothingElse) {
 
 TEST(CommandLine, VersionAndHelpNameTheVersionAndThePlacesGiven) {
   EXPECT_EQ(VersionText().rfind(std::string("Windcourier ") + ProgramVersion() + "\n", 0), 0u) << VersionText();
-  const std::string help = HelpText({"/opt/wc", "/home/u/.local/share/windcourier", "/nowhere/windcourier.ini"});
+  const std::string help = HelpText({"/opt/wc", "/home/u/.local/share/windcourier", "/nowhere/windcourier.ini", "", {}});
   EXPECT_EQ(help.rfind(VersionText(), 0), 0u) << help;
   EXPECT_NE(help.find("Usage: windcourier"), std::string::npos) << help;
   EXPECT_NE(help.find("/opt/wc\n"), std::string::npos) << help;
   EXPECT_NE(help.find("/home/u/.local/share/windcourier\n"), std::string::npos) << help;
   EXPECT_NE(help.find("/nowhere/windcourier.ini (none there)\n"), std::string::npos) << help;
+}
+
+TEST(CommandLine, HelpNamesALogFolderOfItsOwnAndWhereNoIniWasFound) {
+  const std::string help = HelpText({"C:\\Program Files\\Windcourier", "C:\\Users\\u\\AppData\\Roaming\\Windcourier", "",
+                                     "C:\\Users\\u\\AppData\\Local\\Windcourier",
+                                     {"C:\\Users\\u\\AppData\\Roaming\\Windcourier", "C:\\Program Files\\Windcourier"}});
+  EXPECT_NE(help.find("settings, account and downloads:  C:\\Users\\u\\AppData\\Roaming\\Windcourier\n"),
+            std::string::npos) << help;
+  EXPECT_NE(help.find("log:  C:\\Users\\u\\AppData\\Local\\Windcourier\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("none found; looked for in\n    C:\\Users\\u\\AppData\\Roaming\\Windcourier\n"
+                      "    C:\\Program Files\\Windcourier\n"),
+            std::string::npos) << help;
 }

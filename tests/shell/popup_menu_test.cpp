@@ -117,6 +117,7 @@ TEST_F(PopupMenuTest, SizeChangeSavesRestartsAndQuits) {
   RunMenuCommand(kCmdSizeSmall);
   EXPECT_EQ(scale, 0.5f);
   EXPECT_EQ(sim::Requests(), (std::vector<std::string>{
+                                 "program-lock-release",
                                  "start-copy C:\\Program Files\\Windcourier\\windcourier.exe",
                                  "tray-delete owner=1",
                                  "quit",
@@ -160,8 +161,8 @@ TEST_F(PopupMenuTest, AutorunRefusedShowsThePermissionMessageAndSavesNothing) {
   RunMenuCommand(kCmdAutorun);
   EXPECT_FALSE(startup_autorun);
   EXPECT_TRUE(Recorded(std::string("message-box owner=0 icon=warning title=Windcourier [permission error] text=") +
-                       "Unable to write in the registry, permission denied.\n"
-                       "Please restart the application with admin privilegies"));
+                       "Windcourier could not set itself to start when you log on: its start-up entry could "
+                       "not be written.\nWith log = 1 in windcourier.ini the log says why."));
   EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
   UpdatePopupMenu();
   EXPECT_FALSE(sim::MainMenu()[10].checked);

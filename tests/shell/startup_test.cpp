@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_choices.h"
 #include "shell/placement.h"
 #include "shell/startup.h"
 
@@ -83,21 +84,25 @@ TEST(HostWindowOrigin, CentresTheBirdAndTruncatesTowardZero) {
 
 class SingleInstance : public ::testing::Test {
  protected:
-  void SetUp() override { sim::Reset(); }
+  void SetUp() override {
+    sim::Reset();
+    sim::ResetChoices();
+  }
+  const std::string folder_ = "C:\\Users\\alice\\AppData\\Roaming\\Windcourier";
 };
 
 TEST_F(SingleInstance, AloneStartsWithoutWaiting) {
   sim::AddWindow({"Windcourier", "Other title", {0, 0, 10, 10}, {0, 0}, 0, true});
   sim::AddWindow({"Notepad", "Windcourier", {0, 0, 10, 10}, {0, 0}, 0, true});
-  EXPECT_FALSE(AnotherInstanceRunning());
+  EXPECT_FALSE(AnotherInstanceRunning(folder_));
   EXPECT_TRUE(sim::Requests().empty());
 }
 
 TEST_F(SingleInstance, ASecondCopyLooksTwiceThenSaysSo) {
   sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true});
-  EXPECT_TRUE(AnotherInstanceRunning());
+  EXPECT_TRUE(AnotherInstanceRunning(folder_));
   const std::vector<std::string> expected = {
-      "sleep 2000",
+      "sleep 2000", "program-lock-release",
       "message-box owner=0 icon=warning title=Windcourier text=Windcourier is already running!"};
   EXPECT_EQ(sim::Requests(), expected);
 }
@@ -108,8 +113,18 @@ TEST_F(SingleInstance, ASecondCopyLooksTwiceThenSaysSo) {
 TEST_F(SingleInstance, AnOldCopyThatClosesDuringTheWaitLetsTheNewOneStart) {
   const int old_copy = sim::AddWindow({"Windcourier", "Windcourier", {0, 0, 461, 461}, {0, 0}, 0, true});
   sim::CloseWindowAfter(old_copy, 1500);
-  EXPECT_FALSE(AnotherInstanceRunning());
+  EXPECT_FALSE(AnotherInstanceRunning(folder_));
   const std::vector<std::string> expected = {"sleep 2000"};
+  EXPECT_EQ(sim::Requests(), expected);
+}
+
+// The lock is taken before any window exists: a copy started in the same
+// instant as the one holding it is told at once, without the wait.
+TEST_F(SingleInstance, ALockHeldByAnotherCopyRefusesAtOnce) {
+  sim::SetProgramLockHeldElsewhere(true);
+  EXPECT_TRUE(AnotherInstanceRunning(folder_));
+  const std::vector<std::string> expected = {
+      "message-box owner=0 icon=warning title=Windcourier text=Windcourier is already running!"};
   EXPECT_EQ(sim::Requests(), expected);
 }
 

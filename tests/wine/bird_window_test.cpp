@@ -340,4 +340,35 @@ TEST_F(BirdOnTheDesktop, UnlimitedLoopIsMeasuredAgainstThePacedOne) {
   EXPECT_TRUE(program::WaitForExit(bird, 15000, &code));
 }
 
+// Copies started in the same instant, before either has a window: one bird;
+// every other copy says the first is running and ends.
+TEST(CopiesStartedTogether, GiveOneBird) {
+  program::Running copies[3];
+  for (program::Running& copy : copies) ASSERT_TRUE(program::Start(driver::program_path, driver::out_dir, &copy));
+  HWND bird = nullptr;
+  ASSERT_TRUE(probe::WaitUntil([&] { return (bird = probe::FindBirdWindow()) != nullptr; }, 30000));
+  DWORD bird_process = 0;
+  ::GetWindowThreadProcessId(bird, &bird_process);
+  int birds = 0;
+  for (program::Running& copy : copies) {
+    if (copy.id == bird_process) {
+      ++birds;
+      continue;
+    }
+    HWND box = nullptr;
+    EXPECT_TRUE(probe::WaitUntil([&] { return (box = program::WindowOfProcess(copy, "#32770")) != nullptr; }, 20000));
+    if (box) {
+      EXPECT_NE(program::ChildTexts(box).find("Windcourier is already running!"), std::string::npos);
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    DWORD code = 1;
+    EXPECT_TRUE(program::WaitForExit(copy, 15000, &code));
+    EXPECT_EQ(code, 0u);
+  }
+  EXPECT_EQ(birds, 1);
+  EXPECT_EQ(probe::FindBirdWindow(), bird) << "the one bird goes on";
+  EXPECT_EQ(::FindWindowExA(nullptr, bird, "Windcourier", "Windcourier"), nullptr) << "and no other";
+  for (program::Running& copy : copies) program::Stop(&copy);
+}
+
 }  // namespace

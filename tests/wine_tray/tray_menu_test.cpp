@@ -13,10 +13,11 @@ namespace {
 constexpr size_t kSettingsSize = 277;
 constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-std::string RunValue() {
+// The user's Run value (or root's), "(none)" when there is none.
+std::string RunValue(HKEY root = HKEY_CURRENT_USER) {
   char value[1024] = {};
   DWORD size = sizeof value;
-  if (::RegGetValueA(HKEY_LOCAL_MACHINE, kRunKey, "Windcourier", RRF_RT_REG_SZ, nullptr, value, &size) !=
+  if (::RegGetValueA(root, kRunKey, "Windcourier", RRF_RT_REG_SZ, nullptr, value, &size) !=
       ERROR_SUCCESS) {
     return "(none)";
   }
@@ -102,6 +103,7 @@ TEST_F(TrayMenu, StartWithWindowsWritesTheQuotedPathAndRemovesIt) {
   ASSERT_TRUE(tray::ChooseMenuItem(bird_, tray::kAutorun));
   EXPECT_TRUE(SettingsByteBecomes(2, 1));
   EXPECT_EQ(RunValue(), "\"" + tray::program_path + "\"");
+  EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE), "(none)") << "for this user only";
   ASSERT_TRUE(tray::ChooseMenuItem(bird_, tray::kAutorun));
   EXPECT_TRUE(SettingsByteBecomes(2, 0));
   EXPECT_TRUE(probe::WaitUntil([] { return RunValue() == "(none)"; }, 20000, 100)) << RunValue();

@@ -222,6 +222,7 @@ int RunSimulation(const Scenario& scenario, const SimOptions& options, bool* ref
 
   const fs::path caller_directory = fs::current_path();
   const std::string program = folder.Program().string();
+  sim::SetProgramPath(program);
   std::vector<char> arg0(program.begin(), program.end());
   arg0.push_back('\0');
   char* args[] = {arg0.data(), nullptr};

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/diagnostics.h"
 #include "platform/linux/linux_autorun.h"
 #include "platform/platform.h"
 
@@ -87,14 +88,16 @@ bool WriteAutorunValue(const char* command) {
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
+    Diagnose("[autorun] %s could not be written", path.c_str());
     return false;
   }
+  Diagnose("[autorun] wrote %s: Exec=%s", path.c_str(), exec.c_str());
   return true;
 }
 
 void DeleteAutorunValue() {
   const std::string path = EntryPath();
-  if (!path.empty()) unlink(path.c_str());
+  if (!path.empty() && unlink(path.c_str()) == 0) Diagnose("[autorun] removed %s", path.c_str());
 }
 
 }  // namespace platform

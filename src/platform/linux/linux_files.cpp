@@ -4,9 +4,14 @@
 // for the user alone. What ships with it is found from the program's own
 // path in one of two layouts, so a copy unpacked or installed anywhere finds
 // its files: the runnable folder and the installed prefix (linux_files.h).
-// Files are mapped for reading by posix_file_map.cpp.
+// The build's settings are the user's to change, so they are looked for in
+// the user's configuration first. One copy per user runs: a lock on a file
+// in the working folder, which every display of the user shares. Files are
+// mapped for reading by posix_file_map.cpp.
 #include "platform/linux/linux_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +48,19 @@ bool MakeFolders(const std::string& path) {
   return IsDirectory(path);
 }
 
+// An XDG base folder: the variable when it holds an absolute path (others are
+// to be ignored), else the fallback under the home folder; empty without one.
+std::string XdgFolder(const char* variable, const char* under_home) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return std::string();
+  return std::string(home) + under_home;
+}
+
+// The descriptor holding the one-copy lock, -1 when none is held.
+int lock_descriptor = -1;
+
 }  // namespace
 
 namespace linux_files {
@@ -76,19 +94,47 @@ namespace platform {
 
 bool SetWorkingDirectory(const char* path) { return path && chdir(path) == 0; }
 
+std::string ProgramPath() { return linux_files::ProgramPath(); }
+
 std::string WorkingFolder(const char*) {
-  // An XDG path that is not absolute is to be ignored.
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data_home && data_home[0] == '/') {
-    base = data_home;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return std::string();
-    base = std::string(home) + "/.local/share";
-  }
+  const std::string base = XdgFolder("XDG_DATA_HOME", "/.local/share");
+  if (base.empty()) return std::string();
   const std::string folder = base + "/windcourier";
   return MakeFolders(folder) ? folder : std::string();
+}
+
+std::string LogFolder(const char* program_folder) { return WorkingFolder(program_folder); }
+
+std::vector<std::string> BuildSettingsFolders(const char* program_folder) {
+  std::vector<std::string> folders;
+  const std::string config = XdgFolder("XDG_CONFIG_HOME", "/.config");
+  if (!config.empty()) folders.push_back(config + "/windcourier");
+  folders.push_back("/etc/windcourier");
+  if (program_folder && *program_folder) folders.push_back(program_folder);
+  return folders;
+}
+
+bool TakeProgramLock(const char* working_folder) {
+  if (lock_descriptor >= 0) return true;
+  const std::string path = std::string(working_folder) + "/windcourier.lock";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Where no lock file can be made, the display's claim alone keeps copies apart.
+  if (fd < 0) return true;
+  int taken;
+  while ((taken = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (taken != 0) {
+    close(fd);
+    return false;
+  }
+  lock_descriptor = fd;
+  return true;
+}
+
+void ReleaseProgramLock() {
+  if (lock_descriptor < 0) return;
+  close(lock_descriptor);
+  lock_descriptor = -1;
 }
 
 std::string ShippedDataFolder(const char* program_folder) {

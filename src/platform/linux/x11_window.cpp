@@ -17,7 +17,9 @@
 // - Autorun is the current user's autostart entry.
 // - Working files live in $XDG_DATA_HOME/windcourier; shipped data beside
 //   the program or in the installed layout.
-// - One copy per display: an X selection claimed beside the window lookup.
+// - One copy per user (a lock on a file in the working folder, which every
+//   display of the user shares) and per display: an X selection claimed
+//   under a server grab beside the window lookup.
 // - SIGTERM, SIGINT and SIGHUP close the window as a close message would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

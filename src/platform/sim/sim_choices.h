@@ -50,7 +50,13 @@ std::map<int, std::string> LastDialogTexts();
 // The window id of the last dialog (the owner of its message boxes).
 int LastDialogId();
 
-// Back to no menus, no autorun value, writable, no scripts.
+// The path platform::ProgramPath gives (empty until set).
+void SetProgramPath(const std::string& path);
+// Whether another copy holds the one-copy lock, so TakeProgramLock fails.
+void SetProgramLockHeldElsewhere(bool held);
+
+// Back to no menus, no autorun value, writable, no scripts, the one-copy lock
+// free.
 void ResetChoices();
 
 }  // namespace sim

@@ -52,6 +52,7 @@ void ResetChoices() {
     State().choices.clear();
   }
   ResetAutorun();
+  SetProgramLockHeldElsewhere(false);
   ScriptDialog({});
 }
 

@@ -6,11 +6,13 @@
 // What this backend does differently:
 // - Calls marked "any thread" are made at once on the calling thread.
 // - The menu is tracked here: TrackPopupMenuAtPointer returns the choice.
-// - Autorun is for every user of the machine (the machine's Run key), so
-//   writing it is refused without administrator rights.
+// - Autorun is the user's own Run key; an older build's machine-wide value
+//   is removed where the user may.
 // - The account dialog is the program's dialog resource, not built from its
 //   DialogLayout (res/account_dialog.rc, checked against the layout).
-// - Every file of the program lives in the program's folder.
+// - The working files live in the program's folder while it takes new
+//   files, else in the user's application data.
+// - One copy per session (a named mutex) and per working folder (a lock file).
 #include "platform/win32/win32_internal.h"
 
 #include <windowsx.h>

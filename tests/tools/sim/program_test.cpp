@@ -79,8 +79,9 @@ class ProgramTest : public ::testing::Test {
     LoadBuildSettings((folder_ / kBuildSettingsFile).string());
   }
 
-  // Runs the program until the window is closed at close_ms of scene time.
-  bool Run(uint32_t close_ms) {
+  // Runs the program until the window is closed at close_ms of scene time,
+  // with arg0 as its command line's first item (the program's path when empty).
+  bool Run(uint32_t close_ms, const std::string& arg0_text = std::string()) {
     sim::PostAt(kStart + close_ms, sim::PostClose);
     sim::SetPaintHooks(
         [this] { paint_times_.push_back(platform::TickCount() - kStart); },
@@ -88,7 +89,9 @@ class ProgramTest : public ::testing::Test {
           if (after_) after_(static_cast<int>(paint_times_.size()) - 1);
         });
     const std::string program = (folder_ / "windcourier").string();
-    std::vector<char> arg0(program.begin(), program.end());
+    sim::SetProgramPath(program);
+    const std::string first = arg0_text.empty() ? program : arg0_text;
+    std::vector<char> arg0(first.begin(), first.end());
     arg0.push_back('\0');
     char* args[] = {arg0.data(), nullptr};
     const bool ran = RunProgram(1, args);
@@ -215,6 +218,29 @@ TEST_F(ProgramTest, ASecondCopyLooksTwiceThenTellsTheUserAndRunsNothing) {
   EXPECT_TRUE(Recorded("message-box owner=0 icon=warning title=Windcourier text=Windcourier is already running!"));
   EXPECT_FALSE(Recorded("register"));
   EXPECT_EQ(fs::current_path(), caller_);  // nothing opened from the program's folder
+}
+
+// A copy of the same user elsewhere (another display) holds the lock of the
+// shared working folder: refused at once, before any window or file.
+TEST_F(ProgramTest, ACopyHoldingTheLockOfTheWorkingFolderRefusesThisOneAtOnce) {
+  sim::SetProgramLockHeldElsewhere(true);
+  EXPECT_FALSE(Run(100));
+  EXPECT_FALSE(Recorded("sleep"));
+  EXPECT_TRUE(Recorded("message-box owner=0 icon=warning title=Windcourier text=Windcourier is already running!"));
+  EXPECT_FALSE(Recorded("register"));
+  EXPECT_EQ(fs::current_path(), caller_);
+}
+
+// Started by name from another folder, the program still finds its folder
+// from the system: its pack and its settings there, its path for a restart.
+TEST_F(ProgramTest, TheProgramsFolderComesFromTheSystemNotFromTheCommandLine) {
+  sim::ScriptMenuChoices({kCmdSizeSmall});
+  after_ = [](int frame) {
+    if (frame == 1) sim::PostTrayClick(platform::TrayClick::kRightPress);
+  };
+  EXPECT_TRUE(Run(5000, "windcourier"));
+  EXPECT_TRUE(Recorded("create-window 461x461")) << "the pack was found";
+  EXPECT_TRUE(Recorded("start-copy " + (folder_ / "windcourier").string()));
 }
 
 TEST_F(ProgramTest, FramesArePacedAndAHeldFrameIsHeldFromItsStart) {
