@@ -91,6 +91,20 @@ void FlickeringNotification(int frame) {
   if (frame == 900) goto_location = vector3f(1300, 40, 0);
 }
 
+// A notification whose count changes only after the bird has shown its
+// whole notification cycle with the first count: every picture after the
+// change repeats a stored one but for the count, so none may come back from
+// the store.
+void CountChangeAfterACycle(int frame) {
+  if (frame == 300) {
+    notify_id = 0;
+    notify_value = 3;
+    spawn_notify_sound = false;
+    spawn_notify.store(true, std::memory_order_release);
+  }
+  if (frame == 700) notify_value = 4;
+}
+
 std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
   sim::Reset();
   sim::SetScreenSize(1600, 900);
@@ -184,6 +198,13 @@ TEST(PartialDrawing, PicturesFromTheStoreAndDrawnOnesMixWithoutLeftovers) {
   const std::vector<Frame> partial = RunFrames(true, FlickeringNotification), whole = RunFrames(false, FlickeringNotification);
   EXPECT_EQ(DifferingFrames(partial, whole), 0);
   EXPECT_GT(restored, 0u);
+}
+
+TEST(PartialDrawing, ANewCountIsDrawnWhereTheBirdsPictureRepeats) {
+  const std::vector<Frame> partial = RunFrames(true, CountChangeAfterACycle),
+                           whole = RunFrames(false, CountChangeAfterACycle);
+  EXPECT_EQ(DifferingFrames(partial, whole), 0);
+  EXPECT_EQ(whole[kFrames - 1].picture.notify_count, 4);
 }
 
 TEST(PartialDrawing, EveryChangedPixelLiesInTheUnionOfBothPicturesBoxes) {
