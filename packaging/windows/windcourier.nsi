@@ -118,6 +118,9 @@ Section "Uninstall"
   Delete "$INSTDIR\windcourier.sample.ini"
   RMDir /r "$INSTDIR\Data"
   Delete "$INSTDIR\uninstall.exe"
+  ; The one-copy lock holds nothing once the program has ended.
+  Delete "$INSTDIR\windcourier.lock"
+  Delete "$APPDATA\Windcourier\windcourier.lock"
   ; Start at log-on points at the program just removed.
   DeleteRegValue HKCU "${RUN_KEY}" "Windcourier"
 

@@ -18,7 +18,7 @@ desktop="wcinstall$$"
 
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Windcourier'
 machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Windcourier'
-unix_of_variable() { winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+unix_of_variable() { winepath -u "$("$WC_WINE" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 local_data="$(unix_of_variable LOCALAPPDATA)"
 roaming_data="$(unix_of_variable APPDATA)"
 folder="$local_data/Programs/Windcourier"
@@ -34,25 +34,25 @@ until_true() {
 }
 program_gone() { ! pgrep -f 'Programs.Windcourier.windcourier\.exe' >/dev/null; }
 # The uninstaller removes its Apps-list entry last.
-uninstaller_done() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+uninstaller_done() { ! "$WC_WINE" reg query "$uninstall_key" >/dev/null 2>&1; }
 
 install() {
   cp "$installer" "$work/setup.exe"
-  timeout 120 wine "$work/setup.exe" /S >/dev/null 2>&1 || fail "the installer failed"
+  timeout 120 "$WC_WINE" "$work/setup.exe" /S >/dev/null 2>&1 || fail "the installer failed"
   rm -f "$work/setup.exe"
   for f in windcourier.exe http.dll Data/textures_pack.db Data/textures_pack.pl README.txt windcourier.sample.ini \
     uninstall.exe; do
     [ -f "$folder/$f" ] || fail "the install lacks $f in $folder"
   done
   [ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
-  wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "not listed in the user's Apps list"
-  wine reg query "$machine_key" >/dev/null 2>&1 && fail "the installer wrote the machine-wide Apps list"
+  "$WC_WINE" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "not listed in the user's Apps list"
+  "$WC_WINE" reg query "$machine_key" >/dev/null 2>&1 && fail "the installer wrote the machine-wide Apps list"
   return 0
 }
 
 # uninstall ARGS...: the silent uninstaller, which ends the running program.
 uninstall() {
-  timeout 60 wine explorer "/desktop=$desktop,1024x768" "$(winepath -w "$folder/uninstall.exe")" /S "$@" >/dev/null 2>&1 ||
+  timeout 60 "$WC_WINE" explorer "/desktop=$desktop,1024x768" "$(winepath -w "$folder/uninstall.exe")" /S "$@" >/dev/null 2>&1 ||
     fail "the uninstaller failed"
   until_true 90 uninstaller_done || fail "the uninstaller did not finish"
   until_true 20 program_gone || fail "the program still runs after the uninstall"
@@ -68,7 +68,7 @@ printf 'log = 1\n' >"$folder/windcourier.ini"
 target="$(strings -n 8 "$shortcut" | grep -i '^[A-Z]:\\.*\\windcourier\.exe$' | head -n1)"
 [ "$(winepath -u "$target" 2>/dev/null)" = "$folder/windcourier.exe" ] ||
   fail "the Start-menu entry points at '$target', not at the installed program"
-timeout 200 wine explorer "/desktop=$desktop,1024x768" start "$(winepath -w "$shortcut")" >"$work/program.log" 2>&1 &
+timeout 200 "$WC_WINE" explorer "/desktop=$desktop,1024x768" start "$(winepath -w "$shortcut")" >"$work/program.log" 2>&1 &
 wine_pids+=($!)
 until_true 90 test -s "$folder/windcourier.log" || {
   import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null
