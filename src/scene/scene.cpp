@@ -115,7 +115,7 @@ ScenePass PassSC() {
     PixelBox drawn_box = shown_picture.drawn_box;
     if (!same_surface || !RestorePicture(picture, pass.changed)) {
       DrawChangedPixels(picture, same_surface ? Intersection(Union(pass.changed, drawn_box), whole) : whole);
-      KeepPicture(picture, box);
+      KeepPicture(picture, box, ScenePictureCycle(in_view));
       drawn_box = box;
     }
     shown_picture = {picture, box, drawn_box, true};
