@@ -34,6 +34,9 @@ struct KeptPicture {
   X(uint64_t, shows, 0)
 WC_PICTURE_STORE_STATE(WC_DEFINE_STATE)
 
+// A pixel as a clear to opaque black leaves it (colour, then alpha).
+constexpr uint8_t kClearPixel[4] = {0, 0, 0, 0xff};
+
 // The picture to drop for one of cycle (see KeepPicture); kept is not empty.
 size_t EvictionFor(int cycle) {
   size_t other = kept.size(), last = 0;
@@ -90,32 +93,51 @@ void KeepPicture(const PictureKey& picture, const PixelBox& box, int cycle) {
   kept.push_back(std::move(k));
 }
 
-bool RestorePicture(const PictureKey& picture, const PixelBox& clear) {
+bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* box) {
   KeptPicture* k = Find(picture);
   platform::SurfaceMemory memory;
-  if (!k || !platform::SurfacePixels(&memory) || !Inside(clear, memory) || !Inside(k->box, memory) ||
-      k->pixels.Channels() != memory.pixel_bytes)
+  if (!k || !platform::SurfacePixels(&memory) || !Inside(k->box, memory) || k->pixels.Channels() != memory.pixel_bytes)
     return false;
-  // Black as a clear to opaque black leaves it, where the box does not cover.
-  const uint8_t black[4] = {0, 0, 0, 0xff};
-  black_row.resize(static_cast<size_t>(clear.Width()) * static_cast<size_t>(memory.pixel_bytes));
-  for (size_t at = 0; at < black_row.size(); at += static_cast<size_t>(memory.pixel_bytes))
-    std::memcpy(&black_row[at], black, static_cast<size_t>(memory.pixel_bytes));
+  const PixelBox black_box = Intersection(clear, PixelBox{0, 0, memory.width, memory.height});
+  const size_t pixel_bytes = static_cast<size_t>(memory.pixel_bytes);
+  black_row.resize(static_cast<size_t>(black_box.Width()) * pixel_bytes);
+  for (size_t at = 0; at < black_row.size(); at += pixel_bytes) std::memcpy(&black_row[at], kClearPixel, pixel_bytes);
   const auto fill = [&](int y, int x0, int x1) {
-    if (x1 > x0) std::memcpy(PixelAt(memory, x0, y), black_row.data(), static_cast<size_t>(x1 - x0) * memory.pixel_bytes);
+    if (x1 > x0) std::memcpy(PixelAt(memory, x0, y), black_row.data(), static_cast<size_t>(x1 - x0) * pixel_bytes);
   };
-  for (int y = clear.y0; y < clear.y1; ++y) {
+  for (int y = black_box.y0; y < black_box.y1; ++y) {
     if (y < k->box.y0 || y >= k->box.y1) {
-      fill(y, clear.x0, clear.x1);
+      fill(y, black_box.x0, black_box.x1);
     } else {
-      fill(y, clear.x0, std::min(clear.x1, k->box.x0));
-      fill(y, std::max(clear.x0, k->box.x1), clear.x1);
+      fill(y, black_box.x0, std::min(black_box.x1, k->box.x0));
+      fill(y, std::max(black_box.x0, k->box.x1), black_box.x1);
     }
   }
   k->pixels.Unpack(PixelAt(memory, k->box.x0, k->box.y0), memory.row_step);
   ++restored;
   k->shown = ++shows;
+  *box = k->box;
   return true;
+}
+
+PixelBox DrawnPixelsBox(const PixelBox& bound) {
+  platform::SurfaceMemory memory;
+  if (!platform::SurfacePixels(&memory)) return {};
+  const PixelBox area = Intersection(bound, PixelBox{0, 0, memory.width, memory.height});
+  const auto drawn = [&](int x, int y) {
+    const uint8_t* p = PixelAt(memory, x, y);
+    return (p[0] | p[1] | p[2]) != 0;
+  };
+  PixelBox box{area.x1, area.y1, area.x0, area.y0};
+  for (int y = area.y0; y < area.y1; ++y) {
+    int x = area.x0;
+    while (x < area.x1 && !drawn(x, y)) ++x;
+    if (x == area.x1) continue;
+    int last = area.x1 - 1;
+    while (!drawn(last, y)) --last;
+    box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, last + 1), y + 1};
+  }
+  return box.Empty() ? PixelBox{} : box;
 }
 
 void ForgetPictures() {

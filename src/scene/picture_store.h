@@ -26,13 +26,17 @@ size_t KeptPictureBudget(int width, int height);
 // current cycle's are kept, the one shown last, which the cycle shows again
 // only after every other (dropping the oldest would drop the next one due).
 void KeepPicture(const PictureKey& picture, const PixelBox& box, int cycle);
-// When the picture is kept: writes black over every pixel of clear and the
-// picture's pixels over its box, and returns true; the surface then holds
-// what drawing the picture over clear would have left. Until OpenGL next
-// draws, only glFlush and glFinish may be called: a renderer with a buffer
-// of its own copies it over the surface when other calls mark it drawn
-// (Mesa's, after reading pixels back).
-bool RestorePicture(const PictureKey& picture, const PixelBox& clear);
+// When the picture is kept: writes black over every pixel of clear outside
+// the picture's box and the picture's pixels over its box, sets *box to that
+// box and returns true; the surface then holds what drawing the picture over
+// clear would have left. Until OpenGL next draws, only glFlush and glFinish
+// may be called: a renderer with a buffer of its own copies it over the
+// surface when other calls mark it drawn (Mesa's, after reading pixels back).
+bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* box);
+// The smallest box inside bound holding every pixel of the surface whose
+// colour is not black (alpha, which nothing shows, is not looked at); empty
+// when there is none or no surface memory.
+PixelBox DrawnPixelsBox(const PixelBox& bound);
 // Drops every kept picture (new textures or a new surface).
 void ForgetPictures();
 // The bytes of pixels kept now, and the pictures restored since the last

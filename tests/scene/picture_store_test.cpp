@@ -44,7 +44,8 @@ class PictureStoreTest : public ::testing::Test {
   // Shows picture n of cycle as PassSC does: restored when kept, otherwise
   // drawn and kept. True when it was restored.
   static bool Show(int n, int cycle) {
-    if (RestorePicture(Key(n), kWhole)) return true;
+    PixelBox box;
+    if (RestorePicture(Key(n), kWhole, &box)) return true;
     Draw(n);
     KeepPicture(Key(n), kWhole, cycle);
     return false;
@@ -60,6 +61,17 @@ class PictureStoreTest : public ::testing::Test {
 
   static constexpr PixelBox kWhole{0, 0, kSide, kSide};
 };
+
+// Makes the whole surface opaque black, as a clear leaves it.
+void ClearSurface() {
+  uint8_t* pixels = sim::SurfacePixelData();
+  for (int i = 0; i < kSide * kSide; ++i) {
+    pixels[i * 4] = pixels[i * 4 + 1] = pixels[i * 4 + 2] = 0;
+    pixels[i * 4 + 3] = 0xff;
+  }
+}
+
+uint8_t* PixelAt(int x, int y) { return sim::SurfacePixelData() + (static_cast<size_t>(y) * kSide + x) * 4; }
 
 TEST_F(PictureStoreTest, ACycleLongerThanTheStoreMissesOnlyWhatDoesNotFit) {
   const int capacity = Capacity();
@@ -86,6 +98,31 @@ TEST_F(PictureStoreTest, PicturesOfOtherCyclesMakeRoomFirstTheOldestShownFirst) 
   for (int n = 0; n < new_cycle; ++n) Show(n, 8);
   for (int n = 0; n < new_cycle; ++n) EXPECT_TRUE(Show(n, 8)) << "picture " << n << " of the current cycle";
   for (int n = 0; n < old_cycle / 2; ++n) EXPECT_TRUE(Show(1000 + n, 7)) << "recently shown picture " << n;
+}
+
+TEST_F(PictureStoreTest, TheDrawnBoxHoldsExactlyThePixelsWhoseColourIsNotBlack) {
+  ClearSurface();
+  PixelAt(10, 20)[1] = 0x40;  // a colour
+  PixelAt(30, 5)[0] = 0x01;
+  PixelAt(40, 2)[3] = 0x00;   // black of another alpha: not drawn
+  PixelAt(50, 40)[2] = 0x80;  // outside the bound below
+  EXPECT_EQ(DrawnPixelsBox(PixelBox{0, 0, 45, kSide}), (PixelBox{10, 5, 31, 21}));
+  EXPECT_EQ(DrawnPixelsBox(PixelBox{0, 0, kSide, kSide}), (PixelBox{10, 5, 51, 41}));
+  EXPECT_TRUE(DrawnPixelsBox(PixelBox{11, 21, 30, 40}).Empty());
+}
+
+TEST_F(PictureStoreTest, ARestoredPictureBlackensWhatTheOldOneCoveredOutsideItsBox) {
+  ClearSurface();
+  PixelAt(3, 4)[0] = 0x11;
+  const PixelBox small{3, 4, 4, 5};
+  KeepPicture(Key(1), small, 1);
+  // Another picture covers a wide box; the small one comes back over it.
+  for (int x = 0; x < 20; ++x) PixelAt(x, 10)[0] = 0x22;
+  PixelBox box;
+  ASSERT_TRUE(RestorePicture(Key(1), PixelBox{0, 4, 20, 11}, &box));
+  EXPECT_EQ(box, small);
+  EXPECT_EQ(DrawnPixelsBox(kWhole), small);
+  EXPECT_EQ(PixelAt(3, 4)[0], 0x11);
 }
 
 }  // namespace
