@@ -99,13 +99,14 @@ void renderSC() {
   shown_picture = {picture, box, box, true};
 }
 
-ScenePass PassSC() {
+ScenePass PassSC(bool (*window_in_view)()) {
   GetDesktopResolution(sw, sh);
   AdvanceScene();
   const bool in_view = NotificationInView();
   const PictureKey picture = ScenePicture(in_view);
   ScenePass pass;
-  if (!shown_picture.valid || picture != shown_picture.key) {
+  const bool seen = window_in_view == nullptr || window_in_view();
+  if (seen && (!shown_picture.valid || picture != shown_picture.key)) {
     const PixelBox whole{0, 0, w, h};
     const bool same_surface =
         shown_picture.valid && shown_picture.key.surface_w == w && shown_picture.key.surface_h == h;

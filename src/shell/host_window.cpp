@@ -54,10 +54,14 @@ void OnResized(int width, int height) {
   renderSC();
 }
 
+// Whether the window, placed around the bird where the scene has just put
+// it, shows on the screen.
+bool HostWindowInView() { return WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh); }
+
 // One pass of the scene; the window gets only the pixels that changed, and
-// nothing when the picture is the one it shows.
+// nothing when the picture is the one it shows or nobody can see it.
 void OnPaint() {
-  const ScenePass pass = PassSC();
+  const ScenePass pass = PassSC(HostWindowInView);
   ++passes;
   if (pass.drawn) {
     platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());

@@ -448,9 +448,11 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    bool posted = false, counted = false;
+    bool posted = false, counted = false, moved = false;
+    // From the first frame the window shows (the bird flies in from beyond
+    // the screen, and nothing is drawn before its window meets it).
     after_ = [&](int frame) {
-      if (frame != 3) return;
+      if (frame < 3 || moved) return;
       const sim::SurfaceFrame& shown = sim::LastPresentedFrame();
       int at_x = -1, at_y = -1;
       for (int row = 0; row < shown.height && at_x < 0; ++row) {
@@ -467,7 +469,8 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
           }
         }
       }
-      ASSERT_GE(at_x, 0) << "no such pixel in the frame";
+      if (at_x < 0) return;
+      moved = true;
       if (!c.inside) at_x = -at_x - 1;
       mouse_on_window = false;
       sim::PostPointerMove(at_x, at_y);
@@ -476,7 +479,7 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
         counted = mouse_on_window;
       });
     };
-    ASSERT_TRUE(Run(300));
+    ASSERT_TRUE(Run(3000));
     EXPECT_TRUE(posted);
     EXPECT_EQ(counted, c.counts);
     TearDown();
