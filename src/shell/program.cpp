@@ -82,6 +82,7 @@ bool RunProgram(int argn, char** args) {
   ReadSettings();
   SetCheckStatusSink(UpdateNotifyIconData);
   max_fps = MaxFps();
+  unpaced_frames = HookUnpacedFrames() != 0;
 
   GetDesktopResolution(sw, sh);
   ComputeWindowSize(sw, sh, scale, &w, &h);
