@@ -60,6 +60,11 @@ PictureKey ScenePicture(bool notification_in_view) {
   return p;
 }
 
+int ScenePictureCycle(bool notification_in_view) {
+  const int table = static_cast<int>(shown_frame.set) * kIdleSetCount + shown_frame.set_index;
+  return (table * 2 + (direction.x > 0.0f ? 1 : 0)) * 2 + (notification_in_view ? 1 : 0);
+}
+
 void DrawPicture(const PictureKey& p) {
   BindTexture(p.texture);
   RenderPartOnViewport(TexturePartOf(p.texture), vector3f(), BirdSize(p), BirdOffset(p));

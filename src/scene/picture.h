@@ -30,6 +30,11 @@ struct PictureKey {
 // request may change on the polling thread meanwhile).
 PictureKey ScenePicture(bool notification_in_view);
 
+// The animation cycle the scene's picture belongs to, as the last frame
+// selection left it: its frame table and set, the facing and whether the
+// notification is in view. Pictures of one cycle come back in a known order.
+int ScenePictureCycle(bool notification_in_view);
+
 // Draws the picture (the bird, then icon and count) into the current
 // drawing state; nothing is cleared.
 void DrawPicture(const PictureKey& picture);

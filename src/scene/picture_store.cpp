@@ -12,33 +12,39 @@
 
 namespace {
 
-// The box's rows bottom-up, packed: most of a picture's box is black.
+// The box's rows bottom-up, packed: most of a picture's box is black. The
+// cycle it belongs to and when it was last shown (a count of shows).
 struct KeptPicture {
   PictureKey key;
   PixelBox box;
   PackedPixels pixels;
+  int cycle = 0;
+  uint64_t shown = 0;
 };
-
-constexpr uint32_t kEvictionSeed = 0x9e3779b9u;
 
 // The kept pictures; one box's rows, gathered for packing; a row of black
 // pixels, kept between uses; the kept pictures' packed bytes; the pictures
-// restored; the eviction's own sequence (the scene's random source is left
-// alone).
-#define WC_PICTURE_STORE_STATE(X)            \
-  X(std::vector<KeptPicture>, kept, )        \
-  X(std::vector<uint8_t>, box_pixels, )      \
-  X(std::vector<uint8_t>, black_row, )       \
-  X(size_t, kept_bytes, 0)                   \
-  X(size_t, restored, 0)                     \
-  X(uint32_t, eviction_state, kEvictionSeed)
+// restored; the shows counted so far.
+#define WC_PICTURE_STORE_STATE(X)       \
+  X(std::vector<KeptPicture>, kept, )   \
+  X(std::vector<uint8_t>, box_pixels, ) \
+  X(std::vector<uint8_t>, black_row, )  \
+  X(size_t, kept_bytes, 0)              \
+  X(size_t, restored, 0)                \
+  X(uint64_t, shows, 0)
 WC_PICTURE_STORE_STATE(WC_DEFINE_STATE)
 
-uint32_t NextEviction() {
-  eviction_state ^= eviction_state << 13;
-  eviction_state ^= eviction_state >> 17;
-  eviction_state ^= eviction_state << 5;
-  return eviction_state;
+// A pixel as a clear to opaque black leaves it (colour, then alpha).
+constexpr uint8_t kClearPixel[4] = {0, 0, 0, 0xff};
+
+// The picture to drop for one of cycle (see KeepPicture); kept is not empty.
+size_t EvictionFor(int cycle) {
+  size_t other = kept.size(), last = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].cycle != cycle && (other == kept.size() || kept[i].shown < kept[other].shown)) other = i;
+    if (kept[i].shown > kept[last].shown) last = i;
+  }
+  return other < kept.size() ? other : last;
 }
 
 bool Inside(const PixelBox& box, const platform::SurfaceMemory& memory) {
@@ -49,8 +55,8 @@ uint8_t* PixelAt(const platform::SurfaceMemory& memory, int x, int y) {
   return memory.bottom_row + y * memory.row_step + static_cast<ptrdiff_t>(x) * memory.pixel_bytes;
 }
 
-const KeptPicture* Find(const PictureKey& picture) {
-  for (const KeptPicture& k : kept)
+KeptPicture* Find(const PictureKey& picture) {
+  for (KeptPicture& k : kept)
     if (k.key == picture) return &k;
   return nullptr;
 }
@@ -65,53 +71,80 @@ void Evict(size_t index) {
 
 WC_REGISTER_STATE(picture_store, WC_PICTURE_STORE_STATE)
 
-void KeepPicture(const PictureKey& picture, const PixelBox& box) {
+size_t KeptPictureBudget(int width, int height) {
+  const size_t area = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
+  return std::max(kKeptPictureBytesFloor, area * kKeptBytesPerPixel);
+}
+
+void KeepPicture(const PictureKey& picture, const PixelBox& box, int cycle) {
   platform::SurfaceMemory memory;
   if (!platform::SurfacePixels(&memory) || !Inside(box, memory) || Find(picture)) return;
   const size_t row_bytes = static_cast<size_t>(box.Width()) * static_cast<size_t>(memory.pixel_bytes);
   box_pixels.resize(row_bytes * static_cast<size_t>(box.Height()));
   for (int y = box.y0; y < box.y1; ++y)
     std::memcpy(box_pixels.data() + static_cast<size_t>(y - box.y0) * row_bytes, PixelAt(memory, box.x0, y), row_bytes);
-  KeptPicture k{picture, box, PackedPixels(box_pixels.data(), box.Width(), box.Height(), memory.pixel_bytes)};
+  KeptPicture k{picture, box, PackedPixels(box_pixels.data(), box.Width(), box.Height(), memory.pixel_bytes), cycle,
+                ++shows};
   const size_t bytes = k.pixels.PackedBytes();
-  if (k.pixels.Width() == 0 || bytes > kKeptPictureBytes) return;
-  while (kept_bytes + bytes > kKeptPictureBytes) Evict(NextEviction() % kept.size());
+  const size_t budget = KeptPictureBudget(picture.surface_w, picture.surface_h);
+  if (k.pixels.Width() == 0 || bytes > budget) return;
+  while (kept_bytes + bytes > budget) Evict(EvictionFor(cycle));
   kept_bytes += bytes;
   kept.push_back(std::move(k));
 }
 
-bool RestorePicture(const PictureKey& picture, const PixelBox& clear) {
-  const KeptPicture* k = Find(picture);
+bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* box) {
+  KeptPicture* k = Find(picture);
   platform::SurfaceMemory memory;
-  if (!k || !platform::SurfacePixels(&memory) || !Inside(clear, memory) || !Inside(k->box, memory) ||
-      k->pixels.Channels() != memory.pixel_bytes)
+  if (!k || !platform::SurfacePixels(&memory) || !Inside(k->box, memory) || k->pixels.Channels() != memory.pixel_bytes)
     return false;
-  // Black as a clear to opaque black leaves it, where the box does not cover.
-  const uint8_t black[4] = {0, 0, 0, 0xff};
-  black_row.resize(static_cast<size_t>(clear.Width()) * static_cast<size_t>(memory.pixel_bytes));
-  for (size_t at = 0; at < black_row.size(); at += static_cast<size_t>(memory.pixel_bytes))
-    std::memcpy(&black_row[at], black, static_cast<size_t>(memory.pixel_bytes));
+  const PixelBox black_box = Intersection(clear, PixelBox{0, 0, memory.width, memory.height});
+  const size_t pixel_bytes = static_cast<size_t>(memory.pixel_bytes);
+  black_row.resize(static_cast<size_t>(black_box.Width()) * pixel_bytes);
+  for (size_t at = 0; at < black_row.size(); at += pixel_bytes) std::memcpy(&black_row[at], kClearPixel, pixel_bytes);
   const auto fill = [&](int y, int x0, int x1) {
-    if (x1 > x0) std::memcpy(PixelAt(memory, x0, y), black_row.data(), static_cast<size_t>(x1 - x0) * memory.pixel_bytes);
+    if (x1 > x0) std::memcpy(PixelAt(memory, x0, y), black_row.data(), static_cast<size_t>(x1 - x0) * pixel_bytes);
   };
-  for (int y = clear.y0; y < clear.y1; ++y) {
+  for (int y = black_box.y0; y < black_box.y1; ++y) {
     if (y < k->box.y0 || y >= k->box.y1) {
-      fill(y, clear.x0, clear.x1);
+      fill(y, black_box.x0, black_box.x1);
     } else {
-      fill(y, clear.x0, std::min(clear.x1, k->box.x0));
-      fill(y, std::max(clear.x0, k->box.x1), clear.x1);
+      fill(y, black_box.x0, std::min(black_box.x1, k->box.x0));
+      fill(y, std::max(black_box.x0, k->box.x1), black_box.x1);
     }
   }
   k->pixels.Unpack(PixelAt(memory, k->box.x0, k->box.y0), memory.row_step);
   ++restored;
+  k->shown = ++shows;
+  *box = k->box;
   return true;
+}
+
+PixelBox DrawnPixelsBox(const PixelBox& bound) {
+  platform::SurfaceMemory memory;
+  if (!platform::SurfacePixels(&memory)) return {};
+  const PixelBox area = Intersection(bound, PixelBox{0, 0, memory.width, memory.height});
+  const auto drawn = [&](int x, int y) {
+    const uint8_t* p = PixelAt(memory, x, y);
+    return (p[0] | p[1] | p[2]) != 0;
+  };
+  PixelBox box{area.x1, area.y1, area.x0, area.y0};
+  for (int y = area.y0; y < area.y1; ++y) {
+    int x = area.x0;
+    while (x < area.x1 && !drawn(x, y)) ++x;
+    if (x == area.x1) continue;
+    int last = area.x1 - 1;
+    while (!drawn(last, y)) --last;
+    box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, last + 1), y + 1};
+  }
+  return box.Empty() ? PixelBox{} : box;
 }
 
 void ForgetPictures() {
   kept.clear();
   kept_bytes = 0;
   restored = 0;
-  eviction_state = kEvictionSeed;
+  shows = 0;
 }
 
 size_t KeptPictureBytes() { return kept_bytes; }

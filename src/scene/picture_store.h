@@ -10,20 +10,33 @@
 #include "render/pixel_box.h"
 #include "scene/picture.h"
 
-// At most this many bytes of pixels are kept; when a new picture would not
-// fit, kept ones chosen at random make room (a fixed choice such as the
-// oldest would keep none of an animation cycle longer than the store).
-constexpr size_t kKeptPictureBytes = 5u << 20;
+// The bytes of pixels kept at most for a surface of width x height pixels:
+// a picture's packed bytes grow with the surface's area, and the store holds
+// the largest idle cycle with the take-off and landing pictures and a flight
+// cycle at every size (kKeptBytesPerPixel, measured on the shipped pack at
+// 461 x 461, a margin added), never less than kKeptPictureBytesFloor.
+constexpr size_t kKeptBytesPerPixel = 32;
+constexpr size_t kKeptPictureBytesFloor = 5u << 20;
+size_t KeptPictureBudget(int width, int height);
 
 // Keeps the surface's pixels inside box as the picture's, just drawn there.
-void KeepPicture(const PictureKey& picture, const PixelBox& box);
-// When the picture is kept: writes black over every pixel of clear and the
-// picture's pixels over its box, and returns true; the surface then holds
-// what drawing the picture over clear would have left. Until OpenGL next
-// draws, only glFlush and glFinish may be called: a renderer with a buffer
-// of its own copies it over the surface when other calls mark it drawn
-// (Mesa's, after reading pixels back).
-bool RestorePicture(const PictureKey& picture, const PixelBox& clear);
+// cycle names the animation cycle the picture belongs to (ScenePictureCycle).
+// When a new picture would not fit, kept pictures make room: those of other
+// cycles first, the one shown longest ago first; then, when only the
+// current cycle's are kept, the one shown last, which the cycle shows again
+// only after every other (dropping the oldest would drop the next one due).
+void KeepPicture(const PictureKey& picture, const PixelBox& box, int cycle);
+// When the picture is kept: writes black over every pixel of clear outside
+// the picture's box and the picture's pixels over its box, sets *box to that
+// box and returns true; the surface then holds what drawing the picture over
+// clear would have left. Until OpenGL next draws, only glFlush and glFinish
+// may be called: a renderer with a buffer of its own copies it over the
+// surface when other calls mark it drawn (Mesa's, after reading pixels back).
+bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* box);
+// The smallest box inside bound holding every pixel of the surface whose
+// colour is not black (alpha, which nothing shows, is not looked at); empty
+// when there is none or no surface memory.
+PixelBox DrawnPixelsBox(const PixelBox& bound);
 // Drops every kept picture (new textures or a new surface).
 void ForgetPictures();
 // The bytes of pixels kept now, and the pictures restored since the last

@@ -95,29 +95,34 @@ void renderSC() {
   UpdateNotificationSound(in_view);
   glFlush();                             // step 18 (flush and frame time)
   GetGlobalTime(global_time);
-  const PixelBox box = PictureBox(picture);
+  const PixelBox box = DrawnPixelsBox(PictureBox(picture));
   shown_picture = {picture, box, box, true};
 }
 
-ScenePass PassSC() {
+ScenePass PassSC(bool (*window_in_view)()) {
   GetDesktopResolution(sw, sh);
   AdvanceScene();
   const bool in_view = NotificationInView();
   const PictureKey picture = ScenePicture(in_view);
   ScenePass pass;
-  if (!shown_picture.valid || picture != shown_picture.key) {
-    const PixelBox box = PictureBox(picture);
+  const bool seen = window_in_view == nullptr || window_in_view();
+  if (seen && (!shown_picture.valid || picture != shown_picture.key)) {
     const PixelBox whole{0, 0, w, h};
     const bool same_surface =
         shown_picture.valid && shown_picture.key.surface_w == w && shown_picture.key.surface_h == h;
-    pass.changed = same_surface ? Intersection(Union(shown_picture.box, box), whole) : whole;
-    pass.drawn = true;
-    PixelBox drawn_box = shown_picture.drawn_box;
-    if (!same_surface || !RestorePicture(picture, pass.changed)) {
-      DrawChangedPixels(picture, same_surface ? Intersection(Union(pass.changed, drawn_box), whole) : whole);
-      KeepPicture(picture, box);
+    PixelBox box, drawn_box = shown_picture.drawn_box;
+    if (!same_surface || !RestorePicture(picture, shown_picture.box, &box)) {
+      // Drawn inside every pixel the picture can cover; kept, shown and
+      // scanned only inside the pixels it did cover.
+      const PixelBox bound = PictureBox(picture);
+      DrawChangedPixels(picture, same_surface ? Intersection(Union(Union(shown_picture.box, bound), drawn_box), whole)
+                                              : whole);
+      box = DrawnPixelsBox(bound);
+      KeepPicture(picture, box, ScenePictureCycle(in_view));
       drawn_box = box;
     }
+    pass.changed = same_surface ? Intersection(Union(shown_picture.box, box), whole) : whole;
+    pass.drawn = true;
     shown_picture = {picture, box, drawn_box, true};
   }
   UpdateNotificationSound(in_view);

@@ -38,12 +38,15 @@ void renderSC();
 // the surface is drawn only when the picture differs from the one it holds,
 // and then only inside the union of the old and the new picture's pixels
 // (the whole surface the first time). changed is what the window must be
-// given; empty when nothing was drawn.
+// given; empty when nothing was drawn. window_in_view, when given, is asked
+// once the scene has advanced: while it says the window is out of every
+// monitor's sight nothing is drawn (the surface keeps the picture it holds,
+// and the next pass in view draws what changed since).
 struct ScenePass {
   bool drawn = false;
   PixelBox changed;
 };
-ScenePass PassSC();
+ScenePass PassSC(bool (*window_in_view)() = nullptr);
 
 // How long, in scene seconds, the pass after the next one must come after
 // the next one so that it shows the next picture of a bird that sits still

@@ -46,7 +46,10 @@ std::vector<std::string> TakeBuildSettingsReports();
 //   hook_mail_wait_ms,     how long the program waits for the downloader, per
 //   hook_portal_wait_ms    feed (tests shorten it)
 //   hook_poll_interval_ms  the pause between two polling cycles
-//   max_fps                the frame loop's rate cap; 0 switches it off
+//   max_fps                the frame loop's rate cap; 0: one pass per display
+//                          frame while the bird moves, as fast as its pictures change
+//   hook_unpaced_frames    not 0: passes follow one another with no wait (the
+//                          simulator, whose clock a repaint moves on)
 //   hook_frame_statistics  not 0: the frame loop publishes its statistics
 //   hook_polling           0: the polling thread is not started
 //   log                    1: diagnostics go to the log file
@@ -59,6 +62,7 @@ std::vector<std::string> TakeBuildSettingsReports();
   INT(HookPortalWaitMs, "hook_portal_wait_ms", kPortalFetchWaitMs, 1)                  \
   INT(HookPollIntervalMs, "hook_poll_interval_ms", 20000, 1)                           \
   INT(MaxFps, "max_fps", 60, 0)                                                        \
+  INT(HookUnpacedFrames, "hook_unpaced_frames", 0, INT_MIN)                           \
   INT(HookFrameStatistics, "hook_frame_statistics", 0, INT_MIN)                        \
   INT(HookPolling, "hook_polling", 1, INT_MIN)                                         \
   INT(LogSetting, "log", 0, INT_MIN)

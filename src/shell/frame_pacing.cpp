@@ -3,9 +3,16 @@
 
 #include "common/program_state.h"
 
-#define WC_FRAME_PACING_STATE(X) X(int, max_fps, 60)
+#define WC_FRAME_PACING_STATE(X) \
+  X(int, max_fps, 60)             \
+  X(bool, unpaced_frames, false)
 WC_FRAME_PACING_STATE(WC_DEFINE_STATE)
 WC_REGISTER_STATE(frame_pacing, WC_FRAME_PACING_STATE)
+
+int PacedFramesPerSecond() {
+  if (unpaced_frames) return 0;
+  return max_fps > 0 ? max_fps : kDisplayFramesPerSecond;
+}
 
 uint64_t NextFrameDue(uint64_t previous_due, uint64_t now, int limit, uint64_t hold_us) {
   uint64_t interval = limit > 0 ? 1000000u / static_cast<uint64_t>(limit) : 0u;

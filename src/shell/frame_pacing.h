@@ -8,9 +8,18 @@
 
 #include "shell/placement.h"
 
-// The frame-rate limit, a setting of the build: 60 by default; 0 means no
-// limit (frames follow one another as fast as drawing allows).
+// The frame-rate limit, a setting of the build: 60 by default; 0 means as
+// fast as the pictures change: one pass per display frame
+// (kDisplayFramesPerSecond) while the bird moves, and the same waits as any
+// other limit while it sits still. unpaced_frames (a test hook) lets passes
+// follow one another with no wait at all.
 extern int max_fps;
+extern bool unpaced_frames;
+constexpr int kDisplayFramesPerSecond = 60;
+
+// The frame rate the loop paces to: max_fps, the display's rate for 0, and
+// 0 (no pacing) when unpaced_frames is set.
+int PacedFramesPerSecond();
 
 // The due time, in microseconds, of the frame after one that was due at
 // previous_due: one frame interval (1/max_fps s; none when max_fps is 0) or

@@ -55,10 +55,14 @@ void OnResized(int width, int height) {
   renderSC();
 }
 
+// Whether the window, placed around the bird where the scene has just put
+// it, shows on the screen.
+bool HostWindowInView() { return WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh); }
+
 // One pass of the scene; the window gets only the pixels that changed, and
-// nothing when the picture is the one it shows.
+// nothing when the picture is the one it shows or nobody can see it.
 void OnPaint() {
-  const ScenePass pass = PassSC();
+  const ScenePass pass = PassSC(HostWindowInView);
   ++passes;
   if (pass.drawn) {
     platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
@@ -108,9 +112,9 @@ WC_REGISTER_STATE(host_window, WC_HOST_WINDOW_STATE)
 WC_REGISTER_STATE_RESET(exit_handler, nullptr, "exit_handler_registered")
 
 // One pass: placement, the queue, what the polling thread has to tell about
-// the account, one frame; then, when paced, wait for the
-// next frame's due time while still dispatching whatever arrives. Without a
-// frame-rate limit a held frame is held from its own start. While the bird
+// the account, one frame; then, when paced, wait for the next frame's due
+// time while still dispatching whatever arrives. Unpaced (the simulator's
+// hook) a held frame is held from its own start. While the bird
 // sits still (idle, its window where it was, no pointer on it) the next pass
 // waits until its next picture is due, or until a message arrives, and then
 // comes no sooner than the frame rate allows.
@@ -123,11 +127,12 @@ int RunFrameLoop() {
     TellAccountNotice();
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(TakeFrameHold()) * 1000u;
-    if (max_fps == 0 && hold_us == 0) continue;
+    const int fps_limit = PacedFramesPerSecond();
+    if (fps_limit == 0 && hold_us == 0) continue;
     const uint64_t pass_end = platform::MonotonicMicroseconds();
-    due = NextFrameDue(max_fps > 0 ? due : frame_start, pass_end, max_fps, hold_us);
+    due = NextFrameDue(fps_limit > 0 ? due : frame_start, pass_end, fps_limit, hold_us);
     const float picture_in_s = StillSecondsToNextPicture();
-    const bool still = max_fps > 0 && hold_us == 0 && picture_in_s >= 0.0f && !moved && !pointer_seen;
+    const bool still = fps_limit > 0 && hold_us == 0 && picture_in_s >= 0.0f && !moved && !pointer_seen;
     pointer_seen = false;
     if (!still) {
       while (platform::MonotonicMicroseconds() < due) {
@@ -190,7 +195,8 @@ int WinMain(void*, void*, char*, int) {
   }
   platform::SetBlackColourKey(main_hwnd);
   initSC();
-  SetModalFramePass(ModalFramePass, max_fps > 0 ? 1000u / static_cast<uint32_t>(max_fps) : 10u);
+  const int fps_limit = PacedFramesPerSecond();
+  SetModalFramePass(ModalFramePass, fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u);
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
   if (HookPolling() != 0) check_mail_thread.start();

@@ -112,6 +112,7 @@ bool RunProgram(int argn, char** args) {
   SetNotifyIconAway(take_off);
   SetCheckStatusSink(UpdateNotifyIconData);
   max_fps = MaxFps();
+  unpaced_frames = HookUnpacedFrames() != 0;
 
   GetDesktopResolution(sw, sh);
   ComputeWindowSize(sw, sh, scale, &w, &h);

@@ -27,6 +27,7 @@ layer(tools/sim           MAY_INCLUDE common math resources render scene setting
                                       platform/platform.h platform/sim)
 layer(bench/render        MAY_INCLUDE common math resources render scene platform/platform.h platform/sim)
 layer(bench/wine          MAY_INCLUDE render/pixel_box.h platform/platform.h)
+layer(bench/native        MAY_INCLUDE)
 
 # Headers from outside the project, in #include <...>: a family is a pattern
 # over the name between the brackets, allowed only in files whose path (from
@@ -34,7 +35,7 @@ layer(bench/wine          MAY_INCLUDE render/pixel_box.h platform/platform.h)
 # C or C++ standard library's or a violation.
 header_family("POSIX"
   HEADERS    "^(unistd|fcntl|poll|spawn|strings|dlfcn|pthread|netdb)\\.h$" "^(sys|arpa|netinet)/"
-  ALLOWED_IN "^src/platform/(linux|posix)/" "^tools/http/" "^bench/render/")
+  ALLOWED_IN "^src/platform/(linux|posix)/" "^tools/http/" "^bench/render/" "^bench/native/")
 header_family("Windows"
   HEADERS    "^(windows|windowsx|shellapi|mmsystem|wincrypt|wincodec|winternl|tlhelp32|shlobj)\\.h$"
   ALLOWED_IN "^src/platform/win32/" "^tools/http/" "^bench/wine/")
@@ -55,7 +56,7 @@ header_family("OSMesa"
   ALLOWED_IN "^src/platform/linux/x11_surface" "^src/platform/sim/sim_surface")
 header_family("X11"
   HEADERS    "^X11/"
-  ALLOWED_IN "^src/platform/linux/x11_")
+  ALLOWED_IN "^src/platform/linux/x11_" "^bench/native/")
 header_family("Qt"
   HEADERS    "^Q[A-Za-z0-9]*$" "^Qt[A-Za-z0-9]*/"
   ALLOWED_IN "^src/platform/linux/(qt|linux)_")
@@ -70,7 +71,7 @@ header_family("libsodium"
   ALLOWED_IN "^src/platform/posix/posix_sealing")
 header_family("cairo"
   HEADERS    "^cairo"
-  ALLOWED_IN "^tools/(sim|pack)/")
+  ALLOWED_IN "^tools/(sim|pack)/" "^bench/native/")
 header_family("giflib"
   HEADERS    "^gif_lib\\.h$"
   ALLOWED_IN "^tools/sim/")

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -291,6 +292,39 @@ TEST(BirdWindow, UnmanagedShapedFromItsFrameAndMappedOnceShaped) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(XGetPixel(shown, 0, 0) & 0xffffffu, 0xff0000u);
   XDestroyImage(shown);
+}
+
+// Under a compositor (here a peer that only owns the compositing manager's
+// selection) the window has an alpha channel, which makes black
+// transparent: only the pointer's shape is cut, the drawing shape stays the
+// whole window. Run in a process of its own (the window is made once).
+TEST(Composited, OnlyThePointersShapeIsCut) {
+  Display* peer_display = peer::Connection();
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer_display));
+  const Window owner = XCreateSimpleWindow(peer_display, DefaultRootWindow(peer_display), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(peer_display, XInternAtom(peer_display, name, False), owner, CurrentTime);
+  XSync(peer_display, False);
+  ASSERT_NE(Bird(), nullptr);
+  ASSERT_TRUE(x11::bird_has_alpha) << "the server offers no 32-bit visual";
+  const Window w = X(bird);
+  platform::PlaceHostWindow(bird, 300, 300, kW, kH);
+  platform::RepaintHostWindow(bird);
+  ASSERT_TRUE(Pump([&] { return peer::Viewable(w); }));
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(peer_display, w, ShapeBounding, &count, &ordering);
+  ASSERT_NE(rects, nullptr);
+  EXPECT_TRUE(Inside(rects, count, 150, 20)) << "the drawing shape is the whole window";
+  EXPECT_TRUE(Inside(rects, count, 10, 89));
+  XFree(rects);
+  rects = XShapeGetRectangles(peer_display, w, ShapeInput, &count, &ordering);
+  ASSERT_NE(rects, nullptr);
+  EXPECT_TRUE(Inside(rects, count, 10, 89));
+  EXPECT_TRUE(Inside(rects, count, 59, 60));
+  EXPECT_FALSE(Inside(rects, count, 60, 60));
+  EXPECT_FALSE(Inside(rects, count, 150, 20));
+  XFree(rects);
+  peer::Destroy(owner);
 }
 
 TEST(BirdWindow, PointerAndButtonsOnlyOverDrawnPixels) {

@@ -1,7 +1,7 @@
 # A private X desktop for the native program's tests and for scripts/run
-# (sourced): a 1600x900 virtual display, a session bus of its own, openbox
-# and a tint2 panel at the bottom. Every wait is bounded; what is started
-# here is stopped by its process id on exit.
+# (sourced): a 1600x900 virtual display (DESKTOP_SCREEN=WxH for another), a
+# session bus of its own, openbox and a tint2 panel at the bottom. Every
+# wait is bounded; what is started here is stopped by its process id on exit.
 
 # The tools come by absolute path from the build (cmake/test_tools.cmake).
 : "${WC_XVFB:?not set: run through CTest}"
@@ -46,7 +46,7 @@ desktop_start() {
   [ "${2:-}" = "--no-wm" ] && wm=0
   mkdir -p "$work"
   rm -f "$work/display"
-  "$WC_XVFB" -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/desktop-xvfb.log" 2>&1 &
+  "$WC_XVFB" -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1600x900}x24" -nolisten tcp 3>"$work/display" >"$work/desktop-xvfb.log" 2>&1 &
   desktop_pids+=($!)
   desktop_wait 30 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"

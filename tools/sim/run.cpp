@@ -74,7 +74,7 @@ class ProgramFolder {
     }
     // Frames follow one another as fast as drawing allows, and drawing one
     // takes the scenario's step; polls happen only at the scenario's mail events.
-    std::ofstream(path_ / kBuildSettingsFile) << "max_fps = 0\nhook_polling = 0\n";
+    std::ofstream(path_ / kBuildSettingsFile) << "max_fps = 0\nhook_unpaced_frames = 1\nhook_polling = 0\n";
     std::ofstream(path_ / kSettingsFile, std::ios::binary) << EncodeSettings(CurrentStoredSettings());
     if (ec) *error = "cannot prepare the program folder " + path_.string() + ": " + ec.message();
     return !ec;

@@ -1,8 +1,8 @@
 // The bird's surface on X11: OpenGL on OSMesa drawing straight into an image
 // shared with the X server (MIT-SHM), four bytes a pixel in the window's
 // order (blue first), top row first. Presenting a frame cuts the window's
-// shape to the frame's non-black pixels, for drawing and for the pointer
-// alike, then copies the image onto the window. A display that cannot share
+// shape to the frame's non-black pixels, for the pointer and (without a
+// compositor) for drawing, then copies the image onto the window. A display that cannot share
 // memory (a remote one) gets the same image through the connection.
 #include <GL/osmesa.h>
 #include <X11/Xlib.h>
@@ -111,7 +111,10 @@ bool ScanRows(int left, int top, int right, int bottom) {
   return changed;
 }
 
-// Gives the window the shape of the runs, for drawing and for the pointer.
+// Gives the window the shape of the runs for the pointer, and without a
+// compositor for drawing too. With an alpha channel the compositor already
+// leaves the black pixels out, and a drawing shape set anew every frame
+// would only make it repaint the window's outline.
 void ApplyShape(Display* d) {
   shape.clear();
   for (size_t y = 0; y < row_runs.size(); ++y) {
@@ -120,6 +123,10 @@ void ApplyShape(Display* d) {
     }
   }
   const int count = static_cast<int>(shape.size());
+  if (x11::bird_has_alpha) {
+    XShapeCombineRectangles(d, x11::bird_window, ShapeInput, 0, 0, shape.data(), count, ShapeSet, YXBanded);
+    return;
+  }
   XShapeCombineRectangles(d, x11::bird_window, ShapeBounding, 0, 0, shape.data(), count, ShapeSet, YXBanded);
   XShapeCombineShape(d, x11::bird_window, ShapeInput, 0, 0, x11::bird_window, ShapeBounding, ShapeSet);
 }
@@ -183,8 +190,13 @@ void AwaitPuts() {
   }
 }
 
+// The whole image is scanned again first: outside the parts presented, the
+// surface may hold black that was drawn but not yet made transparent.
 void PresentLastFrameAgain() {
-  if (image && mapped) PutImage(Connection(), 0, 0, image->width, image->height);
+  if (!image || !mapped) return;
+  Display* d = Connection();
+  if (ScanRows(0, 0, image->width, image->height)) ApplyShape(d);
+  PutImage(d, 0, 0, image->width, image->height);
 }
 
 }  // namespace x11

@@ -268,6 +268,34 @@ TEST_F(ProgramTest, DefaultsToSixtyFramesPerSecond) {
   EXPECT_EQ(max_fps, 60);
 }
 
+// max_fps = 0 passes as fast as the pictures change: a flying bird once per
+// display frame, on the same 1/60 s grid, and a still one only when its
+// next picture is due, as at 60.
+TEST_F(ProgramTest, NoFrameLimitPacesAtTheDisplaysRateAndWaitsWhileStill) {
+  Ini("max_fps = 0\nhook_polling = 0\n");
+  sim::AddTaskbar({0, 860, 1600, 900});
+  sim::SetFrameTime(1);
+  std::vector<int> routines;
+  after_ = [&](int) { routines.push_back(routine); };
+  ASSERT_TRUE(Run(12000));
+  ASSERT_GE(paint_times_.size(), 60u);
+  std::vector<uint32_t> grid;
+  for (uint32_t k = 0; k < 60; ++k) grid.push_back(k * 16666u / 1000u);
+  EXPECT_EQ(std::vector<uint32_t>(paint_times_.begin(), paint_times_.begin() + 60), grid);
+  int idle_passes = 0;
+  uint32_t idle_ms = 0;
+  for (size_t i = 1; i < routines.size(); ++i) {
+    if (routines[i] != kIdle || routines[i - 1] != kIdle) continue;
+    ++idle_passes;
+    idle_ms += paint_times_[i] - paint_times_[i - 1];
+  }
+  ASSERT_GT(idle_passes, 25) << "the bird idles in the run";
+  // The idle animation shows 25 pictures a second: passes come about as
+  // often, not at the display's rate.
+  EXPECT_GE(idle_ms / static_cast<uint32_t>(idle_passes), 30u);
+  EXPECT_EQ(max_fps, 0);
+}
+
 TEST_F(ProgramTest, ClosingTheWindowRemovesTheIconAndEndsTheLoopWithoutAnotherFrame) {
   after_ = [](int frame) {
     if (frame == 2) sim::PostClose();
@@ -529,9 +557,11 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    bool posted = false, counted = false;
+    bool posted = false, counted = false, moved = false;
+    // From the first frame the window shows (the bird flies in from beyond
+    // the screen, and nothing is drawn before its window meets it).
     after_ = [&](int frame) {
-      if (frame != 3) return;
+      if (frame < 3 || moved) return;
       const sim::SurfaceFrame& shown = sim::LastPresentedFrame();
       int at_x = -1, at_y = -1;
       for (int row = 0; row < shown.height && at_x < 0; ++row) {
@@ -548,7 +578,8 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
           }
         }
       }
-      ASSERT_GE(at_x, 0) << "no such pixel in the frame";
+      if (at_x < 0) return;
+      moved = true;
       if (!c.inside) at_x = -at_x - 1;
       mouse_on_window = false;
       sim::PostPointerMove(at_x, at_y);
@@ -557,7 +588,7 @@ TEST_F(ProgramTest, APointerMoveCountsOnlyOverADrawnPixelOfTheLastFrame) {
         counted = mouse_on_window;
       });
     };
-    ASSERT_TRUE(Run(300));
+    ASSERT_TRUE(Run(3000));
     EXPECT_TRUE(posted);
     EXPECT_EQ(counted, c.counts);
     TearDown();

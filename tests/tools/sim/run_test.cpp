@@ -16,6 +16,8 @@
 #include "render_fixture.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
+#include "scene/scene_state.h"
+#include "shell/placement.h"
 #include "tools/sim/events.h"
 #include "tools/sim/run.h"
 #include "tools/sim/scenario.h"
@@ -223,12 +225,16 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
   ASSERT_FALSE(text.empty());
   PictureKey last;
   uint64_t last_presented = 0;
-  int frames = 0, changes = 0, drawn = 0, mismatched = 0;
+  int frames = 0, changes = 0, drawn = 0, mismatched = 0, hidden = 0;
   std::map<std::string, size_t> pixels_of;  // picture -> the hash of the window's pixels
   options_.after_frame = [&] {
     const sim::SurfaceFrame& window = sim::LastPresentedFrame();
     const PictureKey& key = shown_picture.key;
-    const bool changed = frames == 0 || key != last;
+    // Nothing is drawn while the window is off the screen (the bird flies
+    // in from beyond it).
+    const bool in_view = WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh);
+    hidden += in_view ? 0 : 1;
+    const bool changed = in_view && (frames == 0 || key != last);
     changes += changed ? 1 : 0;
     drawn += window.presented != last_presented ? 1 : 0;
     if (changed != (window.presented != last_presented) && ++mismatched <= 3) {
@@ -255,6 +261,7 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
   EXPECT_LT(drawn, frames) << "some frames repeat the picture";
   EXPECT_GT(pixels_of.size(), 50u) << "the scenario shows many pictures";
   EXPECT_GT(RestoredPictures(), 0u) << "pictures shown again were copied back from the store";
+  EXPECT_GT(hidden, 0) << "the run starts with the window off the screen";
 }
 
 }  // namespace

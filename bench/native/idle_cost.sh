@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# What the native program costs a user: its processor time plus the X
+# server's, against its window model's floor (x11_floor, the same pictures
+# through the same kind of window with precomputed shapes) measured in the
+# same windows of time on a second private desktop beside it. Prints ms of
+# CPU per second (program + Xvfb) and program / floor per screen size; a
+# window in which the bird's window moved (a take-off) is dropped, except
+# for --unattended, which measures one long window whatever the bird does.
+#   idle_cost.sh [--compositor] [--unattended] [--windows N] [--seconds S] [SIZE...]
+# SIZE is WxH (default: 1600x900 1920x1080 2560x1440 3840x2160). Not a test:
+# it takes minutes (--seconds 3 --windows 1 1600x900 is a smoke run).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$ROOT/tests/linux_x11/desktop.sh"
+compositor=0 unattended=0 windows=3 seconds=20 sizes=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --compositor) compositor=1 ;;
+    --unattended) unattended=1; seconds=240; windows=1 ;;
+    --windows) windows="$2"; shift ;;
+    --seconds) seconds="$2"; shift ;;
+    *) sizes+=("$1") ;;
+  esac
+  shift
+done
+[ ${#sizes[@]} -gt 0 ] || sizes=(1600x900 1920x1080 2560x1440 3840x2160)
+dist="${DIST:-$ROOT/build/linux/dist}" floor="${FLOOR:-$ROOT/build/linux/bench/native/x11_floor}"
+[ -x "$dist/windcourier" ] && [ -x "$floor" ] || { echo "build the linux preset first"; exit 1; }
+[ "$compositor" -eq 0 ] || command -v xcompmgr >/dev/null || { echo "no xcompmgr (scripts/deps)"; exit 1; }
+hz=$(getconf CLK_TCK)
+work="$(mktemp -d "${TMPDIR:-/tmp}/wc-native-cost.XXXXXX")"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  desktop_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+place() { DISPLAY="$1" xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }'; }
+
+# start_desktop NAME: a desktop (and a compositor when asked); sets
+# desktop_display and desktop_xvfb.
+start_desktop() {
+  local first=${#desktop_pids[@]}
+  DESKTOP_SCREEN="$size" desktop_start "$work/$1" >/dev/null
+  desktop_display="$DISPLAY" desktop_xvfb="${desktop_pids[$first]}"
+  if [ "$compositor" -eq 1 ]; then
+    xcompmgr >"$work/$1-xcompmgr.log" 2>&1 &
+    desktop_pids+=($!)
+    desktop_wait 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xdpyinfo >/dev/null"
+    sleep 1
+  fi
+}
+
+for size in "${sizes[@]}"; do
+  w="${size%x*}" h="${size#*x}"
+  # The idle pictures at this screen size: one idle cycle from the simulator.
+  mkdir -p "$work/$size/frames" "$work/$size/pictures"
+  printf 'screen %s %s\ntaskbar 0 %s %s %s\nseed 1\nstep 20\nduration 16000\n' "$w" "$h" "$((h - 30))" "$w" "$h" \
+    >"$work/$size/idle.scn"
+  "$dist/windcourier-sim" --pack "$dist/Data/textures_pack" --trace "$work/$size/idle.csv" \
+    --frames "$work/$size/frames" --frames-every 40 "$work/$size/idle.scn" >/dev/null
+  awk -F, 'NR > 1 && $2 % 40 == 0 {
+    if ($4 == 0 && first == "") first = $15
+    if (first == "") next
+    if ($4 != 0 || ($15 == first && other)) exit
+    if ($15 != first) other = 1
+    printf "t%06d-bird.png\n", $2 }' "$work/$size/idle.csv" | while read -r name; do
+    mv "$work/$size/frames/$name" "$work/$size/pictures/"
+  done
+
+  start_desktop "$size-program"; program_display="$desktop_display" program_xvfb="$desktop_xvfb"
+  start_desktop "$size-floor"; floor_display="$desktop_display" floor_xvfb="$desktop_xvfb"
+  rm -rf "$work/$size/program" && cp -r "$dist" "$work/$size/program"
+  mkdir -p "$work/$size/data"
+  DISPLAY="$program_display" XDG_DATA_HOME="$work/$size/data" "$work/$size/program/windcourier" \
+    >"$work/$size/program.log" 2>&1 &
+  program=$!; pids+=("$program")
+  bird=""
+  for _ in $(seq 200); do
+    bird=$(DISPLAY="$program_display" xdotool search --pid "$program" --classname Windcourier 2>/dev/null | head -n1 || true)
+    [ -n "$bird" ] && break
+    sleep 0.05
+  done
+  [ -n "$bird" ] || { echo "$size: no window"; exit 1; }
+  # At rest once its window kept still for two seconds.
+  last="" still=0
+  for _ in $(seq 600); do
+    g=$(place "$program_display" "$bird")
+    if [ "$g" = "$last" ]; then still=$((still + 1)); else still=0; fi
+    last="$g"
+    [ "$still" -ge 20 ] && break
+    sleep 0.1
+  done
+  read -r bx by <<<"$last"
+  DISPLAY="$floor_display" "$floor" "$work/$size/pictures" "$bx" "$by" >"$work/$size/floor.log" 2>&1 &
+  floor_pid=$!; pids+=("$floor_pid")
+  sleep 2
+  program_rates=() floor_rates=() ratios=() dropped=0
+  while [ ${#ratios[@]} -lt "$windows" ] && [ "$dropped" -lt $((windows * 3)) ]; do
+    before=$(place "$program_display" "$bird")
+    p0=$(( $(ticks "$program") + $(ticks "$program_xvfb") )) f0=$(( $(ticks "$floor_pid") + $(ticks "$floor_xvfb") ))
+    t0=$(date +%s.%N)
+    # Looked at only before and after: a query during the window would be
+    # the program's desktop's cost alone. A take-off lands elsewhere.
+    sleep "$seconds"
+    moved=0
+    [ "$(place "$program_display" "$bird")" = "$before" ] || moved=1
+    p1=$(( $(ticks "$program") + $(ticks "$program_xvfb") )) f1=$(( $(ticks "$floor_pid") + $(ticks "$floor_xvfb") ))
+    t1=$(date +%s.%N)
+    if [ "$moved" -eq 1 ] && [ "$unattended" -eq 0 ]; then dropped=$((dropped + 1)); continue; fi
+    rates=$(awk -v p=$((p1 - p0)) -v f=$((f1 - f0)) -v hz="$hz" -v a="$t0" -v b="$t1" \
+      'BEGIN { d = b - a; pr = p * 1000 / hz / d; fr = f * 1000 / hz / d; printf "%.1f %.1f %.2f", pr, fr, (fr > 0 ? pr / fr : 0) }')
+    read -r pr fr ra <<<"$rates"
+    program_rates+=("$pr") floor_rates+=("$fr") ratios+=("$ra")
+  done
+  rss=$(awk '/VmRSS/ { print $2 / 1024 }' "/proc/$program/status")
+  mode=$([ "$unattended" -eq 1 ] && echo unattended || echo idle)$([ "$compositor" -eq 1 ] && echo ", composited" || true)
+  if [ ${#ratios[@]} -eq 0 ]; then
+    echo "$size $mode: every window had a take-off ($dropped dropped)"
+  else
+    printf '%s %s: program + Xvfb %s ms/s, floor + Xvfb %s ms/s, program / floor %s (medians of %d windows of %d s, %d dropped; windows: %s); RSS %.0f MB\n' \
+      "$size" "$mode" "$(median "${program_rates[@]}")" "$(median "${floor_rates[@]}")" "$(median "${ratios[@]}")" \
+      "${#ratios[@]}" "$seconds" "$dropped" "${ratios[*]}" "$rss"
+  fi
+  kill "$program" "$floor_pid" 2>/dev/null || true
+  wait "$program" "$floor_pid" 2>/dev/null || true
+  pids=()
+  desktop_stop
+done
