@@ -11,6 +11,7 @@
 # it takes minutes (--seconds 3 --windows 1 1600x900 is a smoke run).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+WC_XVFB="${WC_XVFB:-$(command -v Xvfb)}"
 source "$ROOT/tests/linux_x11/desktop.sh"
 compositor=0 unattended=0 windows=3 seconds=20 sizes=()
 while [ $# -gt 0 ]; do
