@@ -328,7 +328,7 @@ TEST_F(PollerTest, ASoundNeverHeardIsOwedWhenTheNewsReturns) {
   quarro_settings.notify_insertions[0] = 1;
   Cycle(Mail(2).c_str(), Site(5).c_str());
   ExpectRequest(kMailSlot, 2, true);
-  Cycle(Mail(0).c_str(), Site(5).c_str());  // read elsewhere before the bird was in view
+  Cycle(nullptr, Site(5).c_str());  // the mail check fails before the bird was in view
   ExpectRequest(kPortalSlot, 5, true);
   EXPECT_TRUE(Heard());
   Cycle(Mail(2).c_str(), Site(5).c_str());
