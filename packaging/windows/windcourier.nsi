@@ -98,6 +98,7 @@ SectionEnd
 !macro RemoveSettingsIn folder
   Delete "${folder}\settings.bin"
   Delete "${folder}\permanent.bin"
+  Delete "${folder}\announced.bin"
   Delete "${folder}\data.bin"
   Delete "${folder}\windcourier.ini"
   Delete "${folder}\windcourier.log"

@@ -2,6 +2,8 @@
 // frame (reader; the click handler clears it). The poller stores notify_id,
 // notify_value and spawn_notify_sound first and spawn_notify last with
 // release ordering; the frame loads spawn_notify with acquire ordering first.
+// spawn_notify_sound is raised (release) only for news above what was last
+// announced, and the frame takes it (exchange, acquire) when it plays it.
 #pragma once
 
 #include <atomic>
@@ -19,7 +21,7 @@ enum NotifySlot : int {
 };
 
 extern std::atomic<bool> spawn_notify;        // a notification is pending
-extern std::atomic<bool> spawn_notify_sound;  // play the sound once when it comes into view
+extern std::atomic<bool> spawn_notify_sound;  // a sound is owed: played, and cleared, when in view
 extern std::atomic<int> notify_id;            // the NotifySlot shown
 extern std::atomic<int> notify_value;         // the count shown; above 999 it reads "999+"
 extern float notify_delay;                    // main thread only: grace seconds after a click

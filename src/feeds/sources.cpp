@@ -109,7 +109,7 @@ int FetchUnreadCount(const char* username, const char* password) {
   return unread;
 }
 
-bool CheckMail(int* news) {
+bool CheckMail(SourceReading* reading) {
   char username[kCredentialBufferSize] = {};
   char password[kCredentialBufferSize] = {};
   const StoredAccount account = ReadSecurityData(username, password);
@@ -125,10 +125,11 @@ bool CheckMail(int* news) {
   }
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
-  *news = 0;
+  *reading = {};
   if (unread < 0) return false;
+  reading->level = unread;
   if (unread < prev_nvalue.load()) prev_nvalue.store(unread);
-  if (unread > prev_nvalue.load()) *news = unread;
+  if (unread > prev_nvalue.load()) reading->news = unread;
   return true;
 }
 
@@ -137,16 +138,18 @@ const char* AcknowledgeMail(int shown) {
   return nullptr;
 }
 
-bool CheckPortal(int* news) {
+bool CheckPortal(SourceReading* reading) {
   const bool ok = CheckQuarroPortalInfo(&portal_data) == 1;
-  *news = 0;
+  *reading = {};
   if (quarro_settings.notify_insertions[0].load() == 0) return ok;
+  // A failed fetch keeps the earlier counters, and news is still told by them.
   const int fetched = portal_data.insertions;
+  reading->level = fetched;
   const int acknowledged = prev_portal_data.insertions;
   if (fetched > acknowledged) {
     // In 64 bits: counters from a damaged "permanent.bin" may be far apart.
     const int64_t increase = static_cast<int64_t>(fetched) - acknowledged;
-    *news = static_cast<int>(std::min<int64_t>(increase, INT32_MAX));
+    reading->news = static_cast<int>(std::min<int64_t>(increase, INT32_MAX));
   } else if (fetched < acknowledged) {
     prev_portal_data.insertions = fetched;
   }

@@ -7,13 +7,22 @@
 
 #include "common/notification.h"
 
+// What one check found: the count to show (0 when nothing is new) and the
+// feed's own counter that news is announced by (the unread count, the portal's
+// insertion counter; -1 when the check could not fetch it). A request sounds
+// only when its level is above the one last announced.
+struct SourceReading {
+  int news = 0;
+  int level = -1;
+};
+
 struct NotificationSource {
   NotifySlot slot;  // the picture it raises (notify_id)
   // Polling thread: runs the check once. Returns whether the check succeeded
-  // (the tray icon shows the logged icon only when every source's did); sets
-  // *news to the count to show, or 0 when nothing is new, after lowering the
-  // acknowledged count to the fetched one where it fell.
-  bool (*check)(int* news);
+  // (the tray icon shows the logged icon only when every source's did); fills
+  // *reading, after lowering the acknowledged count to the fetched one where
+  // it fell.
+  bool (*check)(SourceReading* reading);
   // Main thread: the page a click on its notification opens ("" none).
   std::string (*page)();
   // Main thread: a click acknowledges the notification that showed shown.

@@ -17,7 +17,6 @@ void StartSceneFrameLocals() {
   scene_locals.p_wp = vector3f();
   scene_locals.p_wr = vector3f();
   scene_locals.change_routine = NewIdlePeriod();
-  scene_locals.play_notify_sfx = false;
   scene_locals.started = true;
 }
 

@@ -8,7 +8,6 @@ struct SceneFrameLocals {
   vector3f p_wp;                 // track_window's (x, y) as seen in the previous frame
   vector3f p_wr;                 // track_window's (W, H) as seen in the previous frame
   float change_routine = 0.0f;   // seconds left of the current idle period
-  bool play_notify_sfx = false;  // the notification now in view has had its sound
   bool started = false;          // the fields above have been initialised
 };
 

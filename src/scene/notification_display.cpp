@@ -5,7 +5,6 @@
 
 #include "common/notification.h"
 #include "platform/platform.h"
-#include "scene/frame_locals.h"
 #include "scene/perch.h"
 #include "scene/scene_state.h"
 
@@ -22,12 +21,7 @@ bool NotificationInView() {
 }
 
 void UpdateNotificationSound(bool in_view) {
-  if (!in_view) {
-    scene_locals.play_notify_sfx = false;
-    return;
-  }
-  if (!scene_locals.play_notify_sfx && spawn_notify_sound.load(std::memory_order_relaxed)) {
-    platform::PlayNotificationSound();
-  }
-  scene_locals.play_notify_sfx = true;
+  // Taking the flag makes this the request's only sound: the next landing
+  // finds it cleared until the polling thread raises news again.
+  if (in_view && spawn_notify_sound.exchange(false, std::memory_order_acq_rel)) platform::PlayNotificationSound();
 }

@@ -16,6 +16,6 @@ bool NotificationInView();
 // side it faces and the count ("999+" above 999) beside it, is part of the
 // picture (picture.h).
 // The sound of step 17 (notification): plays the notification sound on the
-// first frame a notification (with its sound wanted) is in view; re-arms when
-// out of view.
+// first frame a notification with its sound wanted is in view, and clears
+// spawn_notify_sound so it plays once per piece of news, not at every landing.
 void UpdateNotificationSound(bool in_view);

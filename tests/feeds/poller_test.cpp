@@ -16,6 +16,7 @@
 #include "feeds/sources.h"
 #include "platform/sim/sim.h"
 #include "scripted_downloader.h"
+#include "settings/announced_file.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
 #include "shell/tray_icon.h"
@@ -71,6 +72,8 @@ class PollerTest : public ::testing::Test {
     }
     spawn_notify = false;
   }
+  // The frame takes the sound when the bird is in view: whether there was one.
+  static bool Heard() { return spawn_notify_sound.exchange(false); }
   std::string LastTrayRequest() {
     std::string last;
     for (const std::string& r : sim::Requests()) {
@@ -244,6 +247,108 @@ TEST_F(PollerTest, FailedPortalCheckKeepsTheEarlierCounters) {
   portal_data.insertions = 12;
   Cycle(Mail(0).c_str(), nullptr);
   ExpectRequest(kPortalSlot, 2);
+}
+
+// The sound once per piece of news: only a count above the one last
+// announced sounds, a count that falls lowers it, and the icon stays.
+TEST_F(PollerTest, OnlyACountAboveTheLastAnnouncedOneSounds) {
+  struct Step {
+    int unread;
+    bool sounds;
+  } steps[] = {
+      {3, true}, {3, false}, {3, false},  // pending news: shown, heard once
+      {5, true}, {2, false},              // fell: nothing to announce
+      {4, true},                          // above the lowered count
+  };
+  for (const Step& step : steps) {
+    Cycle(Mail(step.unread).c_str());
+    ExpectRequest(kMailSlot, step.unread, step.sounds);
+    EXPECT_EQ(Heard(), step.sounds) << step.unread;
+  }
+}
+
+TEST_F(PollerTest, ASoundNotYetHeardWaitsAcrossCyclesForTheFrame) {
+  Cycle(Mail(3).c_str());
+  Cycle(Mail(3).c_str());
+  ExpectRequest(kMailSlot, 3, true);
+  EXPECT_TRUE(Heard());
+  Cycle(Mail(3).c_str());
+  ExpectRequest(kMailSlot, 3, false);
+}
+
+TEST_F(PollerTest, ARestartDoesNotSoundAgainForAnnouncedNews) {
+  Cycle(Mail(3).c_str());
+  EXPECT_TRUE(Heard());
+  EXPECT_EQ(DecodeAnnounced(ReadBytes(kAnnouncedFile))[kMailSlot], 3);
+  ResetState();  // a new run: the acknowledged count starts at 0 again
+  Cycle(Mail(3).c_str());
+  ExpectRequest(kMailSlot, 3, false);
+  Cycle(Mail(4).c_str());
+  ExpectRequest(kMailSlot, 4, true);
+}
+
+TEST_F(PollerTest, AMissingOrDamagedAnnouncedFileCountsAsNothingAnnounced) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file
+  } cases[] = {
+      {"missing", ""},
+      {"short", std::string("\x07\x00\x00", 3)},
+      {"too long", std::string(kAnnouncedFileSize + 1, '\x07')},
+      {"negative counts", std::string(kAnnouncedFileSize, '\xff')},
+  };
+  for (const Case& c : cases) {
+    ResetState();
+    std::filesystem::remove(kAnnouncedFile);
+    if (!c.bytes.empty()) WriteBytes(kAnnouncedFile, c.bytes);
+    Cycle(Mail(1).c_str());
+    ExpectRequest(kMailSlot, 1, true);
+    EXPECT_EQ(DecodeAnnounced(ReadBytes(kAnnouncedFile))[kMailSlot], 1) << c.what;
+  }
+  ResetState();
+  std::filesystem::remove(kAnnouncedFile);
+  std::filesystem::create_directory(kAnnouncedFile);  // cannot be read or replaced
+  Cycle(Mail(1).c_str());
+  ExpectRequest(kMailSlot, 1, true);
+  std::filesystem::remove(kAnnouncedFile);
+}
+
+TEST_F(PollerTest, NewsShownSilentlyCountsAsAnnounced) {
+  notify_sounds = false;
+  Cycle(Mail(3).c_str());
+  ExpectRequest(kMailSlot, 3, false);
+  notify_sounds = true;
+  Cycle(Mail(3).c_str());
+  ExpectRequest(kMailSlot, 3, false);
+}
+
+// A request withdrawn or replaced before its sound was heard: the news was
+// never announced, so it sounds when it is shown again.
+TEST_F(PollerTest, ASoundNeverHeardIsOwedWhenTheNewsReturns) {
+  quarro_settings.notify_insertions[0] = 1;
+  Cycle(Mail(2).c_str(), Site(5).c_str());
+  ExpectRequest(kMailSlot, 2, true);
+  Cycle(nullptr, Site(5).c_str());  // the mail check fails before the bird was in view
+  ExpectRequest(kPortalSlot, 5, true);
+  EXPECT_TRUE(Heard());
+  Cycle(Mail(2).c_str(), Site(5).c_str());
+  ExpectRequest(kMailSlot, 2, true);
+}
+
+TEST_F(PollerTest, PortalNewsSoundsOnceAndAgainAfterTheClickForANewInsertion) {
+  quarro_settings.notify_insertions[0] = 1;
+  prev_portal_data.insertions = 40;
+  portal_data.insertions = 40;
+  Cycle(Mail(0).c_str(), Site(43).c_str());
+  ExpectRequest(kPortalSlot, 3, true);
+  EXPECT_TRUE(Heard());
+  Cycle(Mail(0).c_str(), Site(43).c_str());
+  ExpectRequest(kPortalSlot, 3, false);
+  Click();
+  Cycle(Mail(0).c_str(), Site(43).c_str());
+  ExpectNone();
+  Cycle(Mail(0).c_str(), Site(44).c_str());
+  ExpectRequest(kPortalSlot, 1, true);
 }
 
 TEST(PollerThreadStopTest, StopCutsThePauseAndARunningDownloaderShort) {

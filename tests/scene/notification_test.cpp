@@ -1,5 +1,5 @@
 // The scene's side of a notification: the pose, the sound played once per
-// showing, no display while airborne or out of sight, and the grace timer.
+// piece of news, no display while airborne or out of sight, and the grace timer.
 #include "common/notification.h"
 #include "scene/animation.h"
 #include "scene/behaviour.h"
@@ -67,16 +67,27 @@ TEST_F(Notification, NothingWhileFlyingThenOnceAfterLanding) {
   EXPECT_EQ(Sounds(), 1);
 }
 
-TEST_F(Notification, SoundPlaysAgainWhenItComesBackIntoView) {
+// The sound belongs to the news, not to the landing: a bird that was
+// scared off and landed again shows the icon silently; news the poller
+// raises while it is on show sounds at once.
+TEST_F(Notification, SoundPlaysOnceAcrossLandingsAndAgainForNewNews) {
   IdleAt(vector3f(600, 40, 0));
   Raise(0, 3, true);
   Frame();
   EXPECT_EQ(Sounds(), 1);
-  mouse_on_window = true;  // a right click scares it off
+  EXPECT_FALSE(spawn_notify_sound);
+  for (int landing = 0; landing < 2; ++landing) {
+    mouse_on_window = true;  // a right click scares it off
+    Frame();
+    EXPECT_FALSE(NotificationInView());
+    for (int i = 0; i < 2000 && routine != kIdle; ++i) Frame();
+    ASSERT_EQ(routine, kIdle);
+    Frame();
+    EXPECT_TRUE(NotificationInView());
+  }
+  EXPECT_EQ(Sounds(), 1);
+  Raise(0, 4, true);
   Frame();
-  EXPECT_FALSE(NotificationInView());
-  for (int i = 0; i < 2000 && routine != kIdle; ++i) Frame();
-  ASSERT_EQ(routine, kIdle);
   EXPECT_EQ(Sounds(), 2);
 }
 

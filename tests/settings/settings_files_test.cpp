@@ -2,6 +2,7 @@
 // defaults without files, short and damaged files, folders in place of
 // files, atomic replacement and its retries.
 #include "common/program_state.h"
+#include "settings/announced_file.h"
 #include "settings/settings_files.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,20 @@ TEST_F(SettingsFilesTest, PermanentIsEightLittleEndianBytesAndCountsAsAcknowledg
   EXPECT_EQ(portal_data.insertions, 87);
   EXPECT_EQ(prev_portal_data.downloads, 0x201);
   EXPECT_EQ(prev_portal_data.insertions, 87);
+}
+
+TEST_F(SettingsFilesTest, AnnouncedIsSixLittleEndianCountsInSlotOrderAndLeavesTheOtherFiles) {
+  AnnouncedCounts counts{};
+  counts[kMailSlot] = 0x1234;
+  counts[kPortalSlot] = 7;
+  ASSERT_TRUE(SaveAnnouncedFile(counts));
+  std::string expected(24, '\0');
+  expected.replace(0, 2, "\x34\x12");
+  expected[16] = 7;
+  EXPECT_EQ(ReadBytes(kAnnouncedFile), expected);
+  EXPECT_EQ(ReadAnnouncedFile(), counts);
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+  EXPECT_FALSE(std::filesystem::exists(kPermanentFile));
 }
 
 TEST_F(SettingsFilesTest, ShortPermanentFileIsIgnored) {

@@ -32,6 +32,7 @@
 #include "tools/sim/desktop_view.h"
 #include "tools/sim/events.h"
 #include "tools/sim/movie.h"
+#include "tools/sim/scripted_feed.h"
 #include "tools/sim/trace.h"
 #include "shell/stored_settings.h"
 
@@ -90,6 +91,7 @@ class ProgramFolder {
 // every run in one process starts alike, with the scenario's stored settings.
 void StartFreshProcess(const Scenario& s) {
   ResetProgramState();
+  ForgetScriptedFeedAnnouncements();
   sim::ResetChoices();
   sim::SetTick(s.start_tick);
   FixSceneSeed(s.seed);

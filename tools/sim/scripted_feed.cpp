@@ -11,6 +11,7 @@
 
 #include "feeds/fetch.h"
 #include "feeds/poller.h"
+#include "settings/announced_file.h"
 #include "settings/security_data.h"
 
 namespace {
@@ -32,10 +33,15 @@ struct FeedFolder {
   }
 };
 
+const FeedFolder& Folder() {
+  static FeedFolder folder;
+  return folder;
+}
+
 }  // namespace
 
 void RunScriptedMailCycle(int unread) {
-  static FeedFolder folder;
+  const FeedFolder& folder = Folder();
   const fs::path document = folder.path / "feeds" / "atom";
   std::error_code ec;
   if (unread < 0) {
@@ -52,4 +58,9 @@ void RunScriptedMailCycle(int unread) {
   SetDownloaderPath((folder.path / "http.dll").string());
   RunCheckMailCycle();
   fs::current_path(previous);
+}
+
+void ForgetScriptedFeedAnnouncements() {
+  std::error_code ec;
+  fs::remove(Folder().path / kAnnouncedFile, ec);
 }

@@ -9,3 +9,6 @@
 // publishes the request exactly as the polling thread does. It runs in the
 // private folder and restores the working directory afterwards.
 void RunScriptedMailCycle(int unread);
+// Forgets what the feed's cycles announced in earlier runs ("announced.bin"
+// in the private folder), so every run starts as a first start does.
+void ForgetScriptedFeedAnnouncements();

@@ -120,6 +120,35 @@ TEST_F(SimRunTest, PerchWindowIsTracedByItsScenarioIdAndTheSoundOnce) {
   EXPECT_EQ(rows.back()[11], "7");
 }
 
+// Pending mail is heard once, not at each landing (after a right click
+// scared the bird off, after an idle period's relocation); a higher count is
+// heard again, at once while it is on show. Each run starts as a first
+// start, so a second run sounds alike.
+TEST_F(SimRunTest, MailSoundsOncePerRiseAcrossLandings) {
+  options_.trace = Path("trace.csv");
+  const std::string scenario =
+      "screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 47000\n"
+      "at 8000 mail 3\nat 9000 rightclick\nat 20000 mail 3\nat 42000 mail 5\n";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Run(scenario);
+    const auto rows = ReadCsv(options_.trace);
+    std::vector<int> sound_times;
+    int landings_with_icon = 0;
+    bool was_shown = false;
+    for (size_t i = 1; i < rows.size(); ++i) {
+      if (rows[i][19] == "1") sound_times.push_back(std::stoi(rows[i][1]));
+      const bool shown = rows[i][3] == "0" && rows[i][13] == "1";
+      landings_with_icon += shown && !was_shown;
+      was_shown = shown;
+    }
+    EXPECT_GE(landings_with_icon, 3) << "shown, then after each of two flights";
+    ASSERT_EQ(sound_times.size(), 2u);
+    EXPECT_LT(sound_times[0], 9000);
+    EXPECT_GE(sound_times[1], 42000);
+  }
+}
+
 TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparent) {
   options_.trace = Path("trace.csv");
   options_.frames_dir = Path("frames");
