@@ -370,8 +370,8 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
 void EndDialogBox(WindowHandle dialog, int result);
 // Sets the text of the dialog's control id.
 void SetDialogItemText(WindowHandle dialog, int control_id, const char* text);
-// Copies at most size - 1 characters of the control's text into buffer and
-// terminates it (size > 0).
+// Copies at most size - 1 bytes of the control's text, as UTF-8 and never
+// ending inside a character, into buffer and terminates it (size > 0).
 void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size);
 // Sets the text of the dialog's first label without an id (the domain label).
 void SetDialogLabelText(WindowHandle dialog, const char* text);
