@@ -121,4 +121,17 @@ void SetDialogLabelText(WindowHandle dialog, const char* text) {
   }
 }
 
+// Valid UTF-8 is kept: a code-page text of letters beyond ASCII is
+// practically never valid UTF-8 as well.
+std::string DialogTextAsUtf8(const std::string& stored) {
+  const int size = static_cast<int>(stored.size());
+  if (size == 0 || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored.data(), size, nullptr, 0) > 0)
+    return stored;
+  std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, stored.data(), size, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, stored.data(), size, wide.data(), static_cast<int>(wide.size()));
+  std::string text = win32::Utf8Of(wide);
+  ::SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+  return text;
+}
+
 }  // namespace platform
