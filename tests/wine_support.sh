@@ -59,10 +59,10 @@ make_server_cert() {
 }
 
 # start_https_server SERVER_PY FOLDER CERT KEY: the loopback test server
-# serving FOLDER/docs to user "alice" with password "pw d"; it writes its
-# port to FOLDER/port.
+# serving FOLDER/docs to user "alice" with password "pw d", and to "jörg"
+# with "pässwörd-1" (both UTF-8); it writes its port to FOLDER/port.
 start_https_server() {
-  (cd "$2" && exec timeout 900 "$WC_PYTHON" "$1" "../$3" "../$4" alice "pw d") &
+  (cd "$2" && exec timeout 900 "$WC_PYTHON" "$1" "../$3" "../$4" alice "pw d" "jörg" "pässwörd-1") &
   wine_pids+=($!)
   for _ in $(seq 100); do [ -s "$2/port" ] && break; sleep 0.1; done
   [ -s "$2/port" ] || { echo "test server in $2 did not start"; exit 1; }

@@ -370,11 +370,16 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
 void EndDialogBox(WindowHandle dialog, int result);
 // Sets the text of the dialog's control id.
 void SetDialogItemText(WindowHandle dialog, int control_id, const char* text);
-// Copies at most size - 1 characters of the control's text into buffer and
-// terminates it (size > 0).
+// Copies at most size - 1 bytes of the control's text, as UTF-8 and never
+// ending inside a character, into buffer and terminates it (size > 0).
 void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size);
 // Sets the text of the dialog's first label without an id (the domain label).
 void SetDialogLabelText(WindowHandle dialog, const char* text);
+// A text an older build of this backend stored as its dialog gave it, as
+// UTF-8. Windows builds once gave the system's code page: text that is not
+// valid UTF-8 is converted from it. Other backends always gave UTF-8 and
+// return the text as it is.
+std::string DialogTextAsUtf8(const std::string& stored);
 // Enables or disables the dialog's control id; a disabled button is greyed
 // and its clicks reach no one. A control that held the keyboard focus when
 // it was disabled gets it back when it is enabled again.

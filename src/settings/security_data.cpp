@@ -2,6 +2,7 @@
 // overlapping a write (account dialog); writes replace the file atomically.
 #include "settings/security_data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -31,6 +32,18 @@ size_t BoundedLength(const char* text) {
   size_t n = 0;
   while (n < kMaxText && text[n] != '\0') ++n;
   return n;
+}
+
+// Fills a 260-byte buffer with stored text as UTF-8 (older Windows builds
+// stored the code page's bytes), cut to 259 bytes at a character's start.
+void CopyAsUtf8(const std::string& stored, char* buffer) {
+  std::string text = platform::DialogTextAsUtf8(stored);
+  size_t n = std::min(text.size(), kMaxText);
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memset(buffer, 0, kCredentialBufferSize);
+  std::memcpy(buffer, text.data(), n);
+  WipeSecret(&text);
 }
 
 }  // namespace
@@ -150,6 +163,7 @@ StoredAccount ReadSecurityData(char* username, char* password) {
   }
   std::string sealed;
   if (!DecodeSecurityData(bytes, username, &sealed, &account.host)) return account;
+  CopyAsUtf8(username, username);
   // The identity leaves the server out, so that binding an account keeps it.
   const size_t host_record = account.host.empty() ? 0 : 4 + account.host.size();
   account.identity = std::hash<std::string>()(bytes.substr(0, bytes.size() - host_record));
@@ -159,7 +173,7 @@ StoredAccount ReadSecurityData(char* username, char* password) {
   std::string plain;
   if (platform::UnsealForUser(sealed, &plain) && plain.size() <= kMaxText &&
       plain.find('\0') == std::string::npos) {
-    std::memcpy(password, plain.data(), plain.size());
+    CopyAsUtf8(plain, password);
   } else {
     account.state = AccountState::kPasswordUnreadable;
   }

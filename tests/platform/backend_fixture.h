@@ -68,6 +68,10 @@ void InstallProgramPath();
 void HoldLockAsAnotherCopy(const std::string& folder);
 void ReleaseLockOfAnotherCopy();
 
+// utf8 in the bytes an older build's dialog gave for it (Windows: the
+// system's code page; elsewhere UTF-8 itself).
+std::string TextAsOlderDialogGaveIt(const std::string& utf8);
+
 // The command the autorun entry starts, read where this backend keeps it;
 // nothing when there is no entry.
 std::optional<std::string> AutorunCommand();

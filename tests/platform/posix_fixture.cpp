@@ -64,4 +64,6 @@ InheritableHandle::~InheritableHandle() {
   if (value_) close(static_cast<int>(value_));
 }
 
+std::string TextAsOlderDialogGaveIt(const std::string& utf8) { return utf8; }
+
 }  // namespace backend_fixture

@@ -122,4 +122,15 @@ std::optional<std::string> AutorunCommand() {
   return std::string(value);
 }
 
+std::string TextAsOlderDialogGaveIt(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                        wide.data(), static_cast<int>(wide.size()))));
+  std::string bytes(wide.size() * 2, '\0');
+  bytes.resize(static_cast<size_t>(::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                                         bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                                         nullptr)));
+  return bytes;
+}
+
 }  // namespace backend_fixture

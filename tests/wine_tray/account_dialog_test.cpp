@@ -75,6 +75,20 @@ TEST_F(AccountDialog, VerifyChecksTheTypedCredentialsAgainstTheMailServer) {
   EXPECT_TRUE(tray::ReadDistFile("data.bin").empty()) << "verify stores nothing";
 }
 
+// Letters beyond ASCII stay what was typed: the edits give them back, and
+// verify sends them as UTF-8, which is what the mail server knows.
+TEST_F(AccountDialog, NonAsciiCredentialsKeepEveryLetter) {
+  HWND dialog = tray::OpenAccountDialog(bird_, running_);
+  ASSERT_NE(dialog, nullptr);
+  const std::string user = "j\xc3\xb6rg", password = "p\xc3\xa4ssw\xc3\xb6rd-1";
+  tray::SetEditText(dialog, tray::kIdUsername, user);
+  tray::SetEditText(dialog, tray::kIdPassword, password);
+  EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), user);
+  EXPECT_EQ(tray::Verify(dialog, running_), "Authentication OK!");
+  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
+}
+
 TEST_F(AccountDialog, OkStoresTheAccountSealedAndReopeningShowsIt) {
   ASSERT_TRUE(tray::StoreAccount(bird_, running_, "alice", "pw d"));
   const std::string stored = tray::ReadDistFile("data.bin");
@@ -91,6 +105,20 @@ TEST_F(AccountDialog, OkStoresTheAccountSealedAndReopeningShowsIt) {
   ::PostMessageA(dialog, WM_CLOSE, 0, 0);
   EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
   EXPECT_EQ(tray::ReadDistFile("data.bin"), stored);
+}
+
+// A name beyond ASCII is stored as its UTF-8 bytes and shown again as typed.
+TEST_F(AccountDialog, ANonAsciiAccountIsStoredAsUtf8AndReopensAsTyped) {
+  const std::string user = "j\xc3\xb6rg";
+  ASSERT_TRUE(tray::StoreAccount(bird_, running_, user, "p\xc3\xa4ssw\xc3\xb6rd-1"));
+  const std::string stored = tray::ReadDistFile("data.bin");
+  ASSERT_GE(stored.size(), 12u + 5u);
+  EXPECT_EQ(stored.substr(4, 4), std::string("\x05\x00\x00\x00", 4));  // the name's length in bytes
+  HWND dialog = tray::OpenAccountDialog(bird_, running_);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), user);
+  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
 }
 
 }  // namespace

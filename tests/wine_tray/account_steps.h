@@ -15,6 +15,7 @@ constexpr int kIdPassword = 1008;
 
 // Opens "Set GMail Account" and waits for the dialog; null when it did not show.
 HWND OpenAccountDialog(HWND bird, const program::Running& running);
+// The edits' texts, as UTF-8.
 void SetEditText(HWND dialog, int id, const std::string& text);
 std::string EditText(HWND dialog, int id);
 // Presses "verify" and returns the text of the message box that answers

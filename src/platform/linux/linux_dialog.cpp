@@ -75,4 +75,7 @@ void SetDialogLabelText(WindowHandle dialog, const char* text) {
   if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::SetFirstLabelText(open, text ? text : "");
 }
 
+// The dialogs always gave UTF-8.
+std::string DialogTextAsUtf8(const std::string& stored) { return stored; }
+
 }  // namespace platform

@@ -181,4 +181,7 @@ void SetDialogLabelText(WindowHandle, const char* text) {
   State().texts[kLabelKey] = text;
 }
 
+// The simulated dialog holds UTF-8 only.
+std::string DialogTextAsUtf8(const std::string& stored) { return stored; }
+
 }  // namespace platform

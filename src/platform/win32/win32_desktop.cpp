@@ -33,7 +33,7 @@ bool TaskbarRectangle(Rect* out) {
   static HWND taskbar = nullptr;  // main thread only
   RECT r;
   if (!taskbar || !::GetWindowRect(taskbar, &r)) {
-    taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+    taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
     if (!taskbar || !::GetWindowRect(taskbar, &r)) return false;
   }
   *out = {r.left, r.top, r.right, r.bottom};
@@ -41,7 +41,9 @@ bool TaskbarRectangle(Rect* out) {
 }
 
 // The host window's class is registered under the program's name.
-bool ProgramWindowExists(const char* name, const char* title) { return ::FindWindowA(name, title) != nullptr; }
+bool ProgramWindowExists(const char* name, const char* title) {
+  return ::FindWindowW(win32::WideOf(name).c_str(), win32::WideOf(title).c_str()) != nullptr;
+}
 
 bool WindowExists(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
 

@@ -1,6 +1,11 @@
-// The program's modal dialogs on Windows: DialogBoxParamA on a resource of
+// The program's modal dialogs on Windows: DialogBoxParamW on a resource of
 // the program's own module, with a dialog procedure that hands init, close
 // and command messages to the core's procedure and returns FALSE for all.
+// The dialog is a Unicode window: its texts go in and out as UTF-16, held as
+// UTF-8 by the core, so every character typed is kept.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/win32/win32_internal.h"
 
 namespace {
@@ -52,7 +57,7 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
   }
   const DialogProcedure outer = current_procedure;
   current_procedure = procedure;
-  ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource_id), win32::ToHwnd(owner), DialogFunction,
+  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), win32::ToHwnd(owner), DialogFunction,
                     0);
   current_procedure = outer;
 }
@@ -60,13 +65,25 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
 void EndDialogBox(WindowHandle dialog, int result) { ::EndDialog(win32::ToHwnd(dialog), result); }
 
 void SetDialogItemText(WindowHandle dialog, int control_id, const char* text) {
-  ::SetDlgItemTextA(win32::ToHwnd(dialog), control_id, text);
+  ::SetDlgItemTextW(win32::ToHwnd(dialog), control_id, win32::WideOf(text).c_str());
 }
 
+// The text may hold a password: both copies made on the way are wiped.
 void GetDialogItemText(WindowHandle dialog, int control_id, char* buffer, int size) {
   buffer[0] = '\0';
-  ::GetDlgItemTextA(win32::ToHwnd(dialog), control_id, buffer, size);
-  buffer[size - 1] = '\0';
+  const HWND hwnd = win32::ToHwnd(dialog);
+  std::wstring wide(static_cast<size_t>(::GetWindowTextLengthW(::GetDlgItem(hwnd, control_id))) + 1, L'\0');
+  const UINT length = ::GetDlgItemTextW(hwnd, control_id, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length);
+  std::string text = win32::Utf8Of(wide);
+  size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  // Never end inside a character: back up to the start of a UTF-8 sequence.
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  ::SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+  ::SecureZeroMemory(text.data(), text.size());
 }
 
 void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
@@ -81,7 +98,7 @@ void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
   ::EnableWindow(control, enabled ? TRUE : FALSE);
   if (enabled && focus_before_disabling == control) {
     focus_before_disabling = nullptr;
-    if (::GetFocus() == hwnd) ::SendMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    if (::GetFocus() == hwnd) ::SendMessageW(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   }
 }
 
@@ -95,13 +112,26 @@ void StopDialogTimer(WindowHandle dialog) { ::KillTimer(win32::ToHwnd(dialog), k
 void SetDialogLabelText(WindowHandle dialog, const char* text) {
   // The label is the first static control in resource (creation) order.
   for (HWND child = ::GetWindow(win32::ToHwnd(dialog), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    char class_name[16] = {};
-    ::GetClassNameA(child, class_name, sizeof class_name);
-    if (::lstrcmpiA(class_name, "Static") == 0) {
-      ::SetWindowTextA(child, text);
+    wchar_t class_name[16] = {};
+    ::GetClassNameW(child, class_name, 16);
+    if (::lstrcmpiW(class_name, L"Static") == 0) {
+      ::SetWindowTextW(child, win32::WideOf(text).c_str());
       return;
     }
   }
+}
+
+// Valid UTF-8 is kept: a code-page text of letters beyond ASCII is
+// practically never valid UTF-8 as well.
+std::string DialogTextAsUtf8(const std::string& stored) {
+  const int size = static_cast<int>(stored.size());
+  if (size == 0 || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored.data(), size, nullptr, 0) > 0)
+    return stored;
+  std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, stored.data(), size, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, stored.data(), size, wide.data(), static_cast<int>(wide.size()));
+  std::string text = win32::Utf8Of(wide);
+  ::SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+  return text;
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 namespace platform {
 
 void OpenWebPage(const char* address) {
-  ::ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOW);
+  ::ShellExecuteW(nullptr, L"open", win32::WideOf(address).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 void StartProgramCopy(const char* path) {

@@ -62,12 +62,12 @@ void WaitForMessagesUntil(uint64_t due_us) {
 
 bool DrainMessages() {
   MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) return false;
     if (got < 0) return true;
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessageW(&msg);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The tray icon's popup menus on Windows: the main menu and its "Mascot
 // Size" submenu, emptied and refilled before each display, shown at the
-// pointer with the chosen command returned.
+// pointer with the chosen command returned. Labels are the core's UTF-8,
+// given to the menus as UTF-16.
 #include "platform/win32/win32_internal.h"
 
 namespace {
@@ -15,10 +16,10 @@ void Empty(HMENU menu) {
 
 void Append(HMENU menu, const platform::MenuEntry& entry) {
   if (entry.kind == platform::MenuEntry::Kind::kSeparator) {
-    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   } else {
-    ::AppendMenuA(menu, entry.checked ? MF_CHECKED : MF_STRING, static_cast<UINT_PTR>(entry.id),
-                  entry.label.c_str());
+    ::AppendMenuW(menu, entry.checked ? MF_CHECKED : MF_STRING, static_cast<UINT_PTR>(entry.id),
+                  win32::WideOf(entry.label).c_str());
   }
 }
 
@@ -40,8 +41,8 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
       Append(Hmenu, entry);
       continue;
     }
-    ::InsertMenuA(Hmenu, static_cast<UINT>(-1), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(Hsubmenu),
-                  entry.label.c_str());
+    ::InsertMenuW(Hmenu, static_cast<UINT>(-1), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(Hsubmenu),
+                  win32::WideOf(entry.label).c_str());
     for (const MenuEntry& item : submenu) Append(Hsubmenu, item);
   }
 }
@@ -53,7 +54,7 @@ int TrackPopupMenuAtPointer(WindowHandle owner) {
   const int command = static_cast<int>(
       ::TrackPopupMenu(Hmenu, TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0, hwnd, nullptr));
   // The documented companion of a tray menu: lets the menu close properly.
-  ::SendMessageA(hwnd, WM_NULL, 0, 0);
+  ::SendMessageW(hwnd, WM_NULL, 0, 0);
   return command;
 }
 

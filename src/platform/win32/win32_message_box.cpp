@@ -1,21 +1,7 @@
-// Message boxes on Windows: MessageBoxA with an OK button and the icon asked
-// for; the command line's answer in a box of UTF-8 text.
-#include <string>
-
+// Message boxes on Windows: MessageBoxW with an OK button, the icon asked
+// for and the core's UTF-8 texts given as UTF-16; the command line's answer
+// the same way.
 #include "platform/win32/win32_internal.h"
-
-namespace {
-
-std::wstring Wide(const char* utf8) {
-  const int count = ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  if (count <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(count), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), count);
-  wide.resize(static_cast<size_t>(count - 1));
-  return wide;
-}
-
-}  // namespace
 
 namespace platform {
 
@@ -23,11 +9,11 @@ void ShowMessageBox(WindowHandle owner, const char* text, const char* title, Mes
   const UINT icon_flag = icon == MessageIcon::kInformation ? MB_ICONINFORMATION
                          : icon == MessageIcon::kWarning   ? MB_ICONWARNING
                                                            : MB_ICONERROR;
-  ::MessageBoxA(win32::ToHwnd(owner), text, title, MB_OK | icon_flag);
+  ::MessageBoxW(win32::ToHwnd(owner), win32::WideOf(text).c_str(), win32::WideOf(title).c_str(), MB_OK | icon_flag);
 }
 
 void ShowCommandLineAnswer(const char* text, const char* title) {
-  ::MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(nullptr, win32::WideOf(text).c_str(), win32::WideOf(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace platform

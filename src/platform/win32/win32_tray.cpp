@@ -1,17 +1,16 @@
-// The notification-area icon on Windows (Shell_NotifyIconA). The record is
-// given the first-version size of this build's own layout.
-#include <cstring>
-
+// The notification-area icon on Windows (Shell_NotifyIconW). The record is
+// given the first-version size of this build's own layout; its tip is the
+// core's UTF-8 text as UTF-16, cut to the record's 63 units.
 #include "platform/win32/win32_internal.h"
 
 #include <shellapi.h>
 
 namespace {
 
-NOTIFYICONDATAA Record(platform::WindowHandle owner) {
-  NOTIFYICONDATAA nid;
+NOTIFYICONDATAW Record(platform::WindowHandle owner) {
+  NOTIFYICONDATAW nid;
   ZeroMemory(&nid, sizeof nid);
-  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
   nid.hWnd = win32::ToHwnd(owner);
   nid.uID = win32::kTrayIconId;
   return nid;
@@ -21,20 +20,24 @@ NOTIFYICONDATAA Record(platform::WindowHandle owner) {
 
 namespace platform {
 
-// Shell_NotifyIconA may be called from any thread.
+// Shell_NotifyIconW may be called from any thread.
 void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) {
-  NOTIFYICONDATAA nid = Record(owner);
+  NOTIFYICONDATAW nid = Record(owner);
   nid.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
   nid.uCallbackMessage = win32::kTrayMessage;
-  nid.hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(win32::IconResource(picture)));
-  std::strncpy(nid.szTip, tip, 63);
-  nid.szTip[63] = '\0';
-  ::Shell_NotifyIconA(NIM_ADD, &nid);
+  nid.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(win32::IconResource(picture)));
+  const std::wstring wide = win32::WideOf(tip);
+  size_t n = wide.size() < 63 ? wide.size() : 63;
+  // Never end between the two halves of a surrogate pair.
+  if (n < wide.size() && n > 0 && IS_HIGH_SURROGATE(wide[n - 1])) --n;
+  wide.copy(nid.szTip, n);
+  nid.szTip[n] = L'\0';
+  ::Shell_NotifyIconW(NIM_ADD, &nid);
 }
 
 void DeleteTrayIcon(WindowHandle owner) {
-  NOTIFYICONDATAA nid = Record(owner);
-  ::Shell_NotifyIconA(NIM_DELETE, &nid);
+  NOTIFYICONDATAW nid = Record(owner);
+  ::Shell_NotifyIconW(NIM_DELETE, &nid);
 }
 
 }  // namespace platform

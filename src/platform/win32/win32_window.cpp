@@ -69,7 +69,7 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DISPLAYCHANGE:
       win32::ForgetScreenSize();
-      return ::DefWindowProcA(hWnd, msg, wParam, lParam);
+      return ::DefWindowProcW(hWnd, msg, wParam, lParam);
     case WM_MOUSEMOVE:
       if (handlers.pointer_moved) handlers.pointer_moved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
@@ -91,7 +91,7 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Call(handlers.taskbar_restarted);
         return 0;
       }
-      return ::DefWindowProcA(hWnd, msg, wParam, lParam);
+      return ::DefWindowProcW(hWnd, msg, wParam, lParam);
   }
 }
 
@@ -101,21 +101,22 @@ namespace platform {
 
 bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& window_handlers) {
   handlers = window_handlers;
-  WNDCLASSEXA wcl;
+  WNDCLASSEXW wcl;
   ZeroMemory(&wcl, sizeof wcl);
   wcl.cbSize = sizeof wcl;  // 48 bytes in a 32-bit build, 80 in ours
-  WM_TASKBAR = ::RegisterWindowMessageA("TaskbarCreated");
+  WM_TASKBAR = ::RegisterWindowMessageW(L"TaskbarCreated");
   // The icons come from the program's own module, where the resources are.
-  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   wcl.style = CS_HREDRAW | CS_VREDRAW;
   wcl.lpfnWndProc = WindowFunc;
   wcl.hInstance = instance;
-  wcl.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(win32::kIconLogged));
-  wcl.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(win32::kIconLogged));
-  wcl.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wcl.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(win32::kIconLogged));
+  wcl.hIconSm = ::LoadIconW(instance, MAKEINTRESOURCEW(win32::kIconLogged));
+  wcl.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wcl.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
-  wcl.lpszClassName = name;
-  return ::RegisterClassExA(&wcl) != 0;
+  const std::wstring class_name = win32::WideOf(name);
+  wcl.lpszClassName = class_name.c_str();
+  return ::RegisterClassExW(&wcl) != 0;
 }
 
 // WS_EX_NOACTIVATE: the bird's window never takes the activation, neither
@@ -125,9 +126,9 @@ bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& window_
 // while the scene starts (or when a damaged pack stops it); the tray menu
 // activates it on purpose (BringToFront) for the menu's sake.
 WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height) {
-  HWND hwnd = ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, name, title,
-                                WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                ::GetModuleHandleA(nullptr), nullptr);
+  HWND hwnd = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, win32::WideOf(name).c_str(),
+                                win32::WideOf(title).c_str(), WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
   if (hwnd) win32::host_hwnd = hwnd;
   return win32::FromHwnd(hwnd);
 }

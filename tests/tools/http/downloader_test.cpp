@@ -50,6 +50,18 @@ TEST_F(DownloaderTest, RightCredentialsFetchTheDocumentUnderItsName) {
   EXPECT_EQ(ReadFileText(dir_ + "\\atom"), ReadFileText(Env("WC_TEST_ATOM")));
 }
 
+// Credentials go to the server as the bytes the program gives: a UTF-8 name
+// and password log in; the same letters in a code page's bytes do not.
+TEST_F(DownloaderTest, NonAsciiCredentialsGoAsTheirUtf8Bytes) {
+  const char utf8[] = "j\xc3\xb6rg\0p\xc3\xa4ssw\xc3\xb6rd-1\0";
+  const char code_page[] = "j\xf6rg\0p\xe4ssw\xf6rd-1\0";
+  ASSERT_EQ(Fetch(Trusted("/mail/feed/atom"), std::string(utf8, sizeof utf8 - 1)), kExitWritten);
+  EXPECT_EQ(ReadFileText(dir_ + "\\atom"), ReadFileText(Env("WC_TEST_ATOM")));
+  ::DeleteFileA((dir_ + "\\atom").c_str());
+  EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), std::string(code_page, sizeof code_page - 1)), kExitLoginRefused);
+  EXPECT_FALSE(Exists(dir_ + "\\atom"));
+}
+
 // Each failure leaves no file and exits with its class.
 TEST_F(DownloaderTest, FailuresLeaveNoFile) {
   const struct Case {

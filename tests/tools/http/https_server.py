@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Loopback HTTPS server for the downloader's tests.
 
-    https_server.py CERT KEY USER PASSWORD
+    https_server.py CERT KEY USER PASSWORD [USER PASSWORD ...]
 
 Binds 127.0.0.1 on a free port, writes the port to the file "port" in its
 working directory, and serves:
-  /mail/feed/atom        "docs/atom", only with basic auth USER:PASSWORD (else 401)
+  /mail/feed/atom        "docs/atom", only with basic auth of one USER:PASSWORD
+                         pair, taken as the bytes given (else 401)
   /chat/rss/site.php     "docs/site.php"
   /hang/...              never answers
   /big/atom              a document of 5 MiB
@@ -100,8 +101,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, b"<fullcount>1</fullcount>" + b" " * (5 * 1024 * 1024))
             return
         if self.path == "/mail/feed/atom":
-            expected = "Basic " + base64.b64encode(self.server.credentials).decode()
-            if self.headers.get("Authorization") != expected:
+            accepted = {"Basic " + base64.b64encode(pair).decode() for pair in self.server.credentials}
+            if self.headers.get("Authorization") not in accepted:
                 self.send_response(401)
                 self.send_header("WWW-Authenticate", 'Basic realm="mail"')
                 self.send_header("Content-Length", "0")
@@ -123,10 +124,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    cert, key, user, password = sys.argv[1:5]
+    cert, key = sys.argv[1:3]
+    # The bytes of the command line, whatever the locale says about them.
+    words = [os.fsencode(word) for word in sys.argv[3:]]
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    server.credentials = (user + ":" + password).encode()
+    server.credentials = [user + b":" + password for user, password in zip(words[0::2], words[1::2])]
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
