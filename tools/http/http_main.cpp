@@ -7,7 +7,8 @@
 // would end it (downloader/fetch_time.h). When standard input is a pipe or a
 // file it is read to its end first: empty means no authentication; otherwise
 // it holds the user name, a zero byte, the password and a zero byte
-// (downloader/credentials_frame.h), sent with HTTP basic authentication.
+// (downloader/credentials_frame.h), sent with HTTP basic authentication; a
+// frame that names XOAUTH2 holds an access token instead, for IMAP only.
 // The exit status is 0 once the result is written, else the failure's class
 // (downloader/exit_codes.h: 2 bad usage, 9 an address without a plain file
 // name, ...). -q silences the one-line failure report on standard error. The
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
   Credentials credentials;
   if (!ReadCredentials(&credentials)) {
     if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
+    return kExitUsage;
+  }
+  if (!imap && credentials.mechanism != LoginMechanism::kPassword) {
+    if (!quiet) std::fprintf(stderr, "http.dll: an access token logs in to IMAP only\n");
+    WipeText(&credentials.password);
     return kExitUsage;
   }
   std::string error, body;
