@@ -1,5 +1,6 @@
 // http.dll — the downloader the program runs as a child:
 //   http.dll [-q] ADDRESS
+//   http.dll [-q] --token
 // fetches ADDRESS into the working directory under the last segment of its
 // path when that is a plain file name (downloader/result_name.h). Only a
 // whole 200 answer is written, and only once it has arrived; a failed or cut
@@ -15,7 +16,9 @@
 // fetch itself is libcurl on Linux; on Windows its own over Winsock and
 // Schannel (WinHTTP through a configured proxy). An imaps:// address asks the
 // server for the INBOX's unread count instead and writes it into "atom" as
-// the mail feed document "<fullcount>N</fullcount>" (imap_fetch.h).
+// the mail feed document "<fullcount>N</fullcount>" (imap_fetch.h). --token
+// reads a token request instead (downloader/token_exchange.h): the browser
+// sign-in or a refresh, its answer lines on standard output (token_mode.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +33,7 @@
 #include "imap_protocol.h"
 #include "result_file.h"
 #include "secret_text.h"
+#include "token_mode.h"
 
 namespace {
 
@@ -42,21 +46,41 @@ bool ReadCredentials(Credentials* out) {
   return framed;
 }
 
+int RunTokenRequest(bool quiet) {
+  std::string input;
+  TokenRequest request;
+  const bool framed = ReadStandardInput(&input, kMaxTokenRequestBytes) && ParseTokenRequestFrame(input, &request);
+  WipeText(&input);
+  if (!framed) {
+    if (!quiet) std::fprintf(stderr, "http.dll: malformed token request on standard input\n");
+    return kExitUsage;
+  }
+  std::string error;
+  const DownloaderExit status = RunTokenMode(request, stdout, &error);
+  WipeText(&request.refresh_token);
+  if (status != kExitWritten && !quiet) std::fprintf(stderr, "http.dll: token request: %s\n", error.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quiet = false;
+  bool quiet = false, token = false;
   const char* address = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-q") == 0) {
       quiet = true;
-    } else if (!address) {
+    } else if (std::strcmp(argv[i], "--token") == 0 && !token && !address) {
+      token = true;
+    } else if (!address && !token) {
       address = argv[i];
     } else {
       address = nullptr;
+      token = false;
       break;
     }
   }
+  if (token) return RunTokenRequest(quiet);
   const bool imap = address && IsImapAddress(address);
   const std::string result = address ? DownloadResultFile(address) : "";
   if (result.empty()) {

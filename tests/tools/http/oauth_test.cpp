@@ -1,0 +1,243 @@
+// The downloader's OAuth 2 side on Linux against real peers on loopback: a
+// local authorization server (tests/support/token_issuer.py, on authlib)
+// and a private Dovecot that checks access tokens at its introspection
+// endpoint. The browser is scripted (tests/support/scripted_browser.py): it
+// loads the sign-in page, consents and follows the redirect.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "downloader/credentials_frame.h"
+#include "downloader/exit_codes.h"
+#include "downloader/token_exchange.h"
+#include "platform/platform.h"
+#include "settings/temp_folder.h"
+#include "support/test_certificates.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kScope = "https://outlook.office.com/IMAP.AccessAsUser.All offline_access";
+
+struct Peers {
+  fs::path dir;
+  std::map<std::string, int> issuer;  // "https", "http" -> port
+  int dovecot_port = 0;
+  platform::ProcessHandle issuer_process = nullptr, dovecot = nullptr;
+};
+Peers* peers = nullptr;
+
+// Waits (bounded) until path holds a complete text.
+std::string WaitForFile(const fs::path& path) {
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = ReadBytes(path.string());
+    if (!text.empty()) return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+class OAuthDownloaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    peers = new Peers;
+    peers->dir = fs::temp_directory_path() / ("wc-oauth-" + std::to_string(::getpid()));
+    fs::remove_all(peers->dir);
+    fs::create_directories(peers->dir / "issuer");
+    fs::create_directories(peers->dir / "dovecot");
+    ASSERT_TRUE(MakeTestCertificates(peers->dir));
+    const std::string cert = (peers->dir / "server.crt").string(), key = (peers->dir / "server.key").string();
+    peers->issuer_process = platform::StartProcess(WC_PYTHON, {WC_PYTHON, WC_TOKEN_ISSUER, cert, key},
+                                                   (peers->dir / "issuer").c_str(), "");
+    ASSERT_NE(peers->issuer_process, nullptr);
+    std::istringstream lines(WaitForFile(peers->dir / "issuer" / "ports"));
+    std::string name;
+    int number = 0;
+    while (lines >> name >> number) peers->issuer[name] = number;
+    ASSERT_EQ(peers->issuer.size(), 2u) << "the token issuer did not start";
+    setenv("WC_DOVECOT", WC_DOVECOT, 1);
+    setenv("WC_PYTHON", WC_PYTHON, 1);
+    const std::string introspection =
+        "http://dovecot:introspect@127.0.0.1:" + std::to_string(peers->issuer["http"]) + "/introspect";
+    peers->dovecot = platform::StartProcess(
+        "/bin/bash", {"bash", WC_DOVECOT_PEER, (peers->dir / "dovecot").string(), cert, key, introspection},
+        peers->dir.c_str(), "");
+    ASSERT_NE(peers->dovecot, nullptr);
+    const std::string port = WaitForFile(peers->dir / "dovecot" / "port");
+    ASSERT_FALSE(port.empty()) << "dovecot did not start:\n" << ReadBytes((peers->dir / "dovecot/log/dovecot.log").string());
+    peers->dovecot_port = std::stoi(port);
+  }
+
+  static void TearDownTestSuite() {
+    if (peers->dovecot) platform::EndProcess(peers->dovecot);
+    if (peers->issuer_process) platform::EndProcess(peers->issuer_process);
+    std::error_code ec;
+    fs::remove_all(peers->dir, ec);
+    delete peers;
+    peers = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(peers->dovecot_port, 0);
+    setenv("CURL_CA_BUNDLE", (peers->dir / "test-ca.crt").c_str(), 1);
+  }
+  void TearDown() override { unsetenv("CURL_CA_BUNDLE"); }
+
+  static TokenRequest Request(TokenRequest::Grant grant) {
+    TokenRequest request;
+    request.grant = grant;
+    request.authority = "https://127.0.0.1:" + std::to_string(peers->issuer["https"]);
+    request.client_id = "wc-test";
+    request.scope = kScope;
+    request.login_hint = grant == TokenRequest::Grant::kSignIn ? "alice@example.test" : "";
+    return request;
+  }
+
+  // The sign-in: the downloader's token mode with the scripted browser on
+  // its output (browser_state, when given, replaces the redirect's state).
+  // The downloader's exit status; its lines in answer, the page the
+  // browser was shown in page.
+  static int SignIn(const std::string& browser_state, std::string* answer, std::string* page) {
+    WriteBytes("request", TokenRequestFrame(Request(TokenRequest::Grant::kSignIn)));
+    const std::string command = "set -o pipefail; timeout " + std::string(browser_state.empty() ? "30" : "4") + " " +
+                                WC_HTTP_DLL + " --token <request 2>stderr | tee answer | " + WC_PYTHON + " " +
+                                WC_SCRIPTED_BROWSER + " " + (peers->dir / "test-ca.crt").string() + " " +
+                                browser_state + " >page 2>&1";
+    const int status = std::system(("bash -c '" + command + "'").c_str());
+    *answer = ReadBytes("answer");
+    *page = ReadBytes("page");
+    return ExitStatus(status);
+  }
+
+  // The token mode's answer to a refresh of refresh_token.
+  static int Refresh(const std::string& refresh_token, TokenAnswer* answer) {
+    TokenRequest request = Request(TokenRequest::Grant::kRefresh);
+    request.refresh_token = refresh_token;
+    WriteBytes("request", TokenRequestFrame(request));
+    const int status = ExitStatus(std::system(("timeout 30 " + std::string(WC_HTTP_DLL) +
+                                               " --token <request >answer 2>stderr").c_str()));
+    std::string line = ReadBytes("answer");
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!ParseTokenAnswerLine(line, answer)) ADD_FAILURE() << "no answer line: " << line;
+    return status;
+  }
+
+  // The unread count with access_token over XOAUTH2: the exit status, the
+  // document in document and what the downloader printed in output.
+  static int Count(const std::string& access_token, std::string* document, std::string* output) {
+    WriteBytes("input", BearerCredentialsFrame("alice@example.test", access_token.c_str()));
+    fs::remove("atom");
+    const std::string address = "imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/";
+    const int status = ExitStatus(std::system(
+        ("timeout 30 " + std::string(WC_HTTP_DLL) + " '" + address + "' <input >output 2>&1").c_str()));
+    *document = ReadBytes("atom");
+    *output = ReadBytes("output");
+    return status;
+  }
+
+  static void IssuerControl(const char* what) {
+    const std::string command = std::string(WC_PYTHON) + " -c 'import urllib.request; urllib.request.urlopen(" +
+                                "urllib.request.Request(\"http://127.0.0.1:" + std::to_string(peers->issuer["http"]) +
+                                "/test/" + what + "\", data=b\"\"), timeout=10)'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << what;
+  }
+
+  static std::string IssuerCounts() {
+    const std::string command = std::string(WC_PYTHON) + " -c 'import urllib.request; print(urllib.request.urlopen(" +
+                                "\"http://127.0.0.1:" + std::to_string(peers->issuer["http"]) +
+                                "/test/counts\", timeout=10).read().decode())' >counts";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadBytes("counts");
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(OAuthDownloaderTest, TheBrowserSignInGivesTokensThatLogInAndRefresh) {
+  std::string answer, page;
+  ASSERT_EQ(SignIn("", &answer, &page), kExitWritten) << answer << page << ReadBytes("stderr");
+  // The page to open first, then the tokens; the browser was told it may close.
+  std::istringstream lines(answer);
+  std::string open_line, token_line;
+  std::getline(lines, open_line);
+  std::getline(lines, token_line);
+  TokenAnswer open, tokens;
+  ASSERT_TRUE(ParseTokenAnswerLine(open_line, &open)) << open_line;
+  EXPECT_EQ(open.kind, TokenAnswer::Kind::kOpenPage);
+  EXPECT_NE(open.page.find("code_challenge_method=S256"), std::string::npos);
+  EXPECT_NE(open.page.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos);
+  ASSERT_TRUE(ParseTokenAnswerLine(token_line, &tokens)) << token_line;
+  ASSERT_EQ(tokens.kind, TokenAnswer::Kind::kToken);
+  EXPECT_EQ(tokens.expires_in, 3600);
+  EXPECT_FALSE(tokens.refresh_token.empty());
+  EXPECT_EQ(page.rfind("200\n", 0), 0u) << page;
+  EXPECT_NE(page.find("You can close this window"), std::string::npos) << page;
+
+  std::string document, output;
+  EXPECT_EQ(Count(tokens.access_token, &document, &output), kExitWritten) << output;
+  EXPECT_EQ(document, "<fullcount>3</fullcount>\n");
+
+  // Once the access token has expired the server refuses it; a refresh
+  // gives a new one (and a new refresh token) that logs in.
+  IssuerControl("expire");
+  EXPECT_EQ(Count(tokens.access_token, &document, &output), kExitLoginRefused);
+  EXPECT_EQ(output.find(tokens.access_token), std::string::npos);
+  TokenAnswer refreshed;
+  ASSERT_EQ(Refresh(tokens.refresh_token, &refreshed), kExitWritten) << ReadBytes("stderr");
+  ASSERT_EQ(refreshed.kind, TokenAnswer::Kind::kToken);
+  EXPECT_NE(refreshed.access_token, tokens.access_token);
+  EXPECT_EQ(Count(refreshed.access_token, &document, &output), kExitWritten) << output;
+  EXPECT_EQ(document, "<fullcount>3</fullcount>\n");
+
+  // A refresh token that was used up or revoked is refused in words the
+  // program acts on.
+  TokenAnswer refused;
+  EXPECT_EQ(Refresh(tokens.refresh_token, &refused), kExitWritten);
+  EXPECT_EQ(refused.kind, TokenAnswer::Kind::kRefused);
+  EXPECT_EQ(refused.error, "invalid_grant");
+  IssuerControl("revoke");
+  EXPECT_EQ(Refresh(refreshed.refresh_token, &refused), kExitWritten);
+  EXPECT_EQ(refused.error, "invalid_grant");
+}
+
+// A redirect whose state is not the sign-in's is refused, and its code is
+// never taken to the token endpoint.
+TEST_F(OAuthDownloaderTest, ARedirectWithAnotherStateIsRefused) {
+  const std::string before = IssuerCounts();
+  std::string answer, page;
+  EXPECT_NE(SignIn("forged-state", &answer, &page), kExitWritten);
+  EXPECT_EQ(page.rfind("400\n", 0), 0u) << page;
+  EXPECT_EQ(answer.find("token "), std::string::npos) << answer;
+  EXPECT_EQ(answer.rfind("open https://", 0), 0u) << answer;
+  const std::string after = IssuerCounts();
+  const auto code_grants = [](const std::string& counts) {
+    const size_t at = counts.find("\"POST /oauth2/v2.0/token authorization_code\": ");
+    return at == std::string::npos ? 0 : std::stoi(counts.substr(at + 47));
+  };
+  EXPECT_EQ(code_grants(after), code_grants(before)) << after;
+}
+
+// An access token is for IMAP; it never goes out as a password.
+TEST_F(OAuthDownloaderTest, ATokenIsRefusedWhereItCannotLogIn) {
+  WriteBytes("input", BearerCredentialsFrame("alice@example.test", "token-1"));
+  const std::string command = "timeout 30 " + std::string(WC_HTTP_DLL) + " https://127.0.0.1:" +
+                              std::to_string(peers->issuer["https"]) + "/mail/feed/atom <input >output 2>&1";
+  EXPECT_EQ(ExitStatus(std::system(command.c_str())), kExitUsage);
+  std::string document, output;
+  EXPECT_EQ(Count("not-a-token-the-issuer-gave", &document, &output), kExitLoginRefused) << output;
+  EXPECT_EQ(Count("tok\xc3\xa9n", &document, &output), kExitUnsendableLogin) << output;
+  EXPECT_TRUE(document.empty());
+}
+
+}  // namespace
