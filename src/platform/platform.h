@@ -256,6 +256,16 @@ using ProcessHandle = ProcessTag*;
 // cannot be started. Any thread (as the three below).
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
+// As StartProcess, and the child's standard output is a pipe to this process,
+// read with ReadProcessOutput (its standard error is still discarded). For a
+// child that answers in lines (the downloader's token mode). Any thread.
+ProcessHandle StartProcessReadingOutput(const char* program, const std::vector<std::string>& args,
+                                        const char* working_dir, const std::string& stdin_bytes);
+// Appends to output what the child has written since the last call, waiting
+// up to timeout_ms for the first byte. False once its output has ended (the
+// child closed it or ended) and all of it was read, or for a process started
+// without the pipe; true otherwise, also when nothing came in time.
+bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output);
 // Waits up to timeout_ms for the process to end; true once it has ended, and
 // then, when exit_status is given, the status it exited with there: its exit
 // code (on Windows a crash's exception code, negative as an int), or -1 when

@@ -111,5 +111,13 @@ int main(int argc, char** argv) {
     SleepForGood();
   }
   if (argc >= 3 && std::strcmp(argv[1], "exit") == 0) return std::atoi(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "say") == 0) {
+    // A line at once, the standard input echoed; then it ends, or with
+    // "wait" it stays running.
+    std::printf("%s got=%s\n", argv[2], ReadStdin().c_str());
+    std::fflush(stdout);
+    if (argc >= 4) SleepForGood();
+    return 0;
+  }
   return 2;
 }

@@ -109,6 +109,52 @@ TEST_F(ProcessTest, AHangingChildIsCutAndWhatItStartedEndsWithIt) {
   EXPECT_TRUE(backend_fixture::ProcessEnded(std::stoul(grandchild), 10000));
 }
 
+// Reads the child's output until it has ended, or until want has come (at
+// most about 20 s).
+std::string ReadOutput(platform::ProcessHandle child, const std::string& want, bool* ended) {
+  std::string output;
+  *ended = false;
+  for (int i = 0; i < 200 && (want.empty() || output.find(want) == std::string::npos); ++i) {
+    if (!platform::ReadProcessOutput(child, 100, &output)) {
+      *ended = true;
+      break;
+    }
+  }
+  return output;
+}
+
+// The output comes back as the child writes it, while it runs, and its end
+// is seen; a child started without the pipe has no output to read.
+TEST_F(ProcessTest, TheChildsOutputComesBackWhenAsked) {
+  const std::string input("refresh\0r-1\0", 12);
+  platform::ProcessHandle child = platform::StartProcessReadingOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "open"}, dir_.path().string().c_str(), input);
+  ASSERT_NE(child, nullptr);
+  bool ended = false;
+  EXPECT_EQ(ReadOutput(child, "", &ended), "open got=refresh\n");
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(platform::WaitProcess(child, 20000));
+  platform::EndProcess(child);
+
+  platform::ProcessHandle waiting = platform::StartProcessReadingOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "ready", "wait"}, dir_.path().string().c_str(),
+      "");
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(ReadOutput(waiting, "\n", &ended), "ready got=\n");
+  EXPECT_FALSE(ended);
+  EXPECT_FALSE(platform::WaitProcess(waiting, 0));
+  platform::EndProcess(waiting);
+
+  platform::ProcessHandle silent = platform::StartProcess(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "x"}, dir_.path().string().c_str(), "");
+  ASSERT_NE(silent, nullptr);
+  std::string output;
+  EXPECT_FALSE(platform::ReadProcessOutput(silent, 0, &output));
+  EXPECT_TRUE(output.empty());
+  EXPECT_TRUE(platform::WaitProcess(silent, 20000));
+  platform::EndProcess(silent);
+}
+
 TEST_F(ProcessTest, AMissingProgramDoesNotStart) {
   EXPECT_EQ(platform::StartProcess(File("http.dll").c_str(), {"http.dll", "-q", "x"}, dir_.path().string().c_str(),
                                    "a"),

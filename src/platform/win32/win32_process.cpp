@@ -1,8 +1,12 @@
 // Child programs on Windows: started hidden in a new console and put in a job
 // object that ends with the program (so that ending one ends whatever it
 // started too, and a program that dies takes its children along), inheriting nothing but the read end of a pipe that carries the given
-// bytes to their standard input; and the raised priority of the poller.
+// bytes to their standard input (and, when their output is read, the write
+// end of a pipe for their standard output); and the raised priority of the
+// poller.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file_path.h"
@@ -12,6 +16,7 @@ struct platform::ProcessTag {
   HANDLE process;
   HANDLE thread;
   HANDLE job;
+  HANDLE output = nullptr;  // the read end of the child's standard output, when read
 };
 
 namespace {
@@ -39,10 +44,10 @@ void AppendQuoted(const std::string& arg, std::string* line) {
   *line += '"';
 }
 
-// A process-thread attribute list naming the one handle the child inherits.
+// A process-thread attribute list naming the handles the child inherits.
 class InheritOnly {
  public:
-  explicit InheritOnly(HANDLE handle) : handle_(handle) {
+  explicit InheritOnly(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
     SIZE_T size = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     storage_.resize(size);
@@ -51,8 +56,8 @@ class InheritOnly {
       list_ = nullptr;
       return;
     }
-    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handle_, sizeof handle_, nullptr,
-                                     nullptr)) {
+    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                     handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
       ::DeleteProcThreadAttributeList(list_);
       list_ = nullptr;
     }
@@ -66,17 +71,13 @@ class InheritOnly {
   LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
 
  private:
-  HANDLE handle_;
+  std::vector<HANDLE> handles_;
   std::vector<char> storage_;
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
-}  // namespace
-
-namespace platform {
-
-ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                           const std::string& stdin_bytes) {
+platform::ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                              const std::string& stdin_bytes, bool read_output) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
@@ -91,19 +92,30 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   const DWORD pipe_size = static_cast<DWORD>(stdin_bytes.size() + 4096);
   if (!::CreatePipe(&stdin_read, &stdin_write, nullptr, pipe_size)) return nullptr;
   ::SetHandleInformation(stdin_read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  InheritOnly inherit(stdin_read);
-  if (!inherit.list()) {
+  HANDLE output_read = nullptr, output_write = nullptr;
+  if (read_output && ::CreatePipe(&output_read, &output_write, nullptr, 0)) {
+    ::SetHandleInformation(output_write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  const auto close_output = [&] {
+    if (output_read) ::CloseHandle(output_read);
+    if (output_write) ::CloseHandle(output_write);
+  };
+  InheritOnly inherit(output_write ? std::vector<HANDLE>{stdin_read, output_write} : std::vector<HANDLE>{stdin_read});
+  if (!inherit.list() || (read_output && !output_read)) {
     ::CloseHandle(stdin_read);
     ::CloseHandle(stdin_write);
+    close_output();
     return nullptr;
   }
 
-  // No window shows; the output handles are left empty, so output goes nowhere.
+  // No window shows; the output handles are left empty (but for a standard
+  // output that is read), so output goes nowhere.
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.StartupInfo.wShowWindow = SW_HIDE;
   startup.StartupInfo.hStdInput = stdin_read;
+  startup.StartupInfo.hStdOutput = output_write;
   startup.lpAttributeList = inherit.list();
   HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
   if (job) {
@@ -116,8 +128,11 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
                                         CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                                         working_dir ? wide_dir.c_str() : nullptr, &startup.StartupInfo, &info);
   ::CloseHandle(stdin_read);
+  if (output_write) ::CloseHandle(output_write);
+  output_write = nullptr;
   if (!started) {
     ::CloseHandle(stdin_write);
+    close_output();
     if (job) ::CloseHandle(job);
     return nullptr;
   }
@@ -132,7 +147,39 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
     ::WriteFile(stdin_write, stdin_bytes.data(), static_cast<DWORD>(stdin_bytes.size()), &written, nullptr);
   }
   ::CloseHandle(stdin_write);
-  return new ProcessTag{info.hProcess, info.hThread, job};
+  return new platform::ProcessTag{info.hProcess, info.hThread, job, output_read};
+}
+
+}  // namespace
+
+namespace platform {
+
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes) {
+  return Start(program, args, working_dir, stdin_bytes, false);
+}
+
+ProcessHandle StartProcessReadingOutput(const char* program, const std::vector<std::string>& args,
+                                        const char* working_dir, const std::string& stdin_bytes) {
+  return Start(program, args, working_dir, stdin_bytes, true);
+}
+
+bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output) {
+  if (!process || !process->output) return false;
+  // An anonymous pipe cannot be waited on: it is looked at until bytes come.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  DWORD available = 0;
+  for (;;) {
+    if (!::PeekNamedPipe(process->output, nullptr, 0, nullptr, &available, nullptr)) return false;
+    if (available > 0) break;
+    if (std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string chunk(available, '\0');
+  DWORD read = 0;
+  if (!::ReadFile(process->output, &chunk[0], available, &read, nullptr) || read == 0) return false;
+  output->append(chunk, 0, read);
+  return true;
 }
 
 bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
@@ -150,6 +197,7 @@ void EndProcess(ProcessHandle process) {
   ::CloseHandle(process->process);
   ::CloseHandle(process->thread);
   if (process->job) ::CloseHandle(process->job);
+  if (process->output) ::CloseHandle(process->output);
   delete process;
 }
 
