@@ -7,6 +7,10 @@
 
 #include <string>
 
+// How long the sign-in waits for the browser's redirect; the program waits
+// that long and a little more for the downloader's answer.
+constexpr long kSignInWaitMs = 5 * 60 * 1000;
+
 // The longest token request the downloader reads.
 constexpr size_t kMaxTokenRequestBytes = 16 * 1024;
 

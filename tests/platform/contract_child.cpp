@@ -6,7 +6,12 @@
 //       PIDFILE (with "grandchild", first starts a hanging copy of itself
 //       whose id goes to PIDFILE.2) and then sleeps for good
 //   contract_child exit CODE  exits with CODE
+//   contract_child say WORD [wait]  writes "WORD got=" and its standard input
+//       (up to a zero byte) as one line to its standard output, then ends,
+//       or with "wait" sleeps for good
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -114,6 +119,9 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "say") == 0) {
     // A line at once, the standard input echoed; then it ends, or with
     // "wait" it stays running.
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // the bytes as written, without CR added
+#endif
     std::printf("%s got=%s\n", argv[2], ReadStdin().c_str());
     std::fflush(stdout);
     if (argc >= 4) SleepForGood();

@@ -56,7 +56,7 @@ int RunTokenRequest(bool quiet) {
     return kExitUsage;
   }
   std::string error;
-  const DownloaderExit status = RunTokenMode(request, stdout, &error);
+  const DownloaderExit status = RunTokenMode(request, &error);
   WipeText(&request.refresh_token);
   if (status != kExitWritten && !quiet) std::fprintf(stderr, "http.dll: token request: %s\n", error.c_str());
   return status;

@@ -8,8 +8,6 @@
 
 #include "downloader/token_exchange.h"
 
-// How long the sign-in waits for the browser's redirect.
-constexpr long kSignInWaitMs = 5 * 60 * 1000;
 // The longest redirect request (its head) the loopback listener reads.
 constexpr size_t kMaxRedirectRequestBytes = 16 * 1024;
 

@@ -2,22 +2,22 @@
 // refresh, on the system's transport (token_transport.h).
 #include "token_mode.h"
 
+#include "http_stdin.h"
 #include "oauth_flow.h"
 #include "secret_text.h"
 #include "token_transport.h"
 
 namespace {
 
-void WriteLine(std::FILE* out, const TokenAnswer& answer) {
+void WriteLine(const TokenAnswer& answer) {
   std::string line = TokenAnswerLine(answer);
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fflush(out);
+  WriteStandardOutput(line);
   WipeText(&line);
 }
 
 // POSTs form to the token endpoint and writes the answer; form is wiped.
 // tokens says whether the answer held tokens.
-DownloaderExit Exchange(const TokenRequest& request, std::string form, std::FILE* out, bool* tokens,
+DownloaderExit Exchange(const TokenRequest& request, std::string form, bool* tokens,
                         std::string* error) {
   long status = 0;
   std::string body;
@@ -31,14 +31,14 @@ DownloaderExit Exchange(const TokenRequest& request, std::string form, std::FILE
     *error = "the token endpoint answered status " + std::to_string(status) + " without a token answer";
     return kExitMailboxError;
   }
-  WriteLine(out, answer);
+  WriteLine(answer);
   *tokens = answer.kind == TokenAnswer::Kind::kToken;
   WipeText(&answer.access_token);
   WipeText(&answer.refresh_token);
   return kExitWritten;
 }
 
-DownloaderExit SignIn(const TokenRequest& request, std::FILE* out, std::string* error) {
+DownloaderExit SignIn(const TokenRequest& request, std::string* error) {
   LoopbackListener listener;
   int port = 0;
   std::string verifier, state;
@@ -52,7 +52,7 @@ DownloaderExit SignIn(const TokenRequest& request, std::FILE* out, std::string* 
   TokenAnswer open;
   open.kind = TokenAnswer::Kind::kOpenPage;
   open.page = AuthorizationPage(request, redirect, state, Base64Url(Sha256(verifier)));
-  WriteLine(out, open);
+  WriteLine(open);
   // Requests that are not this sign-in's redirect (a favicon, a wrong state)
   // are answered and the wait goes on until the deadline.
   std::string head, value;
@@ -66,7 +66,7 @@ DownloaderExit SignIn(const TokenRequest& request, std::FILE* out, std::string* 
       listener.Answer(RedirectAnswer(outcome));
       TokenAnswer refused;
       refused.error = value;
-      WriteLine(out, refused);
+      WriteLine(refused);
       return kExitWritten;
     }
     if (outcome != RedirectOutcome::kCode) {
@@ -75,7 +75,7 @@ DownloaderExit SignIn(const TokenRequest& request, std::FILE* out, std::string* 
     }
     bool tokens = false;
     const DownloaderExit exchanged =
-        Exchange(request, CodeForm(request, value, redirect, verifier), out, &tokens, error);
+        Exchange(request, CodeForm(request, value, redirect, verifier), &tokens, error);
     WipeText(&value);
     WipeText(&verifier);
     listener.Answer(RedirectAnswer(tokens ? outcome : RedirectOutcome::kRefused));
@@ -85,12 +85,12 @@ DownloaderExit SignIn(const TokenRequest& request, std::FILE* out, std::string* 
 
 }  // namespace
 
-DownloaderExit RunTokenMode(const TokenRequest& request, std::FILE* out, std::string* error) {
+DownloaderExit RunTokenMode(const TokenRequest& request, std::string* error) {
   if (request.authority.compare(0, 8, "https://") != 0) {
     *error = "the authority is not an https address";
     return kExitUsage;
   }
-  if (request.grant == TokenRequest::Grant::kSignIn) return SignIn(request, out, error);
+  if (request.grant == TokenRequest::Grant::kSignIn) return SignIn(request, error);
   bool tokens = false;
-  return Exchange(request, RefreshForm(request), out, &tokens, error);
+  return Exchange(request, RefreshForm(request), &tokens, error);
 }
