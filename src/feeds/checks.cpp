@@ -13,12 +13,16 @@
 #include "feeds/result_files.h"
 #include "settings/security_data.h"
 
-int CheckGMail(const char* username, const char* password, bool* login_refused) {
+namespace {
+
+// The mail check with the credentials' frame made by make_frame from the
+// login name.
+template <typename MakeFrame>
+int CheckMailWith(const char* username, bool* login_refused, MakeFrame make_frame) {
   if (login_refused) *login_refused = false;
-  if (!username || !password) return -1;
   std::lock_guard<std::mutex> lock(FeedMutex(Feed::kMail));
   const FeedSpec spec = SpecOf(Feed::kMail);
-  std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
+  std::string frame = make_frame(MailLoginName(username, spec.address));
   int exit_status = -1;
   const FetchOutcome outcome = FetchFeed(spec, frame, &exit_status);
   WipeSecret(&frame);
@@ -43,6 +47,21 @@ int CheckGMail(const char* username, const char* password, bool* login_refused) 
     return -1;
   }
   return unread_mails;
+}
+
+}  // namespace
+
+int CheckGMail(const char* username, const char* password, bool* login_refused) {
+  if (login_refused) *login_refused = false;
+  if (!username || !password) return -1;
+  return CheckMailWith(username, login_refused,
+                       [&](const std::string& login) { return CredentialsFrame(login.c_str(), password); });
+}
+
+int CheckMailWithToken(const std::string& username, const std::string& access_token, bool* login_refused) {
+  return CheckMailWith(username.c_str(), login_refused, [&](const std::string& login) {
+    return BearerCredentialsFrame(login.c_str(), access_token.c_str());
+  });
 }
 
 int CheckQuarroPortalInfo(PortalInfo* data_struct) {

@@ -9,9 +9,14 @@
 // Both block the calling thread for up to the feed's waiting time.
 #pragma once
 
+#include <string>
+
 #include "common/portal_info.h"
 
 // *login_refused (when given): whether the server refused these credentials.
 int CheckGMail(const char* username, const char* password, bool* login_refused = nullptr);
+// CheckGMail for an account that signed in with the browser: the login is
+// XOAUTH2 with access_token.
+int CheckMailWithToken(const std::string& username, const std::string& access_token, bool* login_refused);
 // On success stores both counters into *data_struct; on failure leaves it.
 int CheckQuarroPortalInfo(PortalInfo* data_struct);

@@ -106,6 +106,17 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
+std::string DownloaderFolder() {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  return ec ? std::string() : folder.string();
+}
+
+std::string DownloaderProgram() {
+  return downloader_path.empty() ? (std::filesystem::path(DownloaderFolder()) / kDownloaderFile).string()
+                                 : downloader_path;
+}
+
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {
   if (ended_with) *ended_with = -1;
   if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
@@ -116,7 +127,7 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   if (ec) return FetchOutcome::kStartFailed;
-  const std::string program = downloader_path.empty() ? (folder / kDownloaderFile).string() : downloader_path;
+  const std::string program = DownloaderProgram();
   const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {

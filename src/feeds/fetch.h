@@ -28,6 +28,10 @@ struct FeedSpec {
 // delete.
 FeedSpec SpecOf(Feed feed);
 
+// Where the downloader runs (the working folder) and the program it is.
+std::string DownloaderFolder();
+std::string DownloaderProgram();
+
 std::mutex& FeedMutex(Feed feed);
 
 enum class FetchOutcome {

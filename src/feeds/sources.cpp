@@ -19,6 +19,7 @@
 #include "common/diagnostics.h"
 #include "common/program_state.h"
 #include "feeds/account_notice.h"
+#include "feeds/oauth_account.h"
 #include "feeds/checks.h"
 #include "feeds/feed_state.h"
 #include "settings/build_settings.h"
@@ -69,6 +70,8 @@ void TellOnce(const AccountNotice& notice) {
   told_account = true;
   if (notice.kind == AccountNoticeKind::kPasswordUnreadable) {
     Diagnose("[mail] the stored password cannot be unsealed; nothing fetched until it is entered again");
+  } else if (notice.kind == AccountNoticeKind::kSignInNeeded) {
+    Diagnose("[mail] sign-in needed; nothing fetched until the user signs in again");
   } else {
     Diagnose("[mail] the account was stored for %s, not for %s; nothing sent until it is confirmed",
              notice.stored_host.c_str(), notice.host.c_str());
@@ -96,9 +99,29 @@ bool MaySend(const StoredAccount& account, const char* username) {
   return false;
 }
 
+// The count for an account that signed in with the browser: a refused
+// sign-in is told once and asks nothing more of the issuer; a refused
+// access token is dropped, and the next check refreshes it.
+int FetchUnreadCountWithToken(bool* login_refused) {
+  std::string user, token;
+  if (!StoredSignInUser(&user)) user.clear();
+  const AccessTokenState state = AccessTokenForLogin(&token);
+  if (state == AccessTokenState::kSignInNeeded) {
+    TellOnce({AccountNoticeKind::kSignInNeeded, user, std::string(), std::string(), 0});
+    return -1;
+  }
+  if (state != AccessTokenState::kReady) return -1;
+  told_account = false;
+  const int unread = CheckMailWithToken(user, token, login_refused);
+  WipeSecret(&token);
+  if (*login_refused) DropAccessToken();
+  return unread;
+}
+
 int FetchUnreadCount(const char* username, const char* password) {
   bool login_refused = false;
-  const int unread = CheckGMail(username, password, &login_refused);
+  const int unread =
+      SignsInWithBrowser() ? FetchUnreadCountWithToken(&login_refused) : CheckGMail(username, password, &login_refused);
   if (login_refused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
@@ -117,7 +140,14 @@ bool CheckMail(SourceReading* reading) {
   // the check fails without a connection (told once until an account is
   // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
-  if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
+  if (SignsInWithBrowser()) {
+    told_no_account = false;
+    if (cycles_to_wait == 0) {
+      unread = FetchUnreadCount(username, password);
+    } else {
+      --cycles_to_wait;
+    }
+  } else if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
     if (MaySend(account, username)) unread = FetchUnreadCount(username, password);
   } else if (!told_no_account.exchange(true)) {

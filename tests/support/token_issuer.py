@@ -18,11 +18,13 @@ that are replaced at each use. Two listeners on 127.0.0.1, free ports:
                          "introspect", basic authentication)
     POST /test/issue     JSON: a token answer for the public client, as the
                          token endpoint gives after a sign-in
+    POST /test/lifetime?seconds=N  access tokens issued from now live N seconds
     POST /test/expire    every access token issued so far expires now
     POST /test/revoke    every refresh token issued so far is revoked
     GET  /test/counts    JSON: requests per endpoint and grant type
 
-The user who consents is alice@example.test. Access tokens live for an hour.
+The user who consents is alice@example.test. Access tokens live for an hour
+unless /test/lifetime says otherwise.
 Once both listen, the file "ports" in the working directory holds
 "https PORT" and "http PORT". Ends with a TERM, and after 15 minutes.
 """
@@ -53,6 +55,7 @@ codes = {}           # code -> AuthorizationCode
 tokens = {}          # access token -> Token
 refresh_tokens = {}  # refresh token -> Token
 counts = {}
+lifetime = [3600]
 
 
 def count(name):
@@ -114,8 +117,7 @@ class Token(rfc6749.TokenMixin):
         self.refresh_token = token.get("refresh_token")
         self.scope = token.get("scope", "")
         self.client_id = client_id
-        self.expires_in = token["expires_in"]
-        self.expires_at = time.time() + self.expires_in
+        self.expires_at = time.time() + token["expires_in"]
         self.refresh_revoked = False
 
     def check_client(self, client):
@@ -124,8 +126,8 @@ class Token(rfc6749.TokenMixin):
     def get_scope(self):
         return self.scope
 
-    def get_expires_in(self):  # the lifetime a refresh gives the new token too
-        return self.expires_in
+    def get_expires_in(self):  # the lifetime a refresh gives the new token
+        return lifetime[0]
 
     def is_expired(self):
         return time.time() >= self.expires_at
@@ -226,7 +228,7 @@ server = Server()
 server.register_token_generator("default", BearerTokenGenerator(
     access_token_generator=lambda *a, **k: secrets.token_urlsafe(32),
     refresh_token_generator=lambda *a, **k: secrets.token_urlsafe(32),
-    expires_generator=lambda client, grant_type: 3600))
+    expires_generator=lambda client, grant_type: lifetime[0]))
 server.register_grant(CodeGrant, [rfc7636.CodeChallenge(required=True)])
 server.register_grant(RefreshGrant)
 server.register_endpoint(Revocation)
@@ -296,6 +298,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 request.client = client
                 server.save_token(token, request)
                 return self.respond(200, token, [("Content-Type", "application/json")])
+            if not self.server.secure and path == "/test/lifetime":
+                lifetime[0] = int(request.args["seconds"])
+                return self.respond(200, b"", [])
             if not self.server.secure and path == "/test/expire":
                 for token in tokens.values():
                     token.expires_at = 0

@@ -18,7 +18,13 @@
 #include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 #include "downloader/token_exchange.h"
+#include "feeds/account_notice.h"
+#include "feeds/fetch.h"
+#include "feeds/oauth_account.h"
+#include "feeds/sources.h"
 #include "platform/platform.h"
+#include "platform/sim/sim.h"
+#include "settings/build_settings.h"
 #include "settings/temp_folder.h"
 #include "support/test_certificates.h"
 
@@ -146,7 +152,7 @@ class OAuthDownloaderTest : public ::testing::Test {
     return status;
   }
 
-  static void IssuerControl(const char* what) {
+  static void IssuerControl(const std::string& what) {
     const std::string command = std::string(WC_PYTHON) + " -c 'import urllib.request; urllib.request.urlopen(" +
                                 "urllib.request.Request(\"http://127.0.0.1:" + std::to_string(peers->issuer["http"]) +
                                 "/test/" + what + "\", data=b\"\"), timeout=10)'";
@@ -238,6 +244,71 @@ TEST_F(OAuthDownloaderTest, ATokenIsRefusedWhereItCannotLogIn) {
   EXPECT_EQ(Count("not-a-token-the-issuer-gave", &document, &output), kExitLoginRefused) << output;
   EXPECT_EQ(Count("tok\xc3\xa9n", &document, &output), kExitUnsendableLogin) << output;
   EXPECT_TRUE(document.empty());
+}
+
+// The number in counts (the issuer's /test/counts) for the request name.
+int CountOf(const std::string& counts, const std::string& name) {
+  const size_t at = counts.find("\"" + name + "\": ");
+  return at == std::string::npos ? 0 : std::stoi(counts.substr(at + name.size() + 4));
+}
+
+// The program's side: the browser sign-in as the account dialog runs it
+// (the page opened in the simulated browser, which the scripted browser
+// then follows), the refresh before each login, and a revoked sign-in told
+// once without a retry storm.
+TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRevoked) {
+  SetDownloaderPath(WC_HTTP_DLL);
+  WriteBytes(kBuildSettingsFile, "mail_feed_address = imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) +
+                                     "/\nmail_domain = @example.test\noauth_authority = https://127.0.0.1:" +
+                                     std::to_string(peers->issuer["https"]) + "\noauth_client_id = wc-test\n");
+  LoadBuildSettings();
+  sim::ClearRequests();
+  bool signed_in = false;
+  std::string failure;
+  std::thread sign_in([&] { signed_in = SignInWithBrowser("alice@example.test", &failure); });
+  std::string page;
+  for (int i = 0; i < 200 && page.empty(); ++i) {
+    for (const std::string& request : sim::Requests()) {
+      if (request.rfind("open https://", 0) == 0) page = request;
+    }
+    if (page.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(page.empty()) << "no sign-in page was opened";
+  WriteBytes("opened", page + "\n");
+  const std::string browse = std::string(WC_PYTHON) + " " + WC_SCRIPTED_BROWSER + " " +
+                             (peers->dir / "test-ca.crt").string() + " <opened >page 2>&1";
+  EXPECT_EQ(std::system(browse.c_str()), 0) << ReadBytes("page");
+  sign_in.join();
+  ASSERT_TRUE(signed_in) << failure;
+  ASSERT_TRUE(SignsInWithBrowser());
+  // Sealed: neither the user nor anything token-like is in the file in clear.
+  const std::string sealed = ReadBytes(kOAuthFile);
+  EXPECT_EQ(sealed.find("alice"), std::string::npos);
+
+  // Tokens that expire within the refresh margin are refreshed before each login.
+  IssuerControl("lifetime?seconds=30");
+  const std::string before = IssuerCounts();
+  for (int check = 0; check < 2; ++check) {
+    SourceReading reading;
+    ASSERT_TRUE(kNotificationSources[0].check(&reading)) << check;
+    EXPECT_EQ(reading.level, 3);
+  }
+  EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"),
+            CountOf(before, "POST /oauth2/v2.0/token refresh_token") + 2);
+  EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kNone);
+
+  // Revoked: the check fails, the user is told once, and the issuer is not
+  // asked again however many checks follow.
+  IssuerControl("revoke");
+  SourceReading reading;
+  EXPECT_FALSE(kNotificationSources[0].check(&reading));
+  EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kSignInNeeded);
+  const int refreshes = CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token");
+  for (int check = 0; check < 3; ++check) EXPECT_FALSE(kNotificationSources[0].check(&reading));
+  EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"), refreshes);
+  EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kNone);
+  IssuerControl("lifetime?seconds=3600");
+  SetDownloaderPath("");
 }
 
 }  // namespace
