@@ -217,3 +217,8 @@ bool SignInWithBrowser(const std::string& login_hint, std::string* failure) {
   ++sign_ins;
   return true;
 }
+
+void ForgetBrowserSignIn() {
+  std::error_code error;
+  if (std::filesystem::remove(kOAuthFile, error)) ++sign_ins;
+}

@@ -38,3 +38,5 @@ void DropAccessToken();
 // else false with what went wrong in failure, in words for the user. A
 // worker thread.
 bool SignInWithBrowser(const std::string& login_hint, std::string* failure);
+// Removes the stored sign-in: the account logs in with its password again.
+void ForgetBrowserSignIn();

@@ -12,6 +12,8 @@
 
 #include "common/program_state.h"
 #include "feeds/checks.h"
+#include "feeds/fetch.h"
+#include "feeds/oauth_account.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
 #include "settings/security_data.h"
@@ -35,7 +37,9 @@ struct VerifyCheck {
   std::thread worker;
   std::atomic<bool> done{false};
   int result = -1;
-  bool tell = false;  // the result box belongs to the open dialog
+  bool tell = false;     // the result box belongs to the open dialog
+  bool sign_in = false;  // the worker runs the browser sign-in, not verify
+  std::string failure;   // the sign-in's, in words
 };
 // A reset ends a check still running, as the end of the program does.
 void Renew(VerifyCheck& check, VerifyCheck&&) {
@@ -43,6 +47,8 @@ void Renew(VerifyCheck& check, VerifyCheck&&) {
   check.done = false;
   check.result = -1;
   check.tell = false;
+  check.sign_in = false;
+  check.failure.clear();
 }
 
 using ModalFramePass = void (*)();
@@ -61,6 +67,7 @@ void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
   platform::SetDialogItemText(hwnd, kIdVerify, waiting ? kVerifyCheckingText : kVerifyButtonText);
   platform::EnableDialogItem(hwnd, kIdVerify, !waiting);
   platform::EnableDialogItem(hwnd, kIdOk, !waiting);
+  platform::EnableDialogItem(hwnd, kIdSignIn, !waiting);
   if (waiting) {
     platform::StartDialogTimer(hwnd, modal_frame_ms);
   } else {
@@ -72,9 +79,23 @@ void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
 void StartVerifyCheck(platform::WindowHandle hwnd, const char* username, const char* password) {
   verify_check.done = false;
   verify_check.tell = true;
+  verify_check.sign_in = false;
   verify_check.worker = std::thread([name = std::string(username), secret = std::string(password)]() mutable {
     verify_check.result = CheckGMail(name.c_str(), secret.c_str());
     WipeSecret(&secret);
+    verify_check.done = true;
+  });
+  ShowButtonsWaiting(hwnd, true);
+}
+
+// Starts the browser sign-in for the typed address (the mail domain added
+// to a bare name); the worker waits for the browser.
+void StartSignIn(platform::WindowHandle hwnd, const char* username) {
+  verify_check.done = false;
+  verify_check.tell = true;
+  verify_check.sign_in = true;
+  verify_check.worker = std::thread([hint = MailLoginName(username, SpecOf(Feed::kMail).address)] {
+    verify_check.result = SignInWithBrowser(hint, &verify_check.failure) ? 0 : -1;
     verify_check.done = true;
   });
   ShowButtonsWaiting(hwnd, true);
@@ -89,7 +110,11 @@ void OnVerifyTimer(platform::WindowHandle hwnd) {
   ShowButtonsWaiting(hwnd, false);
   if (!verify_check.tell) return;
   verify_check.tell = false;
-  if (verify_check.result < 0) {
+  if (verify_check.sign_in) {
+    const bool ok = verify_check.result == 0;
+    platform::ShowMessageBox(hwnd, ok ? kSignInOkText : verify_check.failure.c_str(), kSignInTitle,
+                             ok ? platform::MessageIcon::kInformation : platform::MessageIcon::kWarning);
+  } else if (verify_check.result < 0) {
     platform::ShowMessageBox(hwnd, kVerifyFailedText, kVerifyTitle, platform::MessageIcon::kWarning);
   } else {
     platform::ShowMessageBox(hwnd, kVerifyOkText, kVerifyTitle, platform::MessageIcon::kInformation);
@@ -173,6 +198,8 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         if (std::strchr(username, ':')) {
           platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
         } else if (WriteSecurityData(username, password, &failed_file)) {
+          // A password stored anew replaces a browser sign-in.
+          if (password[0] != '\0') ForgetBrowserSignIn();
           platform::EndDialogBox(hwnd, 0);
         } else {
           platform::ShowMessageBox(hwnd, StoreFailedText(failed_file).c_str(), "Windcourier [Error]",
@@ -185,6 +212,9 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
           break;
         }
         StartVerifyCheck(hwnd, username, password);
+      } else if (control_id == kIdSignIn) {
+        ReadEdits(hwnd, username, password);
+        StartSignIn(hwnd, username);
       }
       break;
   }

@@ -16,6 +16,10 @@ constexpr const char* kVerifyFailedText =
 // The verify button's text, and its text while a check runs.
 constexpr const char* kVerifyButtonText = "verify";
 constexpr const char* kVerifyCheckingText = "checking";
+// What the browser sign-in tells in its box.
+constexpr const char* kSignInTitle = "Browser sign-in";
+constexpr const char* kSignInOkText =
+    "You are signed in.\nWindcourier now logs in to the mail server with this sign-in.";
 // Said by verify and OK for a user name holding ':', which basic
 // authentication cannot carry; nothing is fetched or stored.
 constexpr const char* kColonInNameText =

@@ -10,8 +10,10 @@ constexpr int kIdUsername = 1007;
 constexpr int kIdPassword = 1008;
 constexpr int kIdOk = 1009;
 constexpr int kIdVerify = 1010;
+constexpr int kIdSignIn = 1011;
+constexpr const char* kSignInButtonText = "sign in";
 
 // The dialog's caption, size and controls in dialog units, in tab order: the
 // user name's edit, the domain label, the two field labels, the password's
-// edit, "OK" and "verify".
+// edit, "OK", "verify" and "sign in" (the browser sign-in).
 const platform::DialogLayout& AccountDialogLayout();
