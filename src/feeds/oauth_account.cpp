@@ -181,6 +181,10 @@ bool SignInWithBrowser(const std::string& login_hint, std::string* failure) {
     *failure = "This copy of Windcourier has no client id for the browser sign-in (oauth_client_id in windcourier.ini).";
     return false;
   }
+  if (login_hint.empty() || login_hint.find('@') == std::string::npos) {
+    *failure = "Please type the mail address to sign in with first.";
+    return false;
+  }
   TokenRequest request = RequestOf(TokenRequest::Grant::kSignIn);
   request.login_hint = login_hint;
   TokenAnswer taken;

@@ -265,6 +265,10 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
   sim::ClearRequests();
   bool signed_in = false;
   std::string failure;
+  // Without an address there is nothing to sign in for: no page opens.
+  EXPECT_FALSE(SignInWithBrowser("", &failure));
+  EXPECT_FALSE(failure.empty());
+  EXPECT_TRUE(sim::Requests().empty());
   std::thread sign_in([&] { signed_in = SignInWithBrowser("alice@example.test", &failure); });
   std::string page;
   for (int i = 0; i < 200 && page.empty(); ++i) {
