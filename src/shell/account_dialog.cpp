@@ -13,6 +13,7 @@
 #include "common/program_state.h"
 #include "feeds/checks.h"
 #include "feeds/fetch.h"
+#include "feeds/mail_providers.h"
 #include "feeds/oauth_account.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
@@ -157,6 +158,11 @@ void FinishVerifyCheck() {
   verify_check.tell = false;
 }
 
+std::string AppPasswordText(const MailProvider& provider) {
+  return std::string(provider.name) + " takes an app password instead of the browser sign-in.\nMake one at " +
+         provider.app_password_at + ", type it as the password and press OK.";
+}
+
 std::string StoreFailedText(const std::string& failed_file) {
   if (failed_file.empty()) return "Unable to store the account.\nThe system could not seal the password for this user.";
   std::error_code error;
@@ -214,6 +220,13 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         StartVerifyCheck(hwnd, username, password);
       } else if (control_id == kIdSignIn) {
         ReadEdits(hwnd, username, password);
+        // A provider that takes app passwords has no browser sign-in here.
+        const MailProvider* provider = ProviderOfAddress(MailLoginName(username, SpecOf(Feed::kMail).address));
+        if (provider && provider->login == MailProvider::Login::kAppPassword) {
+          platform::ShowMessageBox(hwnd, AppPasswordText(*provider).c_str(), kSignInTitle,
+                                   platform::MessageIcon::kInformation);
+          break;
+        }
         StartSignIn(hwnd, username);
       }
       break;
