@@ -70,8 +70,9 @@ class CurlChannel : public ByteChannel {
   // Waits in poll() until the socket is ready for events or the deadline.
   bool WaitFor(short events) {
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-      if (left <= 0 || socket_ == CURL_SOCKET_BAD) return false;
+      // Rounded up, so that a wait that times out has reached the deadline.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      if (Expired() || socket_ == CURL_SOCKET_BAD) return false;
       pollfd wait{static_cast<int>(socket_), events, 0};
       const int ready = poll(&wait, 1, left > 60000 ? 60000 : static_cast<int>(left));
       if (ready > 0) return true;

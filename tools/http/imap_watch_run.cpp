@@ -5,6 +5,11 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 
@@ -36,6 +41,14 @@ int RunImapWatch(const std::string& address, const Credentials& credentials, con
   }
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);  // a closed output is a failed write, not the end of the process
+#endif
+#ifdef __linux__
+  // Ended with the program even when the program dies without ending it
+  // (on Windows the program's job object does that). A parent gone already
+  // leaves this process to init: then it ends now.
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) return kExitFailed;
 #endif
   const long connect_ms = static_cast<long>(times.answer.count());
   const ChannelOpener open = [&](DownloaderExit* failure, std::string* why) {
