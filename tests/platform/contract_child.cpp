@@ -111,5 +111,14 @@ int main(int argc, char** argv) {
     SleepForGood();
   }
   if (argc >= 3 && std::strcmp(argv[1], "exit") == 0) return std::atoi(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "say") == 0) {
+    // A line, then the standard input back, each flushed on its own.
+    std::printf("%s\n", argv[2]);
+    std::fflush(stdout);
+    const std::string input = ReadStdin();
+    std::fwrite(input.data(), 1, input.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
   return 2;
 }
