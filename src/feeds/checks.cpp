@@ -9,6 +9,7 @@
 #include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 #include "feeds/fetch.h"
+#include "feeds/mail_watch.h"
 #include "feeds/parsers.h"
 #include "feeds/result_files.h"
 #include "settings/security_data.h"
@@ -43,6 +44,14 @@ int CheckGMail(const char* username, const char* password, bool* login_refused) 
     return -1;
   }
   return unread_mails;
+}
+
+int WatchGMail(const char* username, const char* password, bool* login_refused) {
+  const FeedSpec spec = SpecOf(Feed::kMail);
+  std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
+  const int unread = WatchedUnreadCount(spec.address, frame, spec.wait_ms, login_refused);
+  WipeSecret(&frame);
+  return unread;
 }
 
 int CheckQuarroPortalInfo(PortalInfo* data_struct) {

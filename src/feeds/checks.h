@@ -13,5 +13,9 @@
 
 // *login_refused (when given): whether the server refused these credentials.
 int CheckGMail(const char* username, const char* password, bool* login_refused = nullptr);
+// The unread count from the mail watch (mail_watch.h) of an imaps:// feed
+// address: the same login name and results as CheckGMail, but the count the
+// kept-open connection last reported (-1 while it is down).
+int WatchGMail(const char* username, const char* password, bool* login_refused);
 // On success stores both counters into *data_struct; on failure leaves it.
 int CheckQuarroPortalInfo(PortalInfo* data_struct);

@@ -106,6 +106,15 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
+bool DownloaderLocation(std::string* program, std::string* folder) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (ec) return false;
+  *program = downloader_path.empty() ? (here / kDownloaderFile).string() : downloader_path;
+  *folder = here.string();
+  return true;
+}
+
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {
   if (ended_with) *ended_with = -1;
   if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
@@ -113,12 +122,10 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
     Diagnose("[%s] the old result file cannot be removed; nothing fetched", spec.result_file.c_str());
     return FetchOutcome::kStaleResult;
   }
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::current_path(ec);
-  if (ec) return FetchOutcome::kStartFailed;
-  const std::string program = downloader_path.empty() ? (folder / kDownloaderFile).string() : downloader_path;
+  std::string program, folder;
+  if (!DownloaderLocation(&program, &folder)) return FetchOutcome::kStartFailed;
   const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
-  platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
+  platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.c_str(), stdin_bytes);
   if (!child) {
     Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file.c_str(), kDownloaderFile);
     return FetchOutcome::kStartFailed;

@@ -46,6 +46,11 @@ enum class FetchOutcome {
 // hold part of the mail feed). *exit_status (when given) is the status the
 // downloader ended with by itself, -1 when it did not run or was ended.
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* exit_status = nullptr);
+// Where the downloader is (SetDownloaderPath's path, else kDownloaderFile in
+// the working directory) and the working directory it runs in; false when
+// the working directory is unknown.
+bool DownloaderLocation(std::string* program, std::string* folder);
+
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.
 void SetDownloaderPath(const std::string& path);

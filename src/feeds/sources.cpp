@@ -20,7 +20,9 @@
 #include "common/program_state.h"
 #include "feeds/account_notice.h"
 #include "feeds/checks.h"
+#include "downloader/result_name.h"
 #include "feeds/feed_state.h"
+#include "feeds/mail_watch.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
@@ -98,7 +100,10 @@ bool MaySend(const StoredAccount& account, const char* username) {
 
 int FetchUnreadCount(const char* username, const char* password) {
   bool login_refused = false;
-  const int unread = CheckGMail(username, password, &login_refused);
+  // An IMAP server is watched on one connection kept open; the feed over
+  // HTTPS is fetched each cycle.
+  const int unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, &login_refused)
+                                                      : CheckGMail(username, password, &login_refused);
   if (login_refused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
@@ -117,12 +122,16 @@ bool CheckMail(SourceReading* reading) {
   // the check fails without a connection (told once until an account is
   // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
+  bool fetched = false;
   if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
-    if (MaySend(account, username)) unread = FetchUnreadCount(username, password);
+    fetched = MaySend(account, username);
+    if (fetched) unread = FetchUnreadCount(username, password);
   } else if (!told_no_account.exchange(true)) {
     Diagnose("[mail] no account that can log in is stored; nothing fetched");
   }
+  // Nothing may be asked now: no watch keeps asking either.
+  if (!fetched) EndMailWatch();
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
   *reading = {};

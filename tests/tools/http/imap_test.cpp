@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "common/notification.h"
 #include "downloader/exit_codes.h"
 #include "feeds/checks.h"
+#include "feeds/process.h"
 #include "platform/platform.h"
 #include "feeds/scripted_downloader.h"
 #include "support/test_certificates.h"
@@ -270,6 +272,52 @@ TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
   EXPECT_FALSE(fs::exists("atom"));
   EXPECT_FALSE(fs::exists("atom.part"));
+}
+
+// Waits (bounded) until the published request shows value.
+bool RequestShows(int value) {
+  for (int i = 0; i < 400; ++i) {
+    if (spawn_notify.load(std::memory_order_acquire) && notify_value.load() == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause) {
+  // Ten minutes between cycles: a count that changes sooner came through
+  // the watch's connection.
+  WriteBytes(kBuildSettingsFile, "mail_feed_address = " + Dovecot() +
+                                     "\nmail_domain = @example.test\nhook_poll_interval_ms = 600000\n");
+  LoadBuildSettings();
+  std::string sealed;
+  ASSERT_TRUE(platform::SealForUser("pw d", &sealed));
+  WriteBytes(kSecurityFile, EncodeSecurityData(1, "alice", sealed));
+  std::vector<std::string> seen;
+  reports = &seen;
+  SetDiagnosticSink(Capture);
+  check_mail_thread.start();
+  EXPECT_TRUE(RequestShows(3));
+  const int watch_pid = std::stoi("0" + ReadBytes("pid_atom"));
+
+  const fs::path box = Maildir("alice");
+  WriteBytes((box / "tmp" / "4001.M1P1.wc-test").string(), "From: s@example.test\r\nSubject: new\r\n\r\nHi.\r\n");
+  fs::rename(box / "tmp" / "4001.M1P1.wc-test", box / "new" / "4001.M1P1.wc-test");
+  EXPECT_TRUE(RequestShows(4));
+  check_mail_thread.Stop();
+  SetDiagnosticSink(nullptr);
+  reports = nullptr;
+
+  // The program's end takes the watch with it.
+  ASSERT_NE(watch_pid, 0);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(watch_pid));
+  // One line per change and per connection event, without a name or an address.
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 3"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 4"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] connected; the server tells of new mail as it comes (IDLE)"), 1);
+  for (const std::string& line : seen) {
+    EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+    EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
+  }
 }
 
 }  // namespace
