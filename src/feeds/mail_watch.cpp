@@ -38,7 +38,9 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 bool TakeLines() {
   bool changed = false;
   for (size_t eol; (eol = unsplit_output.find('\n')) != std::string::npos;) {
-    const std::string line = unsplit_output.substr(0, eol);
+    // Windows' text mode ends the downloader's lines with CR LF.
+    const size_t end = eol > 0 && unsplit_output[eol - 1] == '\r' ? eol - 1 : eol;
+    const std::string line = unsplit_output.substr(0, end);
     unsplit_output.erase(0, eol + 1);
     if (StartsWith(line, "unread ")) {
       const int count = std::atoi(line.c_str() + 7);

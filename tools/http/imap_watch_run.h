@@ -8,7 +8,8 @@
 
 // Watches the INBOX at the imaps:// address until the login is refused or
 // standard output is closed (the program is gone). One line per event, each
-// flushed at once, never an address, a name or a subject:
+// flushed at once (ended by CR LF on Windows), never an address, a name or a
+// subject:
 //   connected idle | connected polling   logged in and counted
 //   unread N                             the count, first and on every change
 //   reconnecting S                       the connection ended; next try in S s
