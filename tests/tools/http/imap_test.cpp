@@ -301,8 +301,12 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
 
   const fs::path box = Maildir("alice");
   WriteBytes((box / "tmp" / "4001.M1P1.wc-test").string(), "From: s@example.test\r\nSubject: new\r\n\r\nHi.\r\n");
+  const auto delivered = std::chrono::steady_clock::now();
   fs::rename(box / "tmp" / "4001.M1P1.wc-test", box / "new" / "4001.M1P1.wc-test");
   EXPECT_TRUE(RequestShows(4));
+  RecordProperty("delivery_to_request_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                std::chrono::steady_clock::now() - delivered)
+                                                                .count()));
   check_mail_thread.Stop();
   SetDiagnosticSink(nullptr);
   reports = nullptr;
