@@ -3,6 +3,7 @@
 // address or a name.
 #include "feeds/mail_watch.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -20,10 +21,11 @@ namespace {
 
 constexpr uint32_t kFirstCountSlice = 50;
 
-// The running watch, what identifies its address and account (a hash: the
+// A recheck asked for by another thread, the running watch, what identifies its address and account (a hash: the
 // password is not kept), its output not yet split into lines, the count it
 // reported last (-1 none) and whether it ended on a refused login.
 #define WC_MAIL_WATCH_STATE(X)                  \
+  X(std::atomic<bool>, recheck_requested, false) \
   X(platform::ProcessHandle, watch, nullptr)    \
   X(size_t, watch_key, 0)                       \
   X(std::string, unsplit_output, )              \
@@ -130,3 +132,7 @@ void EndMailWatch() {
   watched_count = -1;
   unsplit_output.clear();
 }
+
+void RequestMailRecheck() { recheck_requested.store(true); }
+
+bool TakeMailRecheck() { return recheck_requested.exchange(false); }

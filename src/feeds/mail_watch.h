@@ -22,3 +22,10 @@ bool MailWatchRunning();
 bool AwaitWatchedChange(uint32_t ms);
 // Ends the watch at once (its connection with it); nothing when none runs.
 void EndMailWatch();
+
+// The stored account changed (the account dialog's OK): the running watch's
+// pause runs the mail's check at once, which starts the watch anew with the
+// new account. Any thread.
+void RequestMailRecheck();
+// Polling thread: whether a recheck was asked for since the last call.
+bool TakeMailRecheck();

@@ -158,7 +158,7 @@ bool PauseUnlessStopped(uint32_t ms) {
     if (left.count() <= 0) return false;
     const uint32_t wait = static_cast<uint32_t>(left.count());
     if (!MailWatchRunning()) return SleepUnlessStopped(wait);
-    if (AwaitWatchedChange(std::min(wait, kWatchSliceMs))) RunSourceCycle(kMailSlot);
+    if (AwaitWatchedChange(std::min(wait, kWatchSliceMs)) || TakeMailRecheck()) RunSourceCycle(kMailSlot);
   }
 }
 

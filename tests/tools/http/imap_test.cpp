@@ -25,6 +25,7 @@
 #include "common/notification.h"
 #include "downloader/exit_codes.h"
 #include "feeds/checks.h"
+#include "feeds/mail_watch.h"
 #include "feeds/process.h"
 #include "platform/platform.h"
 #include "feeds/scripted_downloader.h"
@@ -307,19 +308,31 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
   RecordProperty("delivery_to_request_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                 std::chrono::steady_clock::now() - delivered)
                                                                 .count()));
+
+  // Another account stored (as the dialog's OK does): its watch replaces the
+  // old one at once, not at the next cycle.
+  std::string failed_file;
+  ASSERT_TRUE(WriteSecurityData("carol", "q\"uo\\te \xc3\xa9", &failed_file));
+  RequestMailRecheck();
+  EXPECT_TRUE(RequestShows(1));
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(watch_pid));
   check_mail_thread.Stop();
   SetDiagnosticSink(nullptr);
   reports = nullptr;
 
   // The program's end takes the watch with it.
-  ASSERT_NE(watch_pid, 0);
-  EXPECT_TRUE(ScriptedDownloader::ProcessGone(watch_pid));
+  const int second_pid = std::stoi("0" + ReadBytes("pid_atom"));
+  ASSERT_NE(second_pid, watch_pid);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(second_pid));
   // One line per change and per connection event, without a name or an address.
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 3"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 4"), 1);
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] connected; the server tells of new mail as it comes (IDLE)"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 1"), 1);
+  // One connection per account.
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] connected; the server tells of new mail as it comes (IDLE)"), 2);
   for (const std::string& line : seen) {
     EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+    EXPECT_EQ(line.find("carol"), std::string::npos) << line;
     EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
   }
 }
