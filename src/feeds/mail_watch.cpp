@@ -23,13 +23,16 @@ constexpr uint32_t kFirstCountSlice = 50;
 
 // A recheck asked for by another thread, the running watch, what identifies its address and account (a hash: the
 // password is not kept), its output not yet split into lines, the count it
-// reported last (-1 none) and whether it ended on a refused login.
+// reported last (-1 none), the count the log told last (a connection made
+// again to the same count is no change) and whether it ended on a refused
+// login.
 #define WC_MAIL_WATCH_STATE(X)                  \
   X(std::atomic<bool>, recheck_requested, false) \
   X(platform::ProcessHandle, watch, nullptr)    \
   X(size_t, watch_key, 0)                       \
   X(std::string, unsplit_output, )              \
   X(int, watched_count, -1)                     \
+  X(int, logged_count, -1)                      \
   X(bool, watch_login_refused, false)
 WC_MAIL_WATCH_STATE(WC_DEFINE_STATE)
 
@@ -49,7 +52,8 @@ bool TakeLines() {
       if (count == watched_count) continue;
       watched_count = count;
       changed = true;
-      Diagnose("[mail] unread %d", count);
+      if (count != logged_count) Diagnose("[mail] unread %d", count);
+      logged_count = count;
     } else if (line == "connected idle") {
       Diagnose("[mail] connected; the server tells of new mail as it comes (IDLE)");
     } else if (line == "connected polling") {

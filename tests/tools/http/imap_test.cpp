@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "downloader/exit_codes.h"
 #include "feeds/checks.h"
 #include "feeds/mail_watch.h"
+#include "feeds/poller.h"
 #include "feeds/process.h"
 #include "platform/platform.h"
 #include "feeds/scripted_downloader.h"
@@ -275,6 +277,14 @@ TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
   EXPECT_FALSE(fs::exists("atom.part"));
 }
 
+// What the polling cycles last said of their checks, and how often a failure.
+std::atomic<int> check_failures{0};
+std::atomic<bool> last_check_ok{false};
+void NoteCheckStatus(bool all_succeeded) {
+  last_check_ok = all_succeeded;
+  if (!all_succeeded) ++check_failures;
+}
+
 // Waits (bounded) until the published request shows value.
 bool RequestShows(int value) {
   for (int i = 0; i < 400; ++i) {
@@ -296,6 +306,7 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
   std::vector<std::string> seen;
   reports = &seen;
   SetDiagnosticSink(Capture);
+  SetCheckStatusSink(NoteCheckStatus);
   check_mail_thread.start();
   EXPECT_TRUE(RequestShows(3));
   const int watch_pid = std::stoi("0" + ReadBytes("pid_atom"));
@@ -316,7 +327,20 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
   RequestMailRecheck();
   EXPECT_TRUE(RequestShows(1));
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(watch_pid));
+
+  // The server drops the connection: the tray shows a failed check at once,
+  // and a good one when the watch has counted again after its pause.
+  EXPECT_EQ(check_failures.load(), 0);
+  const std::string kick = std::string("'") + WC_DOVEADM + "' -c '" +
+                           (peers->dir / "dovecot" / "dovecot.conf").string() + "' kick carol@example.test >/dev/null 2>&1";
+  ASSERT_EQ(std::system(kick.c_str()), 0);
+  for (int i = 0; i < 400 && check_failures.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(check_failures.load(), 1);
+  for (int i = 0; i < 400 && !last_check_ok.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(last_check_ok.load());
+  EXPECT_TRUE(RequestShows(1));
   check_mail_thread.Stop();
+  SetCheckStatusSink(nullptr);
   SetDiagnosticSink(nullptr);
   reports = nullptr;
 
@@ -328,8 +352,9 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 3"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 4"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 1"), 1);
-  // One connection per account.
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] connected; the server tells of new mail as it comes (IDLE)"), 2);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] the connection ended; reconnecting in 5 s"), 1);
+  // One connection per account, and the one made again.
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] connected; the server tells of new mail as it comes (IDLE)"), 3);
   for (const std::string& line : seen) {
     EXPECT_EQ(line.find("alice"), std::string::npos) << line;
     EXPECT_EQ(line.find("carol"), std::string::npos) << line;
