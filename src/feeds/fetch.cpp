@@ -106,6 +106,12 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
+std::string DownloaderProgram() {
+  if (!downloader_path.empty()) return downloader_path;
+  std::error_code ec;
+  return (std::filesystem::current_path(ec) / kDownloaderFile).string();
+}
+
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {
   if (ended_with) *ended_with = -1;
   if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
@@ -116,7 +122,7 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   if (ec) return FetchOutcome::kStartFailed;
-  const std::string program = downloader_path.empty() ? (folder / kDownloaderFile).string() : downloader_path;
+  const std::string program = DownloaderProgram();
   const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {
