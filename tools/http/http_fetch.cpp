@@ -9,6 +9,7 @@
 
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
+#include "extra_authorities.h"
 #include "http_fetch.h"
 
 namespace {
@@ -35,6 +36,10 @@ void WatchAlerts(const SSL*, int where, int value) {
 // with a length or in chunks ends before the close, and curl checks that
 // end itself, so servers that omit close_notify after such a body still work.
 CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  // Added to the store, which holds the system's list already.
+  const std::string& extra = ExtraAuthorityFile();
+  if (!extra.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx)), extra.c_str()) != 1)
+    return CURLE_SSL_CACERT_BADFILE;
   RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
   SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(ssl_ctx), WatchAlerts);
   return CURLE_OK;
