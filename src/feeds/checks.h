@@ -10,8 +10,12 @@
 #pragma once
 
 #include "common/portal_info.h"
+#include "feeds/check_failure.h"
 
-// *login_refused (when given): whether the server refused these credentials.
-int CheckGMail(const char* username, const char* password, bool* login_refused = nullptr);
-// On success stores both counters into *data_struct; on failure leaves it.
-int CheckQuarroPortalInfo(PortalInfo* data_struct);
+// *failure (when given): why no count was found (kNone when one was): the
+// downloader missing, named by its path, or the class it exited with, or a
+// wait that ran out, or an answer without a count.
+int CheckGMail(const char* username, const char* password, CheckFailure* failure = nullptr);
+// On success stores both counters into *data_struct; on failure leaves it
+// and says why in *failure (when given), as CheckGMail does.
+int CheckQuarroPortalInfo(PortalInfo* data_struct, CheckFailure* failure = nullptr);

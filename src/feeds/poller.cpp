@@ -21,6 +21,7 @@
 #include "common/program_state.h"
 #include "feeds/sources.h"
 #include "feeds/stop_signal.h"
+#include "platform/platform.h"
 #include "settings/announced_file.h"
 #include "settings/build_settings.h"
 
@@ -108,14 +109,23 @@ void RunCheckMailCycle() {
     announced = ReadAnnouncedFile();
     announced_read = true;
   }
-  bool all_succeeded = true;
   bool announced_changed = false;
   Request request;
   int request_level = -1;
+  int mail_unread = -1;
+  // The first failure the tip tells: a server's before no account set.
+  CheckFailure failure;
+  bool failure_is_portal = false;
   for (int i = 0; i < kNotificationSourceCount; ++i) {
     const NotificationSource& source = kNotificationSources[i];
     SourceReading reading;
-    if (!source.check(&reading)) all_succeeded = false;
+    const bool succeeded = source.check(&reading);
+    if (source.slot == kMailSlot) mail_unread = reading.level;
+    if (!succeeded && (failure.cause == CheckCause::kNone || failure.cause == CheckCause::kNoAccount) &&
+        reading.failure.cause != CheckCause::kNone) {
+      failure = reading.failure;
+      failure_is_portal = source.slot != kMailSlot;
+    }
     const bool new_news = NoteLevel(source.slot, reading.level, &announced_changed);
     if (reading.news > 0 && !request.pending) {
       request = {true, new_news, source.slot, reading.news};
@@ -125,7 +135,9 @@ void RunCheckMailCycle() {
   if (!request.pending || request.id != sounding_slot) WithdrawUnplayedSound(&announced_changed);
   Announce(request, request_level, &announced_changed);
   if (announced_changed) SaveAnnouncedFile(announced);
-  if (const CheckStatusSink sink = status_sink.load()) sink(all_succeeded);
+  if (const CheckStatusSink sink = status_sink.load()) {
+    sink(StatusOfCycle(platform::LocalMinuteOfDay(), mail_unread, failure, failure_is_portal));
+  }
   Publish(request);
 }
 

@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr const char* kFailedText =
-    "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+constexpr const char* kFailedText = "Authentication Failed!\nWrong user name or password.";
 
 class AccountDialog : public ::testing::Test {
  protected:
