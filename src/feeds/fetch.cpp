@@ -106,13 +106,10 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
-bool DownloaderLocation(std::string* program, std::string* folder) {
+std::string DownloaderProgram() {
+  if (!downloader_path.empty()) return downloader_path;
   std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  if (ec) return false;
-  *program = downloader_path.empty() ? (here / kDownloaderFile).string() : downloader_path;
-  *folder = here.string();
-  return true;
+  return (std::filesystem::current_path(ec) / kDownloaderFile).string();
 }
 
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {
@@ -122,10 +119,15 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
     Diagnose("[%s] the old result file cannot be removed; nothing fetched", spec.result_file.c_str());
     return FetchOutcome::kStaleResult;
   }
-  std::string program, folder;
-  if (!DownloaderLocation(&program, &folder)) return FetchOutcome::kStartFailed;
-  const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
-  platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.c_str(), stdin_bytes);
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  if (ec) return FetchOutcome::kStartFailed;
+  const std::string program = DownloaderProgram();
+  std::vector<std::string> args = {kDownloaderFile, "-q"};
+  const std::string authorities = CaFile();
+  if (!authorities.empty()) args.insert(args.end(), {"--ca-file", authorities});
+  args.push_back(spec.address);
+  platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {
     Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file.c_str(), kDownloaderFile);
     return FetchOutcome::kStartFailed;

@@ -46,14 +46,12 @@ enum class FetchOutcome {
 // hold part of the mail feed). *exit_status (when given) is the status the
 // downloader ended with by itself, -1 when it did not run or was ended.
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* exit_status = nullptr);
-// Where the downloader is (SetDownloaderPath's path, else kDownloaderFile in
-// the working directory) and the working directory it runs in; false when
-// the working directory is unknown.
-bool DownloaderLocation(std::string* program, std::string* folder);
-
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.
 void SetDownloaderPath(const std::string& path);
+// The downloader FetchFeed runs: that path, or kDownloaderFile in the
+// working directory.
+std::string DownloaderProgram();
 
 // The user name the mail feed is asked with. An IMAP server (an imap:// or
 // imaps:// feed address) wants the whole mail address: a name without '@'

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,8 @@ constexpr uint32_t kFirstCountSlice = 50;
 // A recheck asked for by another thread, the running watch, what identifies its address and account (a hash: the
 // password is not kept), its output not yet split into lines, the count it
 // reported last (-1 none), the count the log told last (a connection made
-// again to the same count is no change) and whether it ended on a refused
-// login.
+// again to the same count is no change) and the status it ended with (-1
+// none since it was last asked).
 #define WC_MAIL_WATCH_STATE(X)                  \
   X(std::atomic<bool>, recheck_requested, false) \
   X(platform::ProcessHandle, watch, nullptr)    \
@@ -33,7 +34,7 @@ constexpr uint32_t kFirstCountSlice = 50;
   X(std::string, unsplit_output, )              \
   X(int, watched_count, -1)                     \
   X(int, logged_count, -1)                      \
-  X(bool, watch_login_refused, false)
+  X(int, ended_with, -1)
 WC_MAIL_WATCH_STATE(WC_DEFINE_STATE)
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -75,18 +76,20 @@ void Reap() {
   watch = nullptr;
   watched_count = -1;
   unsplit_output.clear();
-  watch_login_refused = status == kExitLoginRefused;
+  ended_with = status;
   const char* text = DownloaderExitText(status);
   Diagnose("[mail] the watch ended: %s (exit status %d)", text ? text : "abnormally", status);
 }
 
 void StartWatch(const std::string& address, const std::string& frame, size_t key) {
-  const std::vector<std::string> args = {kDownloaderFile, "-q", "-w",
-                                         "--poll-s=" + std::to_string(ImapStatusPollS()), address};
-  std::string program, folder;
-  watch = DownloaderLocation(&program, &folder)
-              ? platform::StartProcessWithOutput(program.c_str(), args, folder.c_str(), frame)
-              : nullptr;
+  std::vector<std::string> args = {kDownloaderFile, "-q", "-w", "--poll-s=" + std::to_string(ImapStatusPollS())};
+  const std::string authorities = CaFile();
+  if (!authorities.empty()) args.insert(args.end(), {"--ca-file", authorities});
+  args.push_back(address);
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  watch = ec ? nullptr
+             : platform::StartProcessWithOutput(DownloaderProgram().c_str(), args, folder.string().c_str(), frame);
   watch_key = key;
   watched_count = -1;
   unsplit_output.clear();
@@ -107,8 +110,7 @@ bool AwaitWatchedChange(uint32_t ms) {
   return true;
 }
 
-int WatchedUnreadCount(const std::string& address, const std::string& frame, uint32_t wait_ms, bool* login_refused) {
-  *login_refused = false;
+int WatchedUnreadCount(const std::string& address, const std::string& frame, uint32_t wait_ms, int* exit_status) {
   const size_t key = std::hash<std::string>()(address + '\n' + frame);
   if (watch && key != watch_key) {
     Diagnose("[mail] the account or the server changed; the watch starts anew");
@@ -124,8 +126,8 @@ int WatchedUnreadCount(const std::string& address, const std::string& frame, uin
   } else {
     AwaitWatchedChange(0);
   }
-  *login_refused = watch_login_refused;
-  watch_login_refused = false;
+  *exit_status = ended_with;
+  ended_with = -1;
   return watched_count;
 }
 

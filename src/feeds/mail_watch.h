@@ -12,9 +12,10 @@
 // -1 while it has none (connecting, or the connection down and being made
 // again), -2 when the downloader does not start. Starts the watch, or starts
 // it anew when the address or the credentials changed, and then waits up to
-// wait_ms for its first count. *login_refused: the watch ended because the
-// server refused the login (told once).
-int WatchedUnreadCount(const std::string& address, const std::string& frame, uint32_t wait_ms, bool* login_refused);
+// wait_ms for its first count. *exit_status: the status a watch ended with
+// since the last call (downloader/exit_codes.h, e.g. 10 a refused login),
+// else -1.
+int WatchedUnreadCount(const std::string& address, const std::string& frame, uint32_t wait_ms, int* exit_status);
 
 bool MailWatchRunning();
 // Waits up to ms for the running watch's reports; true when what it reports

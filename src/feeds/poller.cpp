@@ -28,6 +28,7 @@
 #include "feeds/mail_watch.h"
 #include "feeds/sources.h"
 #include "feeds/stop_signal.h"
+#include "platform/platform.h"
 #include "settings/announced_file.h"
 #include "settings/build_settings.h"
 
@@ -120,17 +121,26 @@ void RunSourceCycle(int only_slot) {
     announced = ReadAnnouncedFile();
     announced_read = true;
   }
-  bool all_succeeded = true;
   bool announced_changed = false;
   Request request;
   int request_level = -1;
+  int mail_unread = -1;
+  // The first failure the tip tells: a server's before no account set.
+  CheckFailure failure;
+  bool failure_is_portal = false;
   last_readings.resize(kNotificationSourceCount);
   last_succeeded.resize(kNotificationSourceCount, 1);
   for (int i = 0; i < kNotificationSourceCount; ++i) {
     const NotificationSource& source = kNotificationSources[i];
     if (only_slot < 0 || source.slot == only_slot) last_succeeded[i] = source.check(&last_readings[i]);
     const SourceReading reading = last_readings[i];
-    if (!last_succeeded[i]) all_succeeded = false;
+    const bool succeeded = last_succeeded[i] != 0;
+    if (source.slot == kMailSlot) mail_unread = reading.level;
+    if (!succeeded && (failure.cause == CheckCause::kNone || failure.cause == CheckCause::kNoAccount) &&
+        reading.failure.cause != CheckCause::kNone) {
+      failure = reading.failure;
+      failure_is_portal = source.slot != kMailSlot;
+    }
     const bool new_news = NoteLevel(source.slot, reading.level, &announced_changed);
     if (reading.news > 0 && !request.pending) {
       request = {true, new_news, source.slot, reading.news};
@@ -140,7 +150,9 @@ void RunSourceCycle(int only_slot) {
   if (!request.pending || request.id != sounding_slot) WithdrawUnplayedSound(&announced_changed);
   Announce(request, request_level, &announced_changed);
   if (announced_changed) SaveAnnouncedFile(announced);
-  if (const CheckStatusSink sink = status_sink.load()) sink(all_succeeded);
+  if (const CheckStatusSink sink = status_sink.load()) {
+    sink(StatusOfCycle(platform::LocalMinuteOfDay(), mail_unread, failure, failure_is_portal));
+  }
   Publish(request);
 }
 

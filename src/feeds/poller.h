@@ -3,9 +3,11 @@
 // pause 20 seconds, for as long as the program runs.
 #pragma once
 
-// Where the cycle reports whether every check succeeded (the shell shows it
-// on the tray icon). Set before the polling thread starts; none discards it.
-using CheckStatusSink = void (*)(bool all_succeeded);
+#include "feeds/check_status.h"
+
+// Where the cycle reports what its checks found (the shell shows it on the
+// tray icon). Set before the polling thread starts; none discards it.
+using CheckStatusSink = void (*)(const CheckStatus& status);
 void SetCheckStatusSink(CheckStatusSink sink);
 
 // One cycle without the pause: read the credentials, run both checks, update

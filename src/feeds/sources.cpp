@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/diagnostics.h"
 #include "common/program_state.h"
@@ -79,32 +80,35 @@ void TellOnce(const AccountNotice& notice) {
 }
 
 // Whether the stored account may be sent to the configured server now; binds
-// an account stored without a server to it.
-bool MaySend(const StoredAccount& account, const char* username) {
+// an account stored without a server to it. When not, *failure says why.
+bool MaySend(const StoredAccount& account, const char* username, CheckFailure* failure) {
   const std::string configured = ConfiguredCredentialHost();
   NoteAccount(account, configured);
   if (account.state == AccountState::kPasswordUnreadable) {
     TellOnce({AccountNoticeKind::kPasswordUnreadable, username, std::string(), std::string(), account.identity});
+    *failure = {CheckCause::kPasswordUnreadable, std::string()};
     return false;
   }
   if (account.host.empty()) {
     if (!BindSecurityDataHost(configured)) Diagnose("[mail] %s could not record the account's server", kSecurityFile);
   } else if (account.host != configured) {
     TellOnce({AccountNoticeKind::kServerChanged, username, configured, account.host, account.identity});
+    *failure = {CheckCause::kAccountForAnotherHost, HostNameOf(MailFeedAddress())};
     return false;
   }
   if (cycles_to_wait == 0) return true;
   --cycles_to_wait;
+  // Waiting after refused logins: the last answer still stands.
+  *failure = {CheckCause::kLoginRefused, std::string()};
   return false;
 }
 
-int FetchUnreadCount(const char* username, const char* password) {
-  bool login_refused = false;
+int FetchUnreadCount(const char* username, const char* password, CheckFailure* failure) {
   // An IMAP server is watched on one connection kept open; the feed over
   // HTTPS is fetched each cycle.
-  const int unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, &login_refused)
-                                                      : CheckGMail(username, password, &login_refused);
-  if (login_refused) {
+  const int unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, failure)
+                                                      : CheckGMail(username, password, failure);
+  if (failure->cause == CheckCause::kLoginRefused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
              cycles_to_wait + 1);
@@ -122,11 +126,12 @@ bool CheckMail(SourceReading* reading) {
   // the check fails without a connection (told once until an account is
   // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
+  CheckFailure failure{CheckCause::kNoAccount, std::string()};
   bool fetched = false;
   if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
-    fetched = MaySend(account, username);
-    if (fetched) unread = FetchUnreadCount(username, password);
+    fetched = MaySend(account, username, &failure);
+    if (fetched) unread = FetchUnreadCount(username, password, &failure);
   } else if (!told_no_account.exchange(true)) {
     Diagnose("[mail] no account that can log in is stored; nothing fetched");
   }
@@ -135,7 +140,10 @@ bool CheckMail(SourceReading* reading) {
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
   *reading = {};
-  if (unread < 0) return false;
+  if (unread < 0) {
+    reading->failure = std::move(failure);
+    return false;
+  }
   reading->level = unread;
   if (unread < prev_nvalue.load()) prev_nvalue.store(unread);
   if (unread > prev_nvalue.load()) reading->news = unread;
@@ -148,8 +156,8 @@ const char* AcknowledgeMail(int shown) {
 }
 
 bool CheckPortal(SourceReading* reading) {
-  const bool ok = CheckQuarroPortalInfo(&portal_data) == 1;
   *reading = {};
+  const bool ok = CheckQuarroPortalInfo(&portal_data, &reading->failure) == 1;
   if (quarro_settings.notify_insertions[0].load() == 0) return ok;
   // A failed fetch keeps the earlier counters, and news is still told by them.
   const int fetched = portal_data.insertions;

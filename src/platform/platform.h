@@ -447,5 +447,7 @@ uint64_t MonotonicMicroseconds();
 uint32_t TickCount();
 // Suspends the calling thread for ms milliseconds. Any thread.
 void SleepMs(uint32_t ms);
+// The local time of day in minutes since midnight (0..1439). Any thread.
+int LocalMinuteOfDay();
 
 }  // namespace platform

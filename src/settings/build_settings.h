@@ -43,6 +43,8 @@ std::vector<std::string> TakeBuildSettingsReports();
 //                          an IMAP login
 //   portal_base_address    the portal's home page; empty when the build has no
 //                          portal, in which case the portal check is skipped
+//   ca_file                a file of certificate authorities trusted besides
+//                          the system's (the Linux downloader adds them)
 //   hook_mail_wait_ms,     how long the program waits for the downloader, per
 //   hook_portal_wait_ms    feed (tests shorten it)
 //   hook_poll_interval_ms  the pause between two polling cycles
@@ -61,6 +63,7 @@ std::vector<std::string> TakeBuildSettingsReports();
   TEXT(MailFeedAddress, "mail_feed_address", "https://mail.google.com/mail/feed/atom") \
   TEXT(MailDomain, "mail_domain", "@gmail.com")                                        \
   TEXT(PortalBaseAddress, "portal_base_address", "")                                   \
+  TEXT(CaFile, "ca_file", "")                                                          \
   INT(HookMailWaitMs, "hook_mail_wait_ms", kMailFetchWaitMs, 1)                        \
   INT(HookPortalWaitMs, "hook_portal_wait_ms", kPortalFetchWaitMs, 1)                  \
   INT(HookPollIntervalMs, "hook_poll_interval_ms", 20000, 1)                           \

@@ -82,17 +82,22 @@ PopupMenuItems BuildPopupMenu() {
       {MenuEntry::Kind::kSubmenu, 0, "Mascot Size", false},
       Item(kCmdNotifySound, "Play Notify Sound", notify_sounds.load()),
       Separator(),
-      Item(kCmdOpenInbox, "GMail: " + MailInboxAddress(), false),
-      Item(kCmdAccount, "Set GMail Account", false),
-      Separator(),
-      Item(kCmdOpenPortal, "Quarro Portal: " + PortalBaseAddress(), false),
-      Item(kCmdNotifyInsertions, "Notify Quarro Insertions", quarro_settings.notify_insertions[0] != 0),
+      Item(kCmdOpenInbox, MailProviderName() + ": " + MailInboxAddress(), false),
+      Item(kCmdAccount, "Set " + MailProviderName() + " Account", false),
       Separator(),
       Item(kCmdAutorun, "AutoRun (Startup)", startup_autorun),
       Item(kCmdAbout, "About", false),
       Separator(),
       Item(kCmdExit, "Exit", false),
   };
+  // The portal's entries only where a portal is configured.
+  if (!PortalBaseAddress().empty()) {
+    const auto autorun = menu.main_menu.begin() + 7;
+    menu.main_menu.insert(autorun, {Item(kCmdOpenPortal, "Quarro Portal: " + PortalBaseAddress(), false),
+                                    Item(kCmdNotifyInsertions, "Notify Quarro Insertions",
+                                         quarro_settings.notify_insertions[0] != 0),
+                                    Separator()});
+  }
   menu.submenu = {
       Item(kCmdSizeBig, "big", scale == 1.0f),
       Item(kCmdSizeNormal, "normal", scale == 0.75f),
@@ -153,9 +158,14 @@ void RunMenuCommand(int command) {
     case kCmdSizeSmall:
       ChangeSize(0.5f);
       break;
-    case kCmdAccount:
-      platform::RunModalDialog(AccountDialogLayout(), main_hwnd, Options_Dialog_Function);
+    case kCmdAccount: {
+      // The caption names the configured provider.
+      const std::string caption = AccountDialogCaption();
+      platform::DialogLayout layout = AccountDialogLayout();
+      layout.caption = caption.c_str();
+      platform::RunModalDialog(layout, main_hwnd, Options_Dialog_Function);
       break;
+    }
     case kCmdOpenInbox:
       OpenPage(MailInboxAddress());
       break;

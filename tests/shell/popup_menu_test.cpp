@@ -12,6 +12,9 @@
 
 namespace {
 
+const CheckStatus kChecked{true, "checked at 09:30, 2 unread"};
+const CheckStatus kFailed{false, "the last check failed: wrong user name or password"};
+
 using Kind = platform::MenuEntry::Kind;
 
 class PopupMenuTest : public ShellFixture {};
@@ -52,7 +55,35 @@ TEST_F(PopupMenuTest, FourteenPositionsWithLabelsIdsAndCheckMarks) {
   EXPECT_EQ(Describe(sim::Submenu()), (std::vector<std::string>{"1016 big [x]", "1017 normal", "1018 small"}));
 }
 
+// The menu names the configured provider, and shows the portal's entries
+// only when a portal is configured.
+TEST_F(PopupMenuTest, TheMenuNamesTheProviderAndShowsThePortalOnlyWhenConfigured) {
+  WriteBytes(kBuildSettingsFile,
+             "mail_inbox_address = https://mail.example.test/inbox\n"
+             "mail_feed_address = imaps://imap.example.test/INBOX\n");
+  LoadBuildSettings();
+  UpdatePopupMenu();
+  EXPECT_EQ(Describe(sim::MainMenu()), (std::vector<std::string>{
+                                           "1014 Take Off",
+                                           "> Mascot Size",
+                                           "1022 Play Notify Sound [x]",
+                                           "---",
+                                           "1020 Mail: https://mail.example.test/inbox",
+                                           "1019 Set Mail Account",
+                                           "---",
+                                           "1021 AutoRun (Startup)",
+                                           "1015 About",
+                                           "---",
+                                           "1013 Exit",
+                                       }));
+  sim::ScriptDialog({{sim::DialogStep::Kind::kClose, 0, ""}});
+  RunMenuCommand(kCmdAccount);
+  EXPECT_TRUE(RecordedPrefix("dialog Mail Account (imap.example.test) owner=1"));
+}
+
 TEST_F(PopupMenuTest, CheckMarksFollowTheSettings) {
+  WriteBytes(kBuildSettingsFile, "portal_base_address = http://portal.test\n");
+  LoadBuildSettings();
   struct Case {
     bool take_off, sounds, autorun, insertions;
     float scale;
@@ -112,7 +143,7 @@ TEST_F(PopupMenuTest, DismissedMenuAndUnknownIdsDoNothing) {
 }
 
 TEST_F(PopupMenuTest, SizeChangeSavesRestartsAndQuits) {
-  UpdateNotifyIconData(false);
+  UpdateNotifyIconData(kFailed);
   sim::ClearRequests();
   RunMenuCommand(kCmdSizeSmall);
   EXPECT_EQ(scale, 0.5f);
@@ -179,7 +210,7 @@ TEST_F(PopupMenuTest, PagesAboutAndExit) {
   WriteBytes(kBuildSettingsFile,
              "mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.test\n");
   LoadBuildSettings();
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kChecked);
   sim::ClearRequests();
   RunMenuCommand(kCmdOpenInbox);
   RunMenuCommand(kCmdOpenPortal);
@@ -194,7 +225,7 @@ TEST_F(PopupMenuTest, PagesAboutAndExit) {
                                  "quit",
                              }));
   // After the quit a late update of the polling thread adds no icon.
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kChecked);
   EXPECT_FALSE(RecordedPrefix("tray-add"));
 }
 
@@ -231,14 +262,14 @@ TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
 // brings it back and the tip shows the check again.
 TEST_F(PopupMenuTest, TheTipOfABirdSentAwaySaysAClickBringsItBack) {
   RunMenuCommand(kCmdTakeOff);
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kChecked);
   EXPECT_EQ(sim::Requests().back(), std::string("tray-add owner=1 icon=logged tip=") + kTipAway);
 
   sim::ClearRequests();
   OnTrayIcon(platform::TrayClick::kLeftRelease);
   EXPECT_FALSE(take_off);
   EXPECT_EQ(ReadBytes(kSettingsFile).at(0), 0);
-  EXPECT_EQ(sim::Requests().back(), "tray-add owner=1 icon=logged tip=Windcourier [logged]");
+  EXPECT_EQ(sim::Requests().back(), "tray-add owner=1 icon=logged tip=Windcourier: checked at 09:30, 2 unread");
 
   // Sent away from the menu while the icon is shown: the tip changes at once.
   sim::ClearRequests();
@@ -247,11 +278,11 @@ TEST_F(PopupMenuTest, TheTipOfABirdSentAwaySaysAClickBringsItBack) {
 }
 
 TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
-  UpdateNotifyIconData(false);
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kFailed);
+  UpdateNotifyIconData(kChecked);
   sim::ClearRequests();
   RestoreNotifyIcon();  // the new taskbar has no icons: add, nothing to delete
-  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=logged tip=Windcourier [logged]"}));
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=logged tip=Windcourier: checked at 09:30, 2 unread"}));
 
   RemoveNotifyIcon();
   sim::ClearRequests();

@@ -1,6 +1,6 @@
 // http.dll — the downloader the program runs as a child:
-//   http.dll [-q] ADDRESS
-//   http.dll [-q] -w [--poll-s=S] [--renew-ms=MS] IMAPS-ADDRESS
+//   http.dll [-q] [--ca-file FILE] ADDRESS
+//   http.dll [-q] [--ca-file FILE] -w [--poll-s=S] [--renew-ms=MS] IMAPS-ADDRESS
 // fetches ADDRESS into the working directory under the last segment of its
 // path when that is a plain file name (downloader/result_name.h). Only a
 // whole 200 answer is written, and only once it has arrived; a failed or cut
@@ -31,6 +31,7 @@
 #include "downloader/exit_codes.h"
 #include "downloader/fetch_time.h"
 #include "downloader/result_name.h"
+#include "extra_authorities.h"
 #include "http_fetch.h"
 #include "http_stdin.h"
 #include "imap_fetch.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-q") == 0) {
       quiet = true;
+    } else if (std::strcmp(argv[i], "--ca-file") == 0 && i + 1 < argc && !address) {
+      ExtraAuthorityFile() = argv[++i];
     } else if (std::strcmp(argv[i], "-w") == 0) {
       watch = true;
     } else if (NumberOption(argv[i], "poll-s", &number)) {
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
   const bool imap = address && IsImapAddress(address);
   const std::string result = address ? DownloadResultFile(address) : "";
   if (result.empty()) {
-    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a plain file name)\n");
+    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] [--ca-file FILE] ADDRESS (an address whose path ends in a plain file name)\n");
     return address ? kExitBadResultName : kExitUsage;
   }
   Credentials credentials;

@@ -57,6 +57,9 @@ int IdOf(platform::WindowHandle window);
 void SetTick(uint32_t tick);
 void AdvanceTicks(uint32_t ms);
 void AdvanceMicroseconds(uint64_t us);
+// Makes the local time of day (platform::LocalMinuteOfDay) minute now; it
+// then moves on with the clock. Midnight at tick 0 after a reset.
+void SetLocalMinuteOfDay(int minute);
 
 // What the core asked for, one line per request in the order made, e.g.
 // "sleep 2000" or "message-box owner=0 icon=warning title=T text=X".

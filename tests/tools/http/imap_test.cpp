@@ -25,6 +25,7 @@
 #include "common/diagnostics.h"
 #include "common/notification.h"
 #include "downloader/exit_codes.h"
+#include "feeds/check_status.h"
 #include "feeds/checks.h"
 #include "feeds/mail_watch.h"
 #include "feeds/poller.h"
@@ -280,9 +281,9 @@ TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
 // What the polling cycles last said of their checks, and how often a failure.
 std::atomic<int> check_failures{0};
 std::atomic<bool> last_check_ok{false};
-void NoteCheckStatus(bool all_succeeded) {
-  last_check_ok = all_succeeded;
-  if (!all_succeeded) ++check_failures;
+void NoteCheckStatus(const CheckStatus& status) {
+  last_check_ok = status.succeeded;
+  if (!status.succeeded) ++check_failures;
 }
 
 // Waits (bounded) until the published request shows value.
