@@ -12,6 +12,7 @@
 #include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 #include "feeds/fetch.h"
+#include "feeds/mail_watch.h"
 #include "feeds/parsers.h"
 #include "feeds/result_files.h"
 #include "settings/security_data.h"
@@ -77,6 +78,24 @@ int CheckGMail(const char* username, const char* password, CheckFailure* failure
     return -1;
   }
   return unread_mails;
+}
+
+int WatchGMail(const char* username, const char* password, CheckFailure* failure) {
+  const FeedSpec spec = SpecOf(Feed::kMail);
+  std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
+  int ended_with = -1;
+  const int unread = WatchedUnreadCount(spec.address, frame, spec.wait_ms, &ended_with);
+  WipeSecret(&frame);
+  if (unread >= 0) {
+    Tell(failure, {});
+  } else if (unread == -2) {
+    Tell(failure, {CheckCause::kDownloaderMissing, DownloaderProgram()});
+  } else if (ended_with >= 0) {
+    Tell(failure, FailureOfDownloaderExit(ended_with, HostNameOf(spec.address)));
+  } else {
+    Tell(failure, {CheckCause::kUnreachable, HostNameOf(spec.address)});
+  }
+  return unread;
 }
 
 int CheckQuarroPortalInfo(PortalInfo* data_struct, CheckFailure* failure) {

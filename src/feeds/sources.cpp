@@ -21,7 +21,9 @@
 #include "common/program_state.h"
 #include "feeds/account_notice.h"
 #include "feeds/checks.h"
+#include "downloader/result_name.h"
 #include "feeds/feed_state.h"
+#include "feeds/mail_watch.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
@@ -102,7 +104,10 @@ bool MaySend(const StoredAccount& account, const char* username, CheckFailure* f
 }
 
 int FetchUnreadCount(const char* username, const char* password, CheckFailure* failure) {
-  const int unread = CheckGMail(username, password, failure);
+  // An IMAP server is watched on one connection kept open; the feed over
+  // HTTPS is fetched each cycle.
+  const int unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, failure)
+                                                      : CheckGMail(username, password, failure);
   if (failure->cause == CheckCause::kLoginRefused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
@@ -122,12 +127,16 @@ bool CheckMail(SourceReading* reading) {
   // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
   CheckFailure failure{CheckCause::kNoAccount, std::string()};
+  bool fetched = false;
   if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
-    if (MaySend(account, username, &failure)) unread = FetchUnreadCount(username, password, &failure);
+    fetched = MaySend(account, username, &failure);
+    if (fetched) unread = FetchUnreadCount(username, password, &failure);
   } else if (!told_no_account.exchange(true)) {
     Diagnose("[mail] no account that can log in is stored; nothing fetched");
   }
+  // Nothing may be asked now: no watch keeps asking either.
+  if (!fetched) EndMailWatch();
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
   *reading = {};

@@ -253,9 +253,18 @@ using ProcessHandle = ProcessTag*;
 // command line args (args[0] is its own file name), in working_dir, with no
 // window and nothing inherited but a pipe to its standard input that carries
 // stdin_bytes and is then closed; its output is discarded. Null when it
-// cannot be started. Any thread (as the three below).
+// cannot be started. Any thread (as the four below).
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
+// As StartProcess, but the child's standard output comes back through a
+// second pipe, read with ReadProcessOutput.
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes);
+// Waits up to timeout_ms for output of a child started by
+// StartProcessWithOutput and appends what has come to output. False once its
+// output has ended (the child closed it or ended) and all was read, and for a
+// child started without output.
+bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output);
 // Waits up to timeout_ms for the process to end; true once it has ended, and
 // then, when exit_status is given, the status it exited with there: its exit
 // code (on Windows a crash's exception code, negative as an int), or -1 when

@@ -12,6 +12,7 @@
 
 #include "common/program_state.h"
 #include "feeds/checks.h"
+#include "feeds/mail_watch.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
 #include "settings/security_data.h"
@@ -201,6 +202,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         if (std::strchr(username, ':')) {
           platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
         } else if (WriteSecurityData(username, password, &failed_file)) {
+          RequestMailRecheck();  // a watch on the old account ends now
           platform::EndDialogBox(hwnd, 0);
         } else {
           platform::ShowMessageBox(hwnd, StoreFailedText(failed_file).c_str(), "Windcourier [Error]",

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "curl_channel.h"
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
 #include "extra_authorities.h"
@@ -128,4 +129,10 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   }
   *body = UnreadDocument(tally.unseen);
   return kExitWritten;
+}
+
+std::unique_ptr<ByteChannel> OpenImapsChannel(const ImapServer& server, long timeout_ms, DownloaderExit* failure,
+                                              std::string* error) {
+  return OpenCurlChannel(server.host, server.port, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms),
+                         failure, error);
 }
