@@ -149,6 +149,38 @@ TEST_F(SimRunTest, MailSoundsOncePerRiseAcrossLandings) {
   }
 }
 
+// A full-screen window sends the bird off the screen; the mail that comes
+// meanwhile is neither shown nor heard; within two seconds of scene time
+// after the window leaves the state the bird's window is on the screen
+// again, and the mail is heard once it has landed.
+TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 50000\n"
+      "window 1 260 300 900 700\nat 9000 foreground 1\n"
+      "at 12000 fullscreen 1 on\nat 14000 mail 3\nat 40000 fullscreen 1 off\n");
+  const auto rows = ReadCsv(options_.trace);
+  const auto window_on_screen = [](const std::vector<std::string>& row) {
+    return WindowMeetsScreen({std::stoi(row[15]), std::stoi(row[16])}, 461, 461, 1600, 900);
+  };
+  int shown_while_full_screen = 0, sounds_while_full_screen = 0, back_at = -1, sound_at = -1;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const int t = std::stoi(rows[i][1]);
+    ASSERT_EQ(rows[i][20], "0") << "the away setting is left alone";
+    if (t >= 25000 && t < 40000) {
+      shown_while_full_screen += window_on_screen(rows[i]);
+      sounds_while_full_screen += rows[i][19] == "1";
+    }
+    if (t >= 40000 && back_at < 0 && window_on_screen(rows[i])) back_at = t;
+    if (rows[i][19] == "1" && sound_at < 0) sound_at = t;
+  }
+  EXPECT_EQ(shown_while_full_screen, 0);
+  EXPECT_EQ(sounds_while_full_screen, 0);
+  ASSERT_GE(back_at, 40000);
+  EXPECT_LE(back_at, 42000);
+  EXPECT_GT(sound_at, back_at);
+  EXPECT_EQ(rows.back()[13], "1") << "the mail is still on show";
+}
+
 TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparent) {
   options_.trace = Path("trace.csv");
   options_.frames_dir = Path("frames");
