@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,45 @@ TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
   EXPECT_LE(back_at, 42000);
   EXPECT_GT(sound_at, back_at);
   EXPECT_EQ(rows.back()[13], "1") << "the mail is still on show";
+}
+
+// The height in pixels of the count's digits (the shipped font draws them
+// white over a dark glow) in a picture of the bird of the given width: the
+// rows of white pixels near either of the count's pen points.
+int CountDigitHeight(cairo_surface_t* bird, int width) {
+  const unsigned char* data = cairo_image_surface_get_data(bird);
+  const int stride = cairo_image_surface_get_stride(bird);
+  const float px = width / 512.0f;
+  int tallest = 0;
+  for (const float pen_x : {211.0f, 314.0f}) {
+    const int cx = static_cast<int>(pen_x * px), cy = static_cast<int>((512.0f - 345.0f) * px);
+    const int reach = static_cast<int>(40.0f * px);
+    int top = width, bottom = -1;
+    for (int y = std::max(0, cy - reach); y < std::min(width, cy + reach); ++y) {
+      for (int x = std::max(0, cx - reach); x < std::min(width, cx + reach); ++x) {
+        const uint32_t argb = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        const bool white = ((argb >> 16) & 0xff) > 235 && ((argb >> 8) & 0xff) > 235 && (argb & 0xff) > 235;
+        if (white) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    tallest = std::max(tallest, bottom - top + 1);
+  }
+  return tallest;
+}
+
+// With the shipped pack, the small bird's count stays readable: its digits
+// are drawn at least 9 px high, where shrinking them with the bird would
+// leave them about 8.
+TEST_F(SimRunTest, TheSmallBirdsCountIsDrawnAtLeastNinePixelsHigh) {
+  options_.pack = WC_PACK_BASE;
+  options_.frames_dir = Path("frames");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 12000\nscale 0.5\n"
+      "at 100 notify 0 38\nat 11000 snapshot count\n");
+  cairo_surface_t* bird = cairo_image_surface_create_from_png(Path("frames/count-bird.png").c_str());
+  ASSERT_EQ(cairo_surface_status(bird), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(bird), 230);
+  EXPECT_GE(CountDigitHeight(bird, 230), 9);
+  cairo_surface_destroy(bird);
 }
 
 TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparent) {
