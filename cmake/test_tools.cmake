@@ -16,8 +16,9 @@ if(NOT WC_WINE)
 endif()
 find_program(WC_WINESERVER NAMES wineserver PATHS /usr/lib/wine)
 find_program(WC_WINEBOOT NAMES wineboot)
+find_program(WC_WMCTRL NAMES wmctrl)
 
-set(wc_test_tool_names WC_PYTHON WC_OPENSSL WC_XVFB WC_DOVECOT WC_DOVEADM WC_WINE WC_WINESERVER WC_WINEBOOT)
+set(wc_test_tool_names WC_PYTHON WC_OPENSSL WC_XVFB WC_DOVECOT WC_DOVEADM WC_WINE WC_WINESERVER WC_WINEBOOT WC_WMCTRL)
 
 # Hands the tools to the named tests' environment.
 function(wc_test_tools)

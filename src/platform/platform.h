@@ -77,6 +77,14 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
 // and bottom edges).
 void PrimaryScreenSize(int* width, int* height);
 
+// Full-screen work. Whether the window the user works in fills its whole
+// monitor as a full-screen window does (a video, a game, a presentation);
+// *covered is then that monitor's rectangle in screen coordinates. X11: the
+// active window's full-screen state; Windows: a captionless foreground
+// window covering its monitor, or the system saying the user is busy,
+// presenting or running a full-screen Direct3D program.
+bool FullScreenForeground(Rect* covered);
+
 // ---- The bird's host window -----------------------------------------------
 // win32_window.cpp, x11_window.cpp, sim_window.cpp.
 

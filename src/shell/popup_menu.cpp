@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
+#include "scene/step_aside.h"
 #include "shell/account_dialog.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
@@ -79,6 +80,7 @@ PopupMenuItems BuildPopupMenu() {
   PopupMenuItems menu;
   menu.main_menu = {
       Item(kCmdTakeOff, "Take Off", take_off),
+      HiddenForAnHour() ? Item(kCmdShowNow, "Show now", false) : Item(kCmdHideForAnHour, "Hide for 1 hour", false),
       {MenuEntry::Kind::kSubmenu, 0, "Mascot Size", false},
       Item(kCmdNotifySound, "Play Notify Sound", notify_sounds.load()),
       Separator(),
@@ -145,6 +147,12 @@ void RunMenuCommand(int command) {
       take_off = !take_off;
       SetNotifyIconAway(take_off);
       StoreSettings();
+      break;
+    case kCmdHideForAnHour:
+      HideForAnHour();
+      break;
+    case kCmdShowNow:
+      ShowNow();
       break;
     case kCmdAbout:
       platform::ShowMessageBox(nullptr, CreditsText().c_str(), kCreditsTitle, platform::MessageIcon::kInformation);

@@ -106,8 +106,8 @@ case_size_restart() {
   start_program
   until_ok 20 bird_of "$pid" || fail "no bird window"
   [ "$(width_of "$(bird_of "$pid")")" = 461 ] || fail "the bird's window is not 461 px wide at first"
-  # Take Off, Mascot Size, into the submenu (big), normal, small.
-  menu_choose Down Down Right Down Down Return
+  # Take Off, Hide for 1 hour, Mascot Size, into the submenu (big), normal, small.
+  menu_choose Down Down Down Right Down Down Return
   local status=0
   until_not 20 kill -0 "$pid" || fail "the old copy did not quit"
   wait "$pid" || status=$?
@@ -159,8 +159,8 @@ start_mail_server() {
 }
 
 open_dialog() {
-  # Take Off, Mascot Size, Play Notify Sound, Mail: ..., Set Mail Account.
-  menu_choose Down Down Down Down Down Return
+  # Take Off, Hide for 1 hour, Mascot Size, Play Notify Sound, Mail: ..., Set Mail Account.
+  menu_choose Down Down Down Down Down Down Return
   until_ok 10 window_titled "Mail Account \(127\.0\.0\.1\)" || fail "no account dialog"
 }
 # verify_box_width USER PASSWORD: types both into the open dialog, presses

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "scene/step_aside.h"
 #include "shell/input.h"
 #include "shell/tray_icon.h"
 #include "shell_fixture.h"
@@ -31,13 +32,14 @@ std::vector<std::string> Describe(const std::vector<platform::MenuEntry>& entrie
   return out;
 }
 
-TEST_F(PopupMenuTest, FourteenPositionsWithLabelsIdsAndCheckMarks) {
+TEST_F(PopupMenuTest, FifteenPositionsWithLabelsIdsAndCheckMarks) {
   WriteBytes(kBuildSettingsFile,
              "mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.test\n");
   LoadBuildSettings();
   UpdatePopupMenu();
   EXPECT_EQ(Describe(sim::MainMenu()), (std::vector<std::string>{
                                            "1014 Take Off",
+                                           "1031 Hide for 1 hour",
                                            "> Mascot Size",
                                            "1022 Play Notify Sound [x]",
                                            "---",
@@ -65,6 +67,7 @@ TEST_F(PopupMenuTest, TheMenuNamesTheProviderAndShowsThePortalOnlyWhenConfigured
   UpdatePopupMenu();
   EXPECT_EQ(Describe(sim::MainMenu()), (std::vector<std::string>{
                                            "1014 Take Off",
+                                           "1031 Hide for 1 hour",
                                            "> Mascot Size",
                                            "1022 Play Notify Sound [x]",
                                            "---",
@@ -79,6 +82,27 @@ TEST_F(PopupMenuTest, TheMenuNamesTheProviderAndShowsThePortalOnlyWhenConfigured
   sim::ScriptDialog({{sim::DialogStep::Kind::kClose, 0, ""}});
   RunMenuCommand(kCmdAccount);
   EXPECT_TRUE(RecordedPrefix("dialog Mail Account (imap.example.test) owner=1"));
+}
+
+// The hour is the running program's alone: its item turns into "Show now"
+// and back, and nothing is stored.
+TEST_F(PopupMenuTest, HideForAnHourOffersShowNowAndStoresNothing) {
+  const struct {
+    int command;
+    const char* item_after;
+    bool hidden_after;
+  } steps[] = {
+      {kCmdHideForAnHour, "1032 Show now", true},
+      {kCmdShowNow, "1031 Hide for 1 hour", false},
+  };
+  for (const auto& step : steps) {
+    RunMenuCommand(step.command);
+    UpdatePopupMenu();
+    EXPECT_EQ(Describe(sim::MainMenu()[1]), step.item_after);
+    EXPECT_EQ(HiddenForAnHour(), step.hidden_after);
+    EXPECT_FALSE(take_off);
+  }
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
 }
 
 TEST_F(PopupMenuTest, CheckMarksFollowTheSettings) {
@@ -101,11 +125,11 @@ TEST_F(PopupMenuTest, CheckMarksFollowTheSettings) {
     scale = c.scale;
     UpdatePopupMenu();
     const auto menu = sim::MainMenu();
-    ASSERT_EQ(menu.size(), 14u);
+    ASSERT_EQ(menu.size(), 15u);
     EXPECT_EQ(menu[0].checked, c.take_off);
-    EXPECT_EQ(menu[2].checked, c.sounds);
-    EXPECT_EQ(menu[8].checked, c.insertions);
-    EXPECT_EQ(menu[10].checked, c.autorun);
+    EXPECT_EQ(menu[3].checked, c.sounds);
+    EXPECT_EQ(menu[9].checked, c.insertions);
+    EXPECT_EQ(menu[11].checked, c.autorun);
     for (const auto& item : sim::Submenu()) {
       EXPECT_EQ(item.checked, c.checked_size && item.label == c.checked_size) << item.label << " " << c.scale;
     }
@@ -196,7 +220,7 @@ TEST_F(PopupMenuTest, AutorunRefusedShowsThePermissionMessageAndSavesNothing) {
                        "not be written.\nWith log = 1 in windcourier.ini the log says why."));
   EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
   UpdatePopupMenu();
-  EXPECT_FALSE(sim::MainMenu()[10].checked);
+  EXPECT_FALSE(sim::MainMenu()[11].checked);
 }
 
 TEST_F(PopupMenuTest, SwitchingAutorunOffSavesEvenWithoutAStoredValue) {
