@@ -2,6 +2,7 @@
 // setting is stored at once; a new size takes effect by restarting.
 #include "shell/popup_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/notification.h"
@@ -94,7 +95,8 @@ PopupMenuItems BuildPopupMenu() {
   };
   // The portal's entries only where a portal is configured.
   if (!PortalBaseAddress().empty()) {
-    const auto autorun = menu.main_menu.begin() + 7;
+    const auto autorun = std::find_if(menu.main_menu.begin(), menu.main_menu.end(),
+                                      [](const MenuEntry& e) { return e.id == kCmdAutorun; });
     menu.main_menu.insert(autorun, {Item(kCmdOpenPortal, "Quarro Portal: " + PortalBaseAddress(), false),
                                     Item(kCmdNotifyInsertions, "Notify Quarro Insertions",
                                          quarro_settings.notify_insertions[0] != 0),
