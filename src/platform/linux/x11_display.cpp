@@ -220,6 +220,7 @@ bool OriginOnRoot(Window window, int* x, int* y) {
 
 void DropDesktopAnswersFor(const XEvent& event) {
   if (bird_window && Subject(event) == bird_window) return;
+  ForgetMonitors(event);
   kept_properties.clear();
   kept_attributes.clear();
   kept_origins.clear();

@@ -83,6 +83,10 @@ inline platform::WindowHandle FromXid(Window window) {
 // The dock window reserving space at the screen's bottom edge (a panel), or
 // 0; searched for again at most once a second while there is none.
 Window FindBottomPanel();
+// Drops the kept monitors after an event that may have changed them (a
+// panel's struts, the work area, a RandR change, whose new screen size it
+// hands to Xlib).
+void ForgetMonitors(const XEvent& event);
 // Another running copy of the program: a window of that name (its class) and
 // title, or when there is none, the owner of the single-instance claim when
 // another process holds it; 0 when there is no other copy, in which case
