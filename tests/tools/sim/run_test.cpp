@@ -293,4 +293,99 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
   EXPECT_GT(hidden, 0) << "the run starts with the window off the screen";
 }
 
+// Several monitors. The trace's columns used: t_ms 1, routine 3, pos_x 6,
+// pos_y 7, goto_x 8, goto_y 9, track_window 11, ground 12.
+struct TracedFrame {
+  int t_ms, routine;
+  float x, y, goto_x, goto_y;
+  int track_window;
+  float ground;
+};
+
+std::vector<TracedFrame> ReadFrames(const std::string& path) {
+  std::vector<TracedFrame> frames;
+  const auto rows = ReadCsv(path);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    frames.push_back({std::stoi(r[1]), std::stoi(r[3]), std::stof(r[6]), std::stof(r[7]), std::stof(r[8]),
+                      std::stof(r[9]), std::stoi(r[11]), std::stof(r[12])});
+  }
+  return frames;
+}
+
+// A 1600 x 900 monitor with a bottom taskbar and to its right a shorter
+// 1280 x 720 one without any: grounds at scene heights 40 and 180.
+constexpr const char* kTwoMonitors =
+    "screen 2880 900\nmonitor 0 0 1600 900\nmonitor 1600 0 2880 720\ntaskbar 0 860 1600 900\n";
+
+TEST_F(SimRunTest, OnTwoMonitorsTheBirdStandsOnEachOnesGroundAndPerchesOnTheSecond) {
+  options_.trace = Path("trace.csv");
+  std::string text = std::string(kTwoMonitors) + "seed 3\nduration 120000\nwindow 5 1900 200 2600 560\n";
+  for (int t = 8000; t < 80000; t += 6000) text += "at " + std::to_string(t) + " touch\n";
+  text += "at 90000 foreground 5\n";
+  Run(text);
+  int on_first = 0, on_second = 0, perched_on_second = 0;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    if (f.routine != kIdle) continue;
+    if (f.track_window == 5) {
+      perched_on_second += f.x >= 1600.0f;
+      continue;
+    }
+    ASSERT_LT(f.x, 2880.0f) << "idle off the desktop at " << f.t_ms;
+    if (f.x < 1600.0f) {
+      ASSERT_EQ(f.y, 40.0f) << f.t_ms;
+      ++on_first;
+    } else {
+      ASSERT_EQ(f.y, 180.0f) << "on the shorter monitor's own ground at " << f.t_ms;
+      ++on_second;
+    }
+  }
+  EXPECT_GT(on_first, 0);
+  EXPECT_GT(on_second, 0);
+  EXPECT_GT(perched_on_second, 0);
+}
+
+TEST_F(SimRunTest, PanelsOnTheTopAndTheLeftLeaveTheGroundAtTheMonitorsBottom) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 0 1600 40\npanel 0 40 48 900\nseed 4\nduration 12000\n");
+  int idle = 0;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    ASSERT_EQ(f.ground, 0.0f) << f.t_ms;
+    if (f.routine == kIdle) {
+      ASSERT_EQ(f.y, 0.0f) << f.t_ms;
+      ++idle;
+    }
+  }
+  EXPECT_GT(idle, 0);
+}
+
+TEST_F(SimRunTest, AMonitorTakenAwayUnderTheBirdSendsItToAnotherWithinASecond) {
+  options_.trace = Path("trace.csv");
+  std::string text = std::string(kTwoMonitors) + "seed 3\nduration 60000\n";
+  for (int t = 8000; t < 50000; t += 6000) text += "at " + std::to_string(t) + " touch\n";
+  Run(text);
+  // When the bird first stands on the second monitor, a second after landing.
+  int unplug_at = -1;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    if (f.routine == kIdle && f.x >= 1600.0f && f.x < 2880.0f) {
+      unplug_at = f.t_ms + 1000;
+      break;
+    }
+  }
+  ASSERT_GE(unplug_at, 0) << "the bird never stood on the second monitor";
+  text += "at " + std::to_string(unplug_at) + " unplug 2\n";
+  Run(text);
+  const std::vector<TracedFrame> frames = ReadFrames(options_.trace);
+  bool left = false;
+  for (const TracedFrame& f : frames) {
+    if (f.t_ms < unplug_at) continue;
+    if (f.t_ms < unplug_at + 1000 && f.routine != kIdle && f.goto_x < 1600.0f) left = true;
+    if (f.routine == kIdle) {
+      ASSERT_LT(f.x, 1600.0f) << "idle where no monitor is at " << f.t_ms;
+      ASSERT_EQ(f.y, 40.0f) << f.t_ms;
+    }
+  }
+  EXPECT_TRUE(left) << "on its way to the remaining monitor within a second";
+}
+
 }  // namespace
