@@ -94,6 +94,13 @@ bool Activate(const TestWindow& window) {
 
 void TakeDesktopNews() { TakeMessages(); }
 
+// Wine's virtual desktop is one monitor, and its taskbar is no panel that
+// reserves a strip.
+MonitorLayout::MonitorLayout(const std::vector<platform::Rect>&) {}
+MonitorLayout::~MonitorLayout() {}
+BottomPanel::BottomPanel(int, int, int) {}
+BottomPanel::~BottomPanel() {}
+
 void InstallProgramPath() {}
 
 namespace {

@@ -37,6 +37,8 @@ bool RemoveMonitor(size_t index);
 // monitor's work area: the top or the bottom for a wide bar, the left or the
 // right for a tall one.
 void AddPanel(const platform::Rect& rect);
+// Takes away the panel at index (0: the first added); false when there is none.
+bool RemovePanel(size_t index);
 
 // Adds a window and returns its id (ids are never reused after Reset).
 int AddWindow(const WindowSpec& spec);

@@ -82,6 +82,12 @@ bool RemoveMonitor(size_t index) {
 
 void AddPanel(const platform::Rect& rect) { desktop.panels.push_back(rect); }
 
+bool RemovePanel(size_t index) {
+  if (index >= desktop.panels.size()) return false;
+  desktop.panels.erase(desktop.panels.begin() + static_cast<ptrdiff_t>(index));
+  return true;
+}
+
 int AddWindow(const WindowSpec& spec) {
   const int id = desktop.next_id++;
   desktop.windows[id] = spec;
