@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "linux_x11/x11_peer.h"
 #include "platform/linux/x11_internal.h"
@@ -155,6 +156,55 @@ TEST(DesktopQueries, ThePanelIsTheTaskbar) {
   EXPECT_EQ(r.top, 870);
   EXPECT_EQ(r.right, 1600);
   EXPECT_EQ(r.bottom, 900);
+}
+
+// The window of this class anywhere under w, or 0.
+Window FindByClass(Window w, const char* res_class) {
+  Display* d = peer::Connection();
+  XClassHint hint{};
+  bool found = false;
+  if (XGetClassHint(d, w, &hint)) {
+    found = hint.res_class && std::string(hint.res_class) == res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  if (found) return w;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window match = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !match; ++i) match = FindByClass(children[i], res_class);
+    if (children) XFree(children);
+  }
+  return match;
+}
+
+// Run on icewm's desktop (its own CTest entry): its taskbar is no dock
+// window and sits inside frames of icewm's own, below the root's children;
+// the work area icewm publishes leaves it out, and so does the monitor's.
+TEST(IceWm, TheMonitorsWorkAreaEndsAtTheTopOfTheTaskbar) {
+  const Window taskbar = FindByClass(DefaultRootWindow(peer::Connection()), "TaskBar");
+  ASSERT_NE(taskbar, 0u);
+  const peer::Box bar = peer::Geometry(taskbar);
+  ASSERT_GT(bar.y, 450) << "icewm's taskbar sits at the bottom";
+  TakeDesktopEvents();
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].work_area.bottom, bar.y);
+  EXPECT_EQ(monitors[0].work_area.top, 0);
+  platform::Rect dock{};
+  EXPECT_FALSE(platform::TaskbarRectangle(&dock)) << "not a dock panel: the work area gives the ground";
+}
+
+// The monitor's work area leaves out tint2's panel along the bottom.
+TEST(DesktopQueries, TheMonitorsWorkAreaEndsAtThePanel) {
+  TakeDesktopEvents();
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].work_area.bottom, 870);
+  EXPECT_EQ(monitors[0].work_area.top, 0);
 }
 
 // Run on a desktop without a window manager (its own CTest entry).
