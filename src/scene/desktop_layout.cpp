@@ -123,6 +123,15 @@ bool OnAMonitor(const vector3f& p) {
   return false;
 }
 
+bool MeetsAMonitor(const platform::Rect& r) {
+  SceneMonitor whole_screen;
+  for (const SceneMonitor& m : CurrentMonitors(&whole_screen)) {
+    const float top = static_cast<float>(sh) - m.top, bottom = static_cast<float>(sh) - m.bottom;
+    if (r.left < m.right && m.left < r.right && r.top < bottom && top < r.bottom) return true;
+  }
+  return false;
+}
+
 float DesktopTop() {
   float top = 0.0f;
   SceneMonitor whole_screen;

@@ -39,6 +39,8 @@ bool OnAMonitor(const vector3f& p);
 // the highest ground not above p (else the lowest ground among them); over
 // a gap or off the desktop, that of the monitor nearest in x.
 float GroundAt(const vector3f& p);
+// Whether any pixel of the rectangle (screen coordinates) shows on a monitor.
+bool MeetsAMonitor(const platform::Rect& r);
 // The scene height of the highest monitor's top edge (sh when none is above
 // the primary one) and the x of the leftmost edge (0 when none is left of it).
 float DesktopTop();

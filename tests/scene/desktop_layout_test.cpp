@@ -161,6 +161,9 @@ TEST_F(DesktopLayout, MonitorsLeftOfAndAboveThePrimaryExtendTheScene) {
   EXPECT_EQ(GroundAt(vector3f(-600, 500, 0)), 200.0f);
   EXPECT_TRUE(IsValidLocation(vector3f(-600, 200, 0)));
   EXPECT_GT(AwayPoint().y, DesktopTop());
+  EXPECT_TRUE(MeetsAMonitor({-700, 600, -400, 800}));  // the bird's window on the left monitor
+  EXPECT_FALSE(MeetsAMonitor({-700, 720, -400, 900}));  // below it, beside the primary's bottom
+  EXPECT_FALSE(MeetsAMonitor({1600, 0, 1900, 300}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/sim/sim_surface.h"
 #include "render_fixture.h"
+#include "scene/desktop_layout.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 #include "scene/scene_state.h"
@@ -261,7 +262,8 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
     const PictureKey& key = shown_picture.key;
     // Nothing is drawn while the window is off the screen (the bird flies
     // in from beyond it).
-    const bool in_view = WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh);
+    const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+    const bool in_view = MeetsAMonitor({origin.x, origin.y, origin.x + w, origin.y + h});
     hidden += in_view ? 0 : 1;
     const bool changed = in_view && (frames == 0 || key != last);
     changes += changed ? 1 : 0;
