@@ -115,9 +115,9 @@ struct Reserved {
 // What the window reserves: _NET_WM_STRUT_PARTIAL (each edge's width and its
 // start and end along the edge), or the older _NET_WM_STRUT along whole edges.
 void AddReservedStrips(Window window, int root_w, int root_h, std::vector<Reserved>* out) {
-  std::vector<unsigned long> v = Property32(window, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 12);
+  std::vector<unsigned long> v = UnkeptProperty32(window, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 12);
   if (v.size() < 12) {
-    v = Property32(window, Intern("_NET_WM_STRUT"), XA_CARDINAL, 4);
+    v = UnkeptProperty32(window, Intern("_NET_WM_STRUT"), XA_CARDINAL, 4);
     if (v.size() < 4) return;
     const unsigned long w = static_cast<unsigned long>(root_w) - 1, h = static_cast<unsigned long>(root_h) - 1;
     v.insert(v.end(), {0, h, 0, h, 0, w, 0, w});
@@ -144,12 +144,17 @@ void Cut(const Reserved& r, const platform::Rect& monitor, platform::Rect* work)
   }
 }
 
+int randr_event_base = -1;  // main thread only; -1 without RandR
+
 // The monitors RandR (1.5) lists, the primary one first; empty without it.
 std::vector<platform::Monitor> RandrMonitors() {
   Display* d = Connection();
   std::vector<platform::Monitor> monitors;
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(d, &event_base, &error_base) || !XRRQueryVersion(d, &major, &minor)) return monitors;
+  int error_base = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(d, &randr_event_base, &error_base) || !XRRQueryVersion(d, &major, &minor)) {
+    randr_event_base = -1;
+    return monitors;
+  }
   if (major < 1 || (major == 1 && minor < 5)) return monitors;
   static bool selected = false;  // main thread only
   if (!selected) {
@@ -187,7 +192,10 @@ bool PublishedWorkArea(platform::Rect* out) {
 
 // The monitors and their work areas: what every panel's struts reserve on
 // each, and with one monitor also what the published work area leaves out
-// (which covers taskbars that publish no struts of their own).
+// (which covers taskbars whose struts sit deeper in the tree). The struts
+// are read without keeping, so that the many windows read here send no
+// events of their own; a window manager publishes a new work area when a
+// strut changes.
 std::vector<platform::Monitor> ReadMonitors() {
   Display* d = Connection();
   const int root_w = DisplayWidth(d, DefaultScreen(d)), root_h = DisplayHeight(d, DefaultScreen(d));
@@ -217,14 +225,34 @@ std::vector<platform::Monitor> ReadMonitors() {
   return monitors;
 }
 
-// The monitors read last and when; read again after an event that may
-// change them (ForgetMonitors) and at least once a second. Main thread only.
+// The monitors read last; read again after an event that may change them
+// (ForgetMonitorsAfter). Main thread only.
 std::vector<platform::Monitor> kept_monitors;
-uint64_t monitors_read_us = 0;
+
+bool MayChangeMonitors(const XEvent& event) {
+  if (randr_event_base >= 0 &&
+      (event.type == randr_event_base + RRScreenChangeNotify || event.type == randr_event_base + RRNotify)) {
+    return true;
+  }
+  switch (event.type) {
+    case PropertyNotify:
+      return event.xproperty.window == Root() && (event.xproperty.atom == Intern("_NET_WORKAREA") ||
+                                                  event.xproperty.atom == Intern("_NET_CLIENT_LIST"));
+    case MapNotify:
+    case UnmapNotify:
+    case DestroyNotify:
+      return event.xany.window == Root();  // heard through the root: one of its children
+    case ConfigureNotify:
+      return event.xconfigure.window == Root();
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
-void ForgetMonitors(const XEvent& event) {
+void ForgetMonitorsAfter(const XEvent& event) {
+  if (!MayChangeMonitors(event)) return;
   XRRUpdateConfiguration(const_cast<XEvent*>(&event));
   kept_monitors.clear();
 }
@@ -349,11 +377,7 @@ void PrimaryScreenSize(int* width, int* height) {
 }
 
 void Monitors(std::vector<Monitor>* out) {
-  const uint64_t now = MonotonicMicroseconds();
-  if (x11::kept_monitors.empty() || now - x11::monitors_read_us >= 1000000u) {
-    x11::kept_monitors = x11::ReadMonitors();
-    x11::monitors_read_us = now;
-  }
+  if (x11::kept_monitors.empty()) x11::kept_monitors = x11::ReadMonitors();
   *out = x11::kept_monitors;
 }
 
