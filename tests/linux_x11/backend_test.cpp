@@ -207,6 +207,30 @@ TEST(DesktopQueries, TheMonitorsWorkAreaEndsAtThePanel) {
   EXPECT_EQ(monitors[0].work_area.top, 0);
 }
 
+// The monitors are read again only after an event that may change them: a
+// quiet desktop, or one where a window is dragged about, costs no request.
+TEST(DesktopQueries, TheMonitorsAreKeptWhileWindowsOnlyMove) {
+  const Window w = peer::MakeWindow(300, 200, 400, 300, "dragged");
+  TakeDesktopEvents();
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  TakeDesktopEvents();
+  unsigned long before = NextRequest(x11::Connection());
+  for (int i = 0; i < 10; ++i) platform::Monitors(&monitors);
+  EXPECT_EQ(NextRequest(x11::Connection()), before) << "a quiet desktop";
+  for (int x = 320; x <= 400; x += 40) {
+    peer::MoveTo(w, x, 220);
+    XSync(peer::Connection(), False);
+    TakeDesktopEvents();
+    before = NextRequest(x11::Connection());
+    platform::Monitors(&monitors);
+    EXPECT_EQ(NextRequest(x11::Connection()), before) << "a window moved to " << x;
+  }
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].work_area.bottom, 870);
+  peer::Destroy(w);
+}
+
 // Run on a desktop without a window manager (its own CTest entry).
 TEST(NoWindowManager, NoActiveWindowAndNoTaskbar) {
   // A dock window reserving the bottom edge, which no manager looks after.
