@@ -158,32 +158,11 @@ TEST(DesktopQueries, ThePanelIsTheTaskbar) {
   EXPECT_EQ(r.bottom, 900);
 }
 
-// The window of this class anywhere under w, or 0.
-Window FindByClass(Window w, const char* res_class) {
-  Display* d = peer::Connection();
-  XClassHint hint{};
-  bool found = false;
-  if (XGetClassHint(d, w, &hint)) {
-    found = hint.res_class && std::string(hint.res_class) == res_class;
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-  }
-  if (found) return w;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  Window match = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && !match; ++i) match = FindByClass(children[i], res_class);
-    if (children) XFree(children);
-  }
-  return match;
-}
-
 // Run on icewm's desktop (its own CTest entry): its taskbar is no dock
 // window and sits inside frames of icewm's own, below the root's children;
 // the work area icewm publishes leaves it out, and so does the monitor's.
 TEST(IceWm, TheMonitorsWorkAreaEndsAtTheTopOfTheTaskbar) {
-  const Window taskbar = FindByClass(DefaultRootWindow(peer::Connection()), "TaskBar");
+  const Window taskbar = peer::FindByClass(DefaultRootWindow(peer::Connection()), "TaskBar");
   ASSERT_NE(taskbar, 0u);
   const peer::Box bar = peer::Geometry(taskbar);
   ASSERT_GT(bar.y, 450) << "icewm's taskbar sits at the bottom";
