@@ -17,17 +17,18 @@ struct SceneMonitor {
 };
 
 // The screen height of a monitor's ground line: the top of the taskbar where
-// it is docked at that monitor's bottom (the whole desktop's ground line when
-// there is one monitor), else the bottom of the monitor's work area (taskbars
-// on the top or a side, hidden ones, panels of other kinds).
+// it is docked at that monitor's bottom (wider than tall, its top inside the
+// monitor, its middle in the monitor's lower half), else the bottom of the
+// monitor's work area (taskbars on the top or a side, hidden ones, panels of
+// other kinds).
 int MonitorGround(const platform::Monitor& monitor, const platform::Rect* taskbar);
 
 // Reads the monitors again, and the desktop's extent into horizontal and
 // vertical. A change of the layout since the last reading is told by
 // LayoutChanged.
 void GetDesktopResolution(int& horizontal, int& vertical);
-// Whether the last GetDesktopResolution found another layout than the one before it
-// (never for the first reading).
+// Whether the last GetDesktopResolution found another layout than the one
+// before it (never for the first reading).
 bool LayoutChanged();
 // The monitors of the last GetDesktopResolution, the primary one first;
 // before the first, one monitor of sw x sh whose ground is ground.
