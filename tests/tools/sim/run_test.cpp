@@ -390,4 +390,18 @@ TEST_F(SimRunTest, AMonitorTakenAwayUnderTheBirdSendsItToAnotherWithinASecond) {
   EXPECT_TRUE(left) << "on its way to the remaining monitor within a second";
 }
 
+TEST_F(SimRunTest, TheBirdsSizeFollowsThePrimaryMonitorNotTheWholeDesktop) {
+  int width = 0, height = 0;
+  options_.after_frame = [&] {
+    width = w;
+    height = h;
+  };
+  Run("screen 3840 1080\nmonitor 0 0 1600 900\nmonitor 1600 0 3840 1080\nduration 200\n");
+  EXPECT_EQ(width, 461);
+  EXPECT_EQ(height, 461);
+  Run("screen 3840 1080\nmonitor 1600 0 3840 1080\nmonitor 0 0 1600 900\nduration 200\n");
+  EXPECT_EQ(width, 645) << "the larger monitor is the primary one now";
+  EXPECT_EQ(height, 553);
+}
+
 }  // namespace
