@@ -1,6 +1,8 @@
 // The scenario format: what a file sets up, and the errors that name the line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tools/sim/events.h"
 #include "tools/sim/scenario.h"
 
@@ -122,6 +124,18 @@ TEST(Scenario, EventsAreCheckedBeforeTheRun) {
   std::string error;
   ASSERT_TRUE(ParseScenario("window 1 0 0 100 100\nat 1 foreground 0\nat 2 notify 4 1000\n", &s, &error));
   EXPECT_TRUE(CheckEvents(s, &error)) << error;
+}
+
+TEST(Scenario, EveryScenarioOfTheFolderReadsAndChecks) {
+  const std::string folder = std::string(WC_SOURCE_DIR) + "/scenarios";
+  ASSERT_TRUE(std::filesystem::exists(folder + "/monitors.scn"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".scn") continue;
+    Scenario s;
+    std::string error;
+    EXPECT_TRUE(LoadScenario(entry.path().string(), &s, &error)) << error;
+    EXPECT_TRUE(CheckEvents(s, &error)) << entry.path() << ": " << error;
+  }
 }
 
 }  // namespace
