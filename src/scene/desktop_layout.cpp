@@ -8,9 +8,9 @@
 
 namespace {
 
-#define WC_DESKTOP_LAYOUT_STATE(X)                  \
-  X(std::vector<SceneMonitor>, scene_monitors, )    \
-  X(std::vector<platform::Monitor>, read_monitors, ) \
+#define WC_DESKTOP_LAYOUT_STATE(X)                    \
+  X(std::vector<SceneMonitor>, scene_monitors, )      \
+  X(std::vector<platform::Monitor>, read_monitors, )  \
   X(std::vector<platform::Monitor>, fresh_monitors, ) \
   X(bool, layout_changed, false)
 WC_DESKTOP_LAYOUT_STATE(WC_DEFINE_STATE)
