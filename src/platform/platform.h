@@ -55,7 +55,7 @@ enum class AppIcon {
 // The window the user is working in, or null.
 WindowHandle ForegroundWindow();
 // The taskbar's outer rectangle in screen coordinates; false when the desktop
-// has no taskbar.
+// has no taskbar or it hides itself until the pointer comes (auto-hide).
 bool TaskbarRectangle(Rect* out);
 // Whether a host window made by CreateHostWindow with this name and title
 // (by another copy of the program) is on the desktop.
@@ -76,6 +76,21 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
 // The primary screen's size in pixels (on Windows the desktop window's right
 // and bottom edges).
 void PrimaryScreenSize(int* width, int* height);
+
+// One monitor of the desktop, in screen coordinates (a monitor left of or
+// above the primary one has negative ones).
+struct Monitor {
+  Rect area;       // the whole monitor
+  Rect work_area;  // what the taskbars and panels docked on its edges leave of it
+  bool primary;
+};
+// Fills out (emptied first, its storage reused, so that asking every frame
+// allocates nothing once it holds the layout) with the desktop's monitors,
+// the primary one first; never none: where the system tells of none, one
+// monitor, the primary screen, whose work area leaves out what the system
+// says is reserved. A change of the layout (a monitor added, removed, moved
+// or resized, a panel docked, moved or gone) shows within a second.
+void Monitors(std::vector<Monitor>* out);
 
 // Full-screen work. Whether the window the user works in fills its whole
 // monitor as a full-screen window does (a video, a game, a presentation);

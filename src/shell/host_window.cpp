@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "scene/behaviour.h"
+#include "scene/desktop_layout.h"
 #include "scene/frame_hold.h"
 #include "scene/host_window_handle.h"
 #include "scene/scene.h"
@@ -69,8 +70,11 @@ void OnResized(int width, int height) {
 }
 
 // Whether the window, placed around the bird where the scene has just put
-// it, shows on the screen.
-bool HostWindowInView() { return WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh); }
+// it, shows on a monitor.
+bool HostWindowInView() {
+  const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  return MeetsAMonitor({origin.x, origin.y, origin.x + w, origin.y + h});
+}
 
 // One pass of the scene; the window gets only the pixels that changed, and
 // nothing when the picture is the one it shows or nobody can see it.

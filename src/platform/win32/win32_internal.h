@@ -38,7 +38,8 @@ extern HWND host_hwnd;
 // Copies the whole surface onto the window when it has been built; nothing before.
 void PresentSurfaceIfBuilt();
 
-// The display settings changed: the screen's size is read anew when next asked.
+// The display settings or the work area changed: the screen's size and the
+// monitors are read anew when next asked.
 void ForgetScreenSize();
 
 // Where FullScreenForeground asks what the system says of the user's
