@@ -128,7 +128,10 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   if (ec) return FetchOutcome::kStartFailed;
   const std::string program = DownloaderProgram();
-  const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
+  std::vector<std::string> args = {kDownloaderFile, "-q"};
+  const std::string authorities = CaFile();
+  if (!authorities.empty()) args.insert(args.end(), {"--ca-file", authorities});
+  args.push_back(spec.address);
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {
     Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file.c_str(), kDownloaderFile);

@@ -28,9 +28,8 @@ struct FeedSpec {
 // delete.
 FeedSpec SpecOf(Feed feed);
 
-// Where the downloader runs (the working folder) and the program it is.
+// Where the downloader runs: the working folder ("" when it cannot be read).
 std::string DownloaderFolder();
-std::string DownloaderProgram();
 
 std::mutex& FeedMutex(Feed feed);
 
@@ -53,6 +52,9 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.
 void SetDownloaderPath(const std::string& path);
+// The downloader FetchFeed runs: that path, or kDownloaderFile in the
+// working directory.
+std::string DownloaderProgram();
 
 // The user name the mail feed is asked with. An IMAP server (an imap:// or
 // imaps:// feed address) wants the whole mail address: a name without '@'

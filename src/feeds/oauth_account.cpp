@@ -55,7 +55,7 @@ template <typename OnAnswer>
 bool RunTokenMode(const TokenRequest& request, uint32_t wait_ms, OnAnswer on_answer) {
   std::string frame = TokenRequestFrame(request);
   const std::string folder = DownloaderFolder();
-  platform::ProcessHandle child = platform::StartProcessReadingOutput(
+  platform::ProcessHandle child = platform::StartProcessWithOutput(
       DownloaderProgram().c_str(), {kDownloaderFile, "-q", "--token"}, folder.c_str(), frame);
   WipeSecret(&frame);
   if (!child) {

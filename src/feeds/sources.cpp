@@ -15,13 +15,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/diagnostics.h"
 #include "common/program_state.h"
+#include "downloader/result_name.h"
 #include "feeds/account_notice.h"
-#include "feeds/oauth_account.h"
 #include "feeds/checks.h"
 #include "feeds/feed_state.h"
+#include "feeds/mail_watch.h"
+#include "feeds/oauth_account.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
@@ -80,49 +83,71 @@ void TellOnce(const AccountNotice& notice) {
 }
 
 // Whether the stored account may be sent to the configured server now; binds
-// an account stored without a server to it.
-bool MaySend(const StoredAccount& account, const char* username) {
+// an account stored without a server to it. When not, *failure says why.
+bool MaySend(const StoredAccount& account, const char* username, CheckFailure* failure) {
   const std::string configured = ConfiguredCredentialHost();
   NoteAccount(account, configured);
   if (account.state == AccountState::kPasswordUnreadable) {
     TellOnce({AccountNoticeKind::kPasswordUnreadable, username, std::string(), std::string(), account.identity});
+    *failure = {CheckCause::kPasswordUnreadable, std::string()};
     return false;
   }
   if (account.host.empty()) {
     if (!BindSecurityDataHost(configured)) Diagnose("[mail] %s could not record the account's server", kSecurityFile);
   } else if (account.host != configured) {
     TellOnce({AccountNoticeKind::kServerChanged, username, configured, account.host, account.identity});
+    *failure = {CheckCause::kAccountForAnotherHost, HostNameOf(MailFeedAddress())};
     return false;
   }
   if (cycles_to_wait == 0) return true;
   --cycles_to_wait;
+  // Waiting after refused logins: the last answer still stands.
+  *failure = {CheckCause::kLoginRefused, std::string()};
   return false;
 }
 
-// The count for an account that signed in with the browser: a refused
-// sign-in is told once and asks nothing more of the issuer; a refused
-// access token is dropped, and the next check refreshes it.
-int FetchUnreadCountWithToken(bool* login_refused) {
+// The count for an account that signed in with the browser. A refused
+// sign-in is told once and asks nothing more of the issuer. A refused
+// access token (most often one that expired on the server's clock) is
+// dropped and refreshed once at once, and the login or the watch made anew
+// with the new one; a second refusal backs off as a refused password does.
+int FetchUnreadCountWithToken(CheckFailure* failure) {
   std::string user, token;
   if (!StoredSignInUser(&user)) user.clear();
-  const AccessTokenState state = AccessTokenForLogin(&token);
-  if (state == AccessTokenState::kSignInNeeded) {
-    TellOnce({AccountNoticeKind::kSignInNeeded, user, std::string(), std::string(), 0});
-    return -1;
+  const bool watched = IsImapAddress(MailFeedAddress());
+  int unread = -1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const AccessTokenState state = AccessTokenForLogin(&token);
+    if (state == AccessTokenState::kSignInNeeded) {
+      TellOnce({AccountNoticeKind::kSignInNeeded, user, std::string(), std::string(), 0});
+      *failure = {CheckCause::kSignInNeeded, std::string()};
+      EndMailWatch();
+      return -1;
+    }
+    if (state != AccessTokenState::kReady) {
+      *failure = {CheckCause::kUnreachable, HostNameOf(OauthAuthority())};
+      return -1;
+    }
+    told_account = false;
+    unread = watched ? WatchMailWithToken(user, token, failure) : CheckMailWithToken(user, token, failure);
+    WipeSecret(&token);
+    if (failure->cause != CheckCause::kLoginRefused) break;
+    DropAccessToken();
   }
-  if (state != AccessTokenState::kReady) return -1;
-  told_account = false;
-  const int unread = CheckMailWithToken(user, token, login_refused);
-  WipeSecret(&token);
-  if (*login_refused) DropAccessToken();
   return unread;
 }
 
-int FetchUnreadCount(const char* username, const char* password) {
-  bool login_refused = false;
-  const int unread =
-      SignsInWithBrowser() ? FetchUnreadCountWithToken(&login_refused) : CheckGMail(username, password, &login_refused);
-  if (login_refused) {
+int FetchUnreadCount(const char* username, const char* password, CheckFailure* failure) {
+  // An IMAP server is watched on one connection kept open; the feed over
+  // HTTPS is fetched each cycle.
+  int unread = -1;
+  if (SignsInWithBrowser()) {
+    unread = FetchUnreadCountWithToken(failure);
+  } else {
+    unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, failure)
+                                              : CheckGMail(username, password, failure);
+  }
+  if (failure->cause == CheckCause::kLoginRefused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
              cycles_to_wait + 1);
@@ -140,23 +165,33 @@ bool CheckMail(SourceReading* reading) {
   // the check fails without a connection (told once until an account is
   // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
+  CheckFailure failure{CheckCause::kNoAccount, std::string()};
+  bool fetched = false;
   if (SignsInWithBrowser()) {
     told_no_account = false;
-    if (cycles_to_wait == 0) {
-      unread = FetchUnreadCount(username, password);
+    fetched = cycles_to_wait == 0;
+    if (fetched) {
+      unread = FetchUnreadCount(username, password, &failure);
     } else {
       --cycles_to_wait;
+      failure = {CheckCause::kLoginRefused, std::string()};
     }
   } else if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
-    if (MaySend(account, username)) unread = FetchUnreadCount(username, password);
+    fetched = MaySend(account, username, &failure);
+    if (fetched) unread = FetchUnreadCount(username, password, &failure);
   } else if (!told_no_account.exchange(true)) {
     Diagnose("[mail] no account that can log in is stored; nothing fetched");
   }
+  // Nothing may be asked now: no watch keeps asking either.
+  if (!fetched) EndMailWatch();
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
   *reading = {};
-  if (unread < 0) return false;
+  if (unread < 0) {
+    reading->failure = std::move(failure);
+    return false;
+  }
   reading->level = unread;
   if (unread < prev_nvalue.load()) prev_nvalue.store(unread);
   if (unread > prev_nvalue.load()) reading->news = unread;
@@ -169,8 +204,8 @@ const char* AcknowledgeMail(int shown) {
 }
 
 bool CheckPortal(SourceReading* reading) {
-  const bool ok = CheckQuarroPortalInfo(&portal_data) == 1;
   *reading = {};
+  const bool ok = CheckQuarroPortalInfo(&portal_data, &reading->failure) == 1;
   if (quarro_settings.notify_insertions[0].load() == 0) return ok;
   // A failed fetch keeps the earlier counters, and news is still told by them.
   const int fetched = portal_data.insertions;

@@ -55,7 +55,7 @@ enum class AppIcon {
 // The window the user is working in, or null.
 WindowHandle ForegroundWindow();
 // The taskbar's outer rectangle in screen coordinates; false when the desktop
-// has no taskbar.
+// has no taskbar or it hides itself until the pointer comes (auto-hide).
 bool TaskbarRectangle(Rect* out);
 // Whether a host window made by CreateHostWindow with this name and title
 // (by another copy of the program) is on the desktop.
@@ -76,6 +76,29 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
 // The primary screen's size in pixels (on Windows the desktop window's right
 // and bottom edges).
 void PrimaryScreenSize(int* width, int* height);
+
+// One monitor of the desktop, in screen coordinates (a monitor left of or
+// above the primary one has negative ones).
+struct Monitor {
+  Rect area;       // the whole monitor
+  Rect work_area;  // what the taskbars and panels docked on its edges leave of it
+  bool primary;
+};
+// Fills out (emptied first, its storage reused, so that asking every frame
+// allocates nothing once it holds the layout) with the desktop's monitors,
+// the primary one first; never none: where the system tells of none, one
+// monitor, the primary screen, whose work area leaves out what the system
+// says is reserved. A change of the layout (a monitor added, removed, moved
+// or resized, a panel docked, moved or gone) shows within a second.
+void Monitors(std::vector<Monitor>* out);
+
+// Full-screen work. Whether the window the user works in fills its whole
+// monitor as a full-screen window does (a video, a game, a presentation);
+// *covered is then that monitor's rectangle in screen coordinates. X11: the
+// active window's full-screen state; Windows: a captionless foreground
+// window covering its monitor, or the system saying the user is busy,
+// presenting or running a full-screen Direct3D program.
+bool FullScreenForeground(Rect* covered);
 
 // ---- The bird's host window -----------------------------------------------
 // win32_window.cpp, x11_window.cpp, sim_window.cpp.
@@ -253,18 +276,17 @@ using ProcessHandle = ProcessTag*;
 // command line args (args[0] is its own file name), in working_dir, with no
 // window and nothing inherited but a pipe to its standard input that carries
 // stdin_bytes and is then closed; its output is discarded. Null when it
-// cannot be started. Any thread (as the three below).
+// cannot be started. Any thread (as the four below).
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
-// As StartProcess, and the child's standard output is a pipe to this process,
-// read with ReadProcessOutput (its standard error is still discarded). For a
-// child that answers in lines (the downloader's token mode). Any thread.
-ProcessHandle StartProcessReadingOutput(const char* program, const std::vector<std::string>& args,
-                                        const char* working_dir, const std::string& stdin_bytes);
-// Appends to output what the child has written since the last call, waiting
-// up to timeout_ms for the first byte. False once its output has ended (the
-// child closed it or ended) and all of it was read, or for a process started
-// without the pipe; true otherwise, also when nothing came in time.
+// As StartProcess, but the child's standard output comes back through a
+// second pipe, read with ReadProcessOutput.
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes);
+// Waits up to timeout_ms for output of a child started by
+// StartProcessWithOutput and appends what has come to output. False once its
+// output has ended (the child closed it or ended) and all was read, and for a
+// child started without output.
 bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output);
 // Waits up to timeout_ms for the process to end; true once it has ended, and
 // then, when exit_status is given, the status it exited with there: its exit
@@ -448,5 +470,7 @@ uint64_t MonotonicMicroseconds();
 uint32_t TickCount();
 // Suspends the calling thread for ms milliseconds. Any thread.
 void SleepMs(uint32_t ms);
+// The local time of day in minutes since midnight (0..1439). Any thread.
+int LocalMinuteOfDay();
 
 }  // namespace platform

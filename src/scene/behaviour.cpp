@@ -2,14 +2,19 @@
 // 12 (unlift) and 15 (clamps): what the bird does, frame by frame.
 #include "scene/behaviour.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_hold.h"
+#include "scene/desktop_layout.h"
 #include "scene/frame_locals.h"
 #include "scene/perch.h"
 #include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
+#include "scene/step_aside.h"
 
 namespace {
 
@@ -63,7 +68,10 @@ void IdleStep() {
 
 void FlyingStep(float horiz_d) {
   anim_fps = kFlyingFps;
-  if (!track_window && goto_location.y < sh) goto_location.y = ground + kLift * horiz_d;
+  if (!track_window && goto_location.y < DesktopTop()) {
+    const vector3f target(goto_location.x, goto_location.y - kLift * horiz_d, 0.0f);
+    goto_location.y = GroundAt(target) + kLift * horiz_d;
+  }
   direction = goto_location - position;
   direction.normalize();
   force.y -= kGravity * global_time;
@@ -105,9 +113,9 @@ void LandingStep() {
 
 float NewIdlePeriod() { return rand_intvf(kIdleMin, kIdleMax, kIdleSteps); }
 
-vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f); }
+vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), DesktopTop() + static_cast<float>(h), 0.0f); }
 
-bool AwayModeInForce() { return take_off && !NotificationPending(); }
+bool AwayModeInForce() { return SteppingAside() || (take_off && !NotificationPending()); }
 
 void UpdateIdleTimer() {
   scene_locals.change_routine -= global_time;
@@ -141,7 +149,41 @@ void ReactToPointer() {
   mouse_on_window = false;
 }
 
+namespace {
+
+// Whether the host window, placed around the bird (its reference point half
+// way across and two thirds down), lies wholly beyond the screen's right or
+// top edge, where the flight away leaves it.
+bool BeyondTopRight() {
+  return position.x - static_cast<float>(w) / 2.0f >= static_cast<float>(sw) ||
+         position.y - static_cast<float>(h) / 3.0f >= static_cast<float>(sh);
+}
+
+// Stepping aside is over: the bird heads for a ground point at once rather
+// than land and idle a cycle where it is. Out of sight it is airborne at
+// once, just beyond the screen's right edge, on the line its flight takes
+// (the target lifted by the distance) but with its body below the top edge.
+void ComeBack() {
+  if (AwayModeInForce()) return;
+  track_window = nullptr;
+  lock_window = false;
+  GenLocation(goto_location);
+  if (BeyondTopRight()) {
+    const float x = static_cast<float>(sw) + static_cast<float>(w) / 2.0f;
+    const float lift = kLift * std::min(std::fabs(x - goto_location.x), kMaxLiftDistance);
+    const float highest = static_cast<float>(sh) - static_cast<float>(h) / 6.0f;
+    position = vector3f(x, std::min(goto_location.y + lift, highest), 0.0f);
+    fps = kFlyingResumeFrame;
+    routine = kFlying;
+  } else if (routine == kIdle || routine == kLanding) {
+    TakeOff();
+  }
+}
+
+}  // namespace
+
 void ApplyAwayMode() {
+  if (UpdateStepAside()) ComeBack();
   if (!AwayModeInForce()) return;
   if (routine == kIdle || routine == kLanding) TakeOff();
   goto_location = AwayPoint();
@@ -172,5 +214,18 @@ void UnliftTarget(float horiz_d) {
 
 void ClampPosition() {
   if (position.y < 0.0f) position.y = 0.0f;
-  if (routine == kIdle && !track_window && position.y < sh) position.y = ground;
+  if (routine == kIdle && !track_window && position.y < DesktopTop()) position.y = ground;
+}
+
+void FollowLayoutChange() {
+  if (!LayoutChanged() || track_window || AwayModeInForce()) return;
+  const bool on_the_ground = routine == kIdle || routine == kLanding;
+  const vector3f place = on_the_ground ? position : goto_location;
+  if (!on_the_ground && place.y >= DesktopTop()) return;  // bound for the away point
+  if (IsValidLocation(vector3f(place.x, GroundAt(place), 0.0f))) return;
+  if (on_the_ground) {
+    TakeOff();
+    lock_window = true;
+  }
+  GenLocation(goto_location);
 }

@@ -14,6 +14,7 @@
 #include "feeds/checks.h"
 #include "feeds/fetch.h"
 #include "feeds/mail_providers.h"
+#include "feeds/mail_watch.h"
 #include "feeds/oauth_account.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
@@ -38,18 +39,20 @@ struct VerifyCheck {
   std::thread worker;
   std::atomic<bool> done{false};
   int result = -1;
-  bool tell = false;     // the result box belongs to the open dialog
-  bool sign_in = false;  // the worker runs the browser sign-in, not verify
-  std::string failure;   // the sign-in's, in words
+  CheckFailure failure;
+  bool tell = false;            // the result box belongs to the open dialog
+  bool sign_in = false;         // the worker runs the browser sign-in, not verify
+  std::string sign_in_failure;  // the sign-in's, in words
 };
 // A reset ends a check still running, as the end of the program does.
 void Renew(VerifyCheck& check, VerifyCheck&&) {
   FinishVerifyCheck();
   check.done = false;
   check.result = -1;
+  check.failure = CheckFailure();
   check.tell = false;
   check.sign_in = false;
-  check.failure.clear();
+  check.sign_in_failure.clear();
 }
 
 using ModalFramePass = void (*)();
@@ -82,7 +85,7 @@ void StartVerifyCheck(platform::WindowHandle hwnd, const char* username, const c
   verify_check.tell = true;
   verify_check.sign_in = false;
   verify_check.worker = std::thread([name = std::string(username), secret = std::string(password)]() mutable {
-    verify_check.result = CheckGMail(name.c_str(), secret.c_str());
+    verify_check.result = CheckGMail(name.c_str(), secret.c_str(), &verify_check.failure);
     WipeSecret(&secret);
     verify_check.done = true;
   });
@@ -96,7 +99,9 @@ void StartSignIn(platform::WindowHandle hwnd, const char* username) {
   verify_check.tell = true;
   verify_check.sign_in = true;
   verify_check.worker = std::thread([hint = MailLoginName(username, SpecOf(Feed::kMail).address)] {
-    verify_check.result = SignInWithBrowser(hint, &verify_check.failure) ? 0 : -1;
+    const bool signed_in = SignInWithBrowser(hint, &verify_check.sign_in_failure);
+    if (signed_in) RequestMailRecheck();  // the mail is asked with the new sign-in at once
+    verify_check.result = signed_in ? 0 : -1;
     verify_check.done = true;
   });
   ShowButtonsWaiting(hwnd, true);
@@ -111,14 +116,16 @@ void OnVerifyTimer(platform::WindowHandle hwnd) {
   ShowButtonsWaiting(hwnd, false);
   if (!verify_check.tell) return;
   verify_check.tell = false;
+  const std::string title = VerifyTitle();
   if (verify_check.sign_in) {
     const bool ok = verify_check.result == 0;
-    platform::ShowMessageBox(hwnd, ok ? kSignInOkText : verify_check.failure.c_str(), kSignInTitle,
+    platform::ShowMessageBox(hwnd, ok ? kSignInOkText : verify_check.sign_in_failure.c_str(), kSignInTitle,
                              ok ? platform::MessageIcon::kInformation : platform::MessageIcon::kWarning);
   } else if (verify_check.result < 0) {
-    platform::ShowMessageBox(hwnd, kVerifyFailedText, kVerifyTitle, platform::MessageIcon::kWarning);
+    platform::ShowMessageBox(hwnd, VerifyFailedText(verify_check.failure).c_str(), title.c_str(),
+                             platform::MessageIcon::kWarning);
   } else {
-    platform::ShowMessageBox(hwnd, kVerifyOkText, kVerifyTitle, platform::MessageIcon::kInformation);
+    platform::ShowMessageBox(hwnd, kVerifyOkText, title.c_str(), platform::MessageIcon::kInformation);
   }
 }
 
@@ -144,6 +151,30 @@ const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID) {
 }
 
 std::string MailDomainLabel() { return MailDomain(); }
+
+std::string VerifyFailedText(const CheckFailure& failure) {
+  if (failure.cause == CheckCause::kLoginRefused) return "Authentication Failed!\nWrong user name or password.";
+  const std::string words = CheckFailureText(failure);
+  return "The account could not be checked:\n" + (words.empty() ? "no unread count came back" : words) + ".";
+}
+
+std::string MailProviderName() {
+  const std::string host = HostNameOf(MailFeedAddress());
+  const auto ends_with = [&host](const std::string& domain) {
+    return host == domain ||
+           (host.size() > domain.size() && host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0);
+  };
+  return ends_with("google.com") || ends_with("gmail.com") ? "GMail" : "Mail";
+}
+
+std::string AccountDialogCaption() {
+  const std::string provider = MailProviderName();
+  if (provider == "GMail") return "GMail Account";
+  const std::string host = HostNameOf(MailFeedAddress());
+  return host.empty() || host.find("://") != std::string::npos ? "Mail Account" : "Mail Account (" + host + ")";
+}
+
+std::string VerifyTitle() { return MailProviderName() + " authentication"; }
 
 void SetModalFramePass(void (*pass)(), uint32_t interval_ms) {
   modal_frame_pass = pass;
@@ -206,6 +237,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         } else if (WriteSecurityData(username, password, &failed_file)) {
           // A password stored anew replaces a browser sign-in.
           if (password[0] != '\0') ForgetBrowserSignIn();
+          RequestMailRecheck();  // a watch on the old account ends now
           platform::EndDialogBox(hwnd, 0);
         } else {
           platform::ShowMessageBox(hwnd, StoreFailedText(failed_file).c_str(), "Windcourier [Error]",
@@ -214,7 +246,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
       } else if (control_id == kIdVerify) {
         ReadEdits(hwnd, username, password);
         if (std::strchr(username, ':')) {
-          platform::ShowMessageBox(hwnd, kColonInNameText, kVerifyTitle, platform::MessageIcon::kWarning);
+          platform::ShowMessageBox(hwnd, kColonInNameText, VerifyTitle().c_str(), platform::MessageIcon::kWarning);
           break;
         }
         StartVerifyCheck(hwnd, username, password);

@@ -8,11 +8,13 @@
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "scene/behaviour.h"
+#include "scene/desktop_layout.h"
 #include "scene/frame_hold.h"
 #include "scene/host_window_handle.h"
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
+#include "settings/security_data.h"
 #include "shell/account_dialog.h"
 #include "shell/account_prompt.h"
 #include "shell/frame_pacing.h"
@@ -23,6 +25,18 @@
 #include "shell/tray_icon.h"
 
 namespace {
+
+// Whether an account that can log in is stored: the first tip says whether a
+// check is on its way.
+bool AccountStored() {
+  char username[kCredentialBufferSize] = {};
+  char password[kCredentialBufferSize] = {};
+  const bool stored =
+      ReadSecurityData(username, password).state != AccountState::kNone && UserNameCanBeSent(username);
+  WipeSecret(username, sizeof username);
+  WipeSecret(password, sizeof password);
+  return stored;
+}
 
 // Whether the first size message has built the surface; whether the window
 // closed (its surface's context is gone); the test hook that lets the Wine
@@ -56,8 +70,11 @@ void OnResized(int width, int height) {
 }
 
 // Whether the window, placed around the bird where the scene has just put
-// it, shows on the screen.
-bool HostWindowInView() { return WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh); }
+// it, shows on a monitor.
+bool HostWindowInView() {
+  const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  return MeetsAMonitor({origin.x, origin.y, origin.x + w, origin.y + h});
+}
 
 // One pass of the scene; the window gets only the pixels that changed, and
 // nothing when the picture is the one it shows or nobody can see it.
@@ -184,7 +201,7 @@ int WinMain(void*, void*, char*, int) {
   // "arrive" at once, land there out of sight and idle a whole period.
   position = AwayPoint();
   main_hwnd = platform::CreateHostWindow(szAppName, wcWndName, w, h);
-  UpdateNotifyIconData(false);
+  UpdateNotifyIconData(StatusBeforeFirstCheck(AccountStored()));
   // A start that ends early (a damaged pack stops the program while the
   // textures load) takes its tray icon with it.
   if (!exit_handler_registered) exit_handler_registered = std::atexit(RemoveNotifyIconIfShown) == 0;

@@ -2,8 +2,8 @@
 // deletes it and adds it again through the platform's tray calls.
 #include "shell/tray_icon.h"
 
-#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "common/program_state.h"
 #include "platform/platform.h"
@@ -15,15 +15,15 @@ struct TrayState {
   std::mutex mutex;
   bool instanced = false;  // an icon has been added and not removed
   bool retired = false;    // the program is quitting
-  bool status = false;     // what the last update showed
+  CheckStatus status;       // what the last update showed
   bool away = false;       // the bird is sent away: the tip says so
 };
 
 // Adds the icon for status; the caller holds the lock.
-void AddIcon(TrayState& tray, bool status) {
-  char tip[260] = {};
-  std::strncpy(tip, tray.away ? kTipAway : status ? kTipLogged : kTipFailed, sizeof tip - 1);
-  platform::AddTrayIcon(main_hwnd, status ? platform::AppIcon::kLogged : platform::AppIcon::kFailed, tip);
+void AddIcon(TrayState& tray, const CheckStatus& status) {
+  const std::string tip = tray.away ? kTipAway : TipOfStatus(status);
+  platform::AddTrayIcon(main_hwnd, status.succeeded ? platform::AppIcon::kLogged : platform::AppIcon::kFailed,
+                        tip.c_str());
   tray.instanced = true;
   tray.status = status;
 }
@@ -38,7 +38,9 @@ TrayState& Tray() {
 
 WC_REGISTER_STATE_RESET(tray, ResetNotifyIcon, "Tray()::tray")
 
-void UpdateNotifyIconData(bool status) {
+std::string TipOfStatus(const CheckStatus& status) { return "Windcourier: " + status.words; }
+
+void UpdateNotifyIconData(const CheckStatus& status) {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired) return;
@@ -68,7 +70,7 @@ void ResetNotifyIcon() {
   std::lock_guard<std::mutex> lock(tray.mutex);
   tray.instanced = false;
   tray.retired = false;
-  tray.status = false;
+  tray.status = CheckStatus();
   tray.away = false;
 }
 

@@ -58,6 +58,26 @@ inline bool Viewable(Window w) {
   return XGetWindowAttributes(Connection(), w, &a) && a.map_state == IsViewable;
 }
 
+// The window of this class (WM_CLASS's second part) anywhere under w, or 0.
+inline Window FindByClass(Window w, const char* res_class) {
+  XClassHint hint{};
+  bool found = false;
+  if (XGetClassHint(Connection(), w, &hint)) {
+    found = hint.res_class && std::string(hint.res_class) == res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  if (found) return w;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window match = 0;
+  if (XQueryTree(Connection(), w, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !match; ++i) match = FindByClass(children[i], res_class);
+    if (children) XFree(children);
+  }
+  return match;
+}
+
 // The window manager's frame around a managed window: the root's child that holds it.
 inline Window FrameOf(Window w) {
   Window root = 0, parent = 0, *children = nullptr;
@@ -118,6 +138,28 @@ inline bool Activate(Window w) {
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(d);
   return WaitFor([&] { return ActiveWindow() == w; });
+}
+
+// Asks the window manager to put w into the full-screen state or out of it,
+// as a video player does, and waits until the state says so.
+inline bool SetFullScreen(Window w, bool full_screen) {
+  Display* d = Connection();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = Atom_("_NET_WM_STATE");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = full_screen ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  e.xclient.data.l[1] = static_cast<long>(Atom_("_NET_WM_STATE_FULLSCREEN"));
+  e.xclient.data.l[3] = 2;  // from a pager
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+  return WaitFor([&] {
+    const std::vector<unsigned long> state = Property32(w, "_NET_WM_STATE", XA_ATOM);
+    bool on = false;
+    for (unsigned long a : state) on = on || a == Atom_("_NET_WM_STATE_FULLSCREEN");
+    return on == full_screen;
+  });
 }
 
 // Moves a managed window through the window manager, as a user dragging it would.

@@ -6,12 +6,9 @@
 //       PIDFILE (with "grandchild", first starts a hanging copy of itself
 //       whose id goes to PIDFILE.2) and then sleeps for good
 //   contract_child exit CODE  exits with CODE
-//   contract_child say WORD [wait]  writes "WORD got=" and its standard input
-//       (up to a zero byte) as one line to its standard output, then ends,
-//       or with "wait" sleeps for good
+//   contract_child say TEXT [wait]  writes TEXT, then its standard input, to
+//       its standard output; then ends, or with "wait" sleeps for good
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -117,12 +114,12 @@ int main(int argc, char** argv) {
   }
   if (argc >= 3 && std::strcmp(argv[1], "exit") == 0) return std::atoi(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "say") == 0) {
-    // A line at once, the standard input echoed; then it ends, or with
-    // "wait" it stays running.
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);  // the bytes as written, without CR added
-#endif
-    std::printf("%s got=%s\n", argv[2], ReadStdin().c_str());
+    // The text, then the standard input back, each flushed on its own. No
+    // line end: Windows' text mode would write it as CR LF.
+    std::fputs(argv[2], stdout);
+    std::fflush(stdout);
+    const std::string input = ReadStdin();
+    std::fwrite(input.data(), 1, input.size(), stdout);
     std::fflush(stdout);
     if (argc >= 4) SleepForGood();
     return 0;

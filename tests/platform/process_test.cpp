@@ -109,50 +109,38 @@ TEST_F(ProcessTest, AHangingChildIsCutAndWhatItStartedEndsWithIt) {
   EXPECT_TRUE(backend_fixture::ProcessEnded(std::stoul(grandchild), 10000));
 }
 
-// Reads the child's output until it has ended, or until want has come (at
-// most about 20 s).
-std::string ReadOutput(platform::ProcessHandle child, const std::string& want, bool* ended) {
-  std::string output;
-  *ended = false;
-  for (int i = 0; i < 200 && (want.empty() || output.find(want) == std::string::npos); ++i) {
-    if (!platform::ReadProcessOutput(child, 100, &output)) {
-      *ended = true;
-      break;
-    }
-  }
-  return output;
-}
-
-// The output comes back as the child writes it, while it runs, and its end
-// is seen; a child started without the pipe has no output to read.
-TEST_F(ProcessTest, TheChildsOutputComesBackWhenAsked) {
-  const std::string input("refresh\0r-1\0", 12);
-  platform::ProcessHandle child = platform::StartProcessReadingOutput(
-      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "open"}, dir_.path().string().c_str(), input);
+TEST_F(ProcessTest, OutputAskedForComesBackThroughItsPipeUntilItEnds) {
+  platform::ProcessHandle child = platform::StartProcessWithOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "hello there"}, dir_.path().string().c_str(),
+      std::string("in\0put", 6));
   ASSERT_NE(child, nullptr);
-  bool ended = false;
-  EXPECT_EQ(ReadOutput(child, "", &ended), "open got=refresh\n");
-  EXPECT_TRUE(ended);
-  EXPECT_TRUE(platform::WaitProcess(child, 20000));
+  std::string output;
+  // Read until the output ends, for 20 s at most.
+  for (int i = 0; i < 200 && platform::ReadProcessOutput(child, 100, &output); ++i) {
+  }
+  EXPECT_EQ(output, std::string("hello therein\0put", 17));
+  // Once the output has ended, reading says so at once.
+  EXPECT_FALSE(platform::ReadProcessOutput(child, 20000, &output));
   platform::EndProcess(child);
 
-  platform::ProcessHandle waiting = platform::StartProcessReadingOutput(
-      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "ready", "wait"}, dir_.path().string().c_str(),
-      "");
-  ASSERT_NE(waiting, nullptr);
-  EXPECT_EQ(ReadOutput(waiting, "\n", &ended), "ready got=\n");
-  EXPECT_FALSE(ended);
-  EXPECT_FALSE(platform::WaitProcess(waiting, 0));
-  platform::EndProcess(waiting);
+  // Output comes back while the child still runs, not only once it ends.
+  platform::ProcessHandle running = platform::StartProcessWithOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "ready", "wait"},
+      dir_.path().string().c_str(), "");
+  ASSERT_NE(running, nullptr);
+  std::string early;
+  for (int i = 0; i < 200 && early != "ready" && platform::ReadProcessOutput(running, 100, &early); ++i) {
+  }
+  EXPECT_EQ(early, "ready");
+  EXPECT_FALSE(platform::WaitProcess(running, 0));
+  platform::EndProcess(running);
 
-  platform::ProcessHandle silent = platform::StartProcess(
-      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "x"}, dir_.path().string().c_str(), "");
-  ASSERT_NE(silent, nullptr);
-  std::string output;
-  EXPECT_FALSE(platform::ReadProcessOutput(silent, 0, &output));
-  EXPECT_TRUE(output.empty());
-  EXPECT_TRUE(platform::WaitProcess(silent, 20000));
-  platform::EndProcess(silent);
+  // Without the pipe there is nothing to read.
+  platform::ProcessHandle quiet = platform::StartProcess(backend_fixture::ChildProgram().c_str(),
+                                                         {"contract_child", "say", "x"}, dir_.path().string().c_str(), "");
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_FALSE(platform::ReadProcessOutput(quiet, 0, &output));
+  platform::EndProcess(quiet);
 }
 
 TEST_F(ProcessTest, AMissingProgramDoesNotStart) {

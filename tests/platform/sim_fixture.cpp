@@ -28,7 +28,29 @@ bool Activate(const TestWindow& window) {
   return true;
 }
 
+void SetFullScreen(const TestWindow& window, bool full_screen) {
+  sim::WindowSpec* spec = sim::FindWindow(sim::IdOf(window.handle));
+  spec->full_screen = full_screen;
+  spec->rect = full_screen ? platform::Rect{0, 0, kScreenWidth, kScreenHeight}
+                           : platform::Rect{window.client.left - 4, window.client.top - 24, window.client.right + 4,
+                                            window.client.bottom + 4};
+}
+
 void TakeDesktopNews() {}
+
+MonitorLayout::MonitorLayout(const std::vector<platform::Rect>& monitors) : applied_(true), count_(monitors.size()) {
+  for (const platform::Rect& m : monitors) sim::AddMonitor(m);
+}
+
+MonitorLayout::~MonitorLayout() {
+  for (size_t i = 0; i < count_; ++i) sim::RemoveMonitor(0);
+}
+
+BottomPanel::BottomPanel(int left, int right, int height) : applied_(true) {
+  sim::AddPanel({left, kScreenHeight - height, right, kScreenHeight});
+}
+
+BottomPanel::~BottomPanel() { sim::RemovePanel(0); }
 
 void InstallProgramPath() {
   sim::SetProgramPath((std::filesystem::path(ChildProgram()).parent_path() / "platform_contract_sim").string());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -246,6 +247,7 @@ bool GreetingOffersSaslIr(const std::string& greeting) {
   const std::string codes = " " + Lower(greeting.substr(open + 12, close - open - 12)) + " ";
   return codes.find(" sasl-ir ") != std::string::npos;
 }
+void ImapReplyReader::StartReply() { total_ = buffer_.size(); }
 
 bool ImapReplyReader::Add(const char* data, size_t size) {
   total_ += size;
@@ -433,16 +435,15 @@ DownloaderExit SendXOAuth2(ByteChannel* channel, ImapReplyReader* reader, bool s
 
 }  // namespace
 
-DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
-                                int32_t* unseen, std::string* error, LoginMechanism mechanism) {
-  ImapReplyReader reader;
+DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, const std::string& user,
+                             const std::string& password, std::string* error, LoginMechanism mechanism) {
   error->clear();
   // The greeting: an untagged OK (or PREAUTH); BYE refuses the connection.
   std::string greeting;
-  while (!reader.Next(&greeting)) {
+  while (!reader->Next(&greeting)) {
     std::string bytes;
     if (!channel->Receive(&bytes)) return ChannelFailure(channel, error, "no greeting from the server");
-    if (!reader.Add(bytes.data(), bytes.size())) return TooLong(error);
+    if (!reader->Add(bytes.data(), bytes.size())) return TooLong(error);
   }
   size_t at = 0;
   const std::string star = Word(greeting, &at), state = Word(greeting, &at);
@@ -455,9 +456,9 @@ DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, c
   ImapReply reply = ImapReply::kOk;
   if (!EqualsNoCase(state, "PREAUTH")) {
     const DownloaderExit failure = mechanism == LoginMechanism::kXOAuth2
-                                       ? SendXOAuth2(channel, &reader, GreetingOffersSaslIr(greeting), user, password,
+                                       ? SendXOAuth2(channel, reader, GreetingOffersSaslIr(greeting), user, password,
                                                      &reply, error)
-                                       : SendLogin(channel, &reader, user, password, &reply, error);
+                                       : SendLogin(channel, reader, user, password, &reply, error);
     if (failure != kExitWritten) return failure;
   }
   if (reply == ImapReply::kNo) {
@@ -468,7 +469,20 @@ DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, c
     *error = "the server answered the login with BAD, BYE or an unexpected reply";
     return kExitMailboxError;
   }
+  return kExitWritten;
+}
 
+DownloaderExit AwaitImapReply(ByteChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
+                              std::string* error, const std::function<void(const std::string&)>& on_untagged) {
+  return AwaitReply(channel, reader, tag, kind, error, on_untagged);
+}
+
+DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
+                                int32_t* unseen, std::string* error, LoginMechanism mechanism) {
+  ImapReplyReader reader;
+  const DownloaderExit login = GreetAndLogIn(channel, &reader, user, password, error, mechanism);
+  if (login != kExitWritten) return login;
+  ImapReply reply = ImapReply::kBad;
   if (!channel->Send(std::string("a2 ") + kUnreadStatusCommand + "\r\n")) {
     return ChannelFailure(channel, error, "sending STATUS");
   }

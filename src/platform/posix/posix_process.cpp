@@ -1,7 +1,7 @@
 // Child programs on POSIX systems (the simulator and the Linux program): real
 // processes. A child is spawned in a process group of its own, so terminating
 // it also ends whatever it started; only the standard-input pipe (and, when
-// its output is read, the standard-output pipe) crosses into it.
+// asked for, the standard-output pipe) crosses into it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,8 +20,8 @@ namespace platform {
 struct ProcessTag {
   pid_t pid;
   bool reaped;
-  int exit_status;     // once reaped
-  int output_fd = -1;  // the read end of the child's standard output, when read
+  int exit_status;  // once reaped
+  int output_fd;    // the read end of its standard output's pipe, or -1
 };
 
 namespace {
@@ -38,16 +38,13 @@ void FillPipe(int fd, const std::string& bytes) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                    const std::string& stdin_bytes, bool read_output) {
+                    const std::string& stdin_bytes, bool with_output) {
   if (!program || program[0] != '/' || args.empty()) return nullptr;
-  int fds[2], output[2] = {-1, -1};
+  int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
-  if (read_output && pipe2(output, O_CLOEXEC) != 0) {
+  int output[2] = {-1, -1};
+  if (with_output && pipe2(output, O_CLOEXEC) != 0) {
     close(fds[0]);
     close(fds[1]);
     return nullptr;
@@ -61,9 +58,9 @@ ProcessHandle Start(const char* program, const std::vector<std::string>& args, c
   options.working_dir = working_dir;
   const bool started = posix_child::Spawn(program, args, options, &pid);
   close(fds[0]);
-  if (read_output) close(output[1]);
+  if (output[1] >= 0) close(output[1]);
   if (!started) {
-    if (read_output) close(output[0]);
+    if (output[0] >= 0) close(output[0]);
     return nullptr;
   }
   return new ProcessTag{pid, false, -1, output[0]};
@@ -76,20 +73,22 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   return Start(program, args, working_dir, stdin_bytes, false);
 }
 
-ProcessHandle StartProcessReadingOutput(const char* program, const std::vector<std::string>& args,
-                                        const char* working_dir, const std::string& stdin_bytes) {
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes) {
   return Start(program, args, working_dir, stdin_bytes, true);
 }
 
 bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output) {
   if (!process || process->output_fd < 0) return false;
-  pollfd waiting{process->output_fd, POLLIN, 0};
-  int ready;
-  while ((ready = poll(&waiting, 1, static_cast<int>(timeout_ms))) < 0 && errno == EINTR) {
+  pollfd wait{process->output_fd, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&wait, 1, static_cast<int>(timeout_ms))) < 0 && errno == EINTR) {
   }
-  if (ready == 0) return true;
+  if (ready <= 0) return ready == 0;
   char chunk[4096];
-  const ssize_t n = read(process->output_fd, chunk, sizeof chunk);
+  ssize_t n = 0;
+  while ((n = read(process->output_fd, chunk, sizeof chunk)) < 0 && errno == EINTR) {
+  }
   if (n <= 0) return false;
   output->append(chunk, static_cast<size_t>(n));
   return true;

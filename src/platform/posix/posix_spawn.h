@@ -1,5 +1,5 @@
 // Inside the POSIX backends: how every child program is started. Output goes
-// to /dev/null (standard output to a pipe when asked), nothing but standard input is inherited, and the signal
+// to /dev/null unless a pipe is given for it, nothing but standard input is inherited, and the signal
 // mask and dispositions the parent may have changed are reset.
 #pragma once
 

@@ -1,9 +1,8 @@
 // Child programs on Windows: started hidden in a new console and put in a job
 // object that ends with the program (so that ending one ends whatever it
 // started too, and a program that dies takes its children along), inheriting nothing but the read end of a pipe that carries the given
-// bytes to their standard input (and, when their output is read, the write
-// end of a pipe for their standard output); and the raised priority of the
-// poller.
+// bytes to their standard input (and, when asked for, the write end of one
+// for their standard output); and the raised priority of the poller.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,7 +15,7 @@ struct platform::ProcessTag {
   HANDLE process;
   HANDLE thread;
   HANDLE job;
-  HANDLE output = nullptr;  // the read end of the child's standard output, when read
+  HANDLE output;  // the read end of its standard output's pipe, or null
 };
 
 namespace {
@@ -57,7 +56,8 @@ class InheritOnly {
       return;
     }
     if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                     handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+                                     handles_.size() * sizeof(HANDLE), nullptr,
+                                     nullptr)) {
       ::DeleteProcThreadAttributeList(list_);
       list_ = nullptr;
     }
@@ -77,7 +77,7 @@ class InheritOnly {
 };
 
 platform::ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                              const std::string& stdin_bytes, bool read_output) {
+                              const std::string& stdin_bytes, bool with_output) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
@@ -93,23 +93,24 @@ platform::ProcessHandle Start(const char* program, const std::vector<std::string
   if (!::CreatePipe(&stdin_read, &stdin_write, nullptr, pipe_size)) return nullptr;
   ::SetHandleInformation(stdin_read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   HANDLE output_read = nullptr, output_write = nullptr;
-  if (read_output && ::CreatePipe(&output_read, &output_write, nullptr, 0)) {
+  std::vector<HANDLE> inherited = {stdin_read};
+  if (with_output && ::CreatePipe(&output_read, &output_write, nullptr, 0)) {
     ::SetHandleInformation(output_write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    inherited.push_back(output_write);
   }
-  const auto close_output = [&] {
+  InheritOnly inherit(inherited);
+  const auto close_pipes = [&] {
+    ::CloseHandle(stdin_read);
+    ::CloseHandle(stdin_write);
     if (output_read) ::CloseHandle(output_read);
     if (output_write) ::CloseHandle(output_write);
   };
-  InheritOnly inherit(output_write ? std::vector<HANDLE>{stdin_read, output_write} : std::vector<HANDLE>{stdin_read});
-  if (!inherit.list() || (read_output && !output_read)) {
-    ::CloseHandle(stdin_read);
-    ::CloseHandle(stdin_write);
-    close_output();
+  if (!inherit.list() || (with_output && !output_read)) {
+    close_pipes();
     return nullptr;
   }
 
-  // No window shows; the output handles are left empty (but for a standard
-  // output that is read), so output goes nowhere.
+  // No window shows; output goes nowhere unless its pipe was asked for.
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
@@ -127,15 +128,13 @@ platform::ProcessHandle Start(const char* program, const std::vector<std::string
   const BOOL started = ::CreateProcessW(wide_program.c_str(), &command[0], nullptr, nullptr, TRUE,
                                         CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                                         working_dir ? wide_dir.c_str() : nullptr, &startup.StartupInfo, &info);
-  ::CloseHandle(stdin_read);
-  if (output_write) ::CloseHandle(output_write);
-  output_write = nullptr;
   if (!started) {
-    ::CloseHandle(stdin_write);
-    close_output();
+    close_pipes();
     if (job) ::CloseHandle(job);
     return nullptr;
   }
+  ::CloseHandle(stdin_read);
+  if (output_write) ::CloseHandle(output_write);
   // The child runs at once rather than suspended until it is in the job: a
   // program ended in between would leave a suspended child behind for good,
   // while a running one ends by itself at its own deadline.
@@ -159,27 +158,29 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   return Start(program, args, working_dir, stdin_bytes, false);
 }
 
-ProcessHandle StartProcessReadingOutput(const char* program, const std::vector<std::string>& args,
-                                        const char* working_dir, const std::string& stdin_bytes) {
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes) {
   return Start(program, args, working_dir, stdin_bytes, true);
 }
 
+// An anonymous pipe cannot be waited on with a timeout: it is looked into
+// every few milliseconds until something is there or the time is up.
 bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output) {
   if (!process || !process->output) return false;
-  // An anonymous pipe cannot be waited on: it is looked at until bytes come.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  DWORD available = 0;
   for (;;) {
+    DWORD available = 0;
     if (!::PeekNamedPipe(process->output, nullptr, 0, nullptr, &available, nullptr)) return false;
-    if (available > 0) break;
+    if (available > 0) {
+      std::string chunk(available, '\0');
+      DWORD got = 0;
+      if (!::ReadFile(process->output, &chunk[0], available, &got, nullptr) || got == 0) return false;
+      output->append(chunk, 0, got);
+      return true;
+    }
     if (std::chrono::steady_clock::now() >= deadline) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::string chunk(available, '\0');
-  DWORD read = 0;
-  if (!::ReadFile(process->output, &chunk[0], available, &read, nullptr) || read == 0) return false;
-  output->append(chunk, 0, read);
-  return true;
 }
 
 bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {

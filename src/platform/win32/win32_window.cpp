@@ -70,6 +70,9 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DISPLAYCHANGE:
       win32::ForgetScreenSize();
       return ::DefWindowProcW(hWnd, msg, wParam, lParam);
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) win32::ForgetScreenSize();
+      return ::DefWindowProcW(hWnd, msg, wParam, lParam);
     case WM_MOUSEMOVE:
       if (handlers.pointer_moved) handlers.pointer_moved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;

@@ -19,7 +19,9 @@
 #include "downloader/exit_codes.h"
 #include "downloader/token_exchange.h"
 #include "feeds/account_notice.h"
+#include "feeds/check_failure.h"
 #include "feeds/fetch.h"
+#include "feeds/mail_watch.h"
 #include "feeds/oauth_account.h"
 #include "feeds/sources.h"
 #include "platform/platform.h"
@@ -246,6 +248,46 @@ TEST_F(OAuthDownloaderTest, ATokenIsRefusedWhereItCannotLogIn) {
   EXPECT_TRUE(document.empty());
 }
 
+// The watch's lines until it has printed want or ended (30 s at most).
+std::string WatchLinesUntil(platform::ProcessHandle watch, const std::string& want) {
+  std::string output;
+  for (int i = 0; i < 150 && output.find(want) == std::string::npos; ++i) {
+    if (!platform::ReadProcessOutput(watch, 200, &output)) break;
+  }
+  return output;
+}
+
+// The kept-open watch logs in with XOAUTH2 too; a token the server refuses
+// ends it with 10 at once, without a round of reconnections.
+TEST_F(OAuthDownloaderTest, TheWatchLogsInWithAnAccessToken) {
+  const std::string issue = std::string(WC_PYTHON) + " -c 'import json, urllib.request; print(json.load(" +
+                            "urllib.request.urlopen(urllib.request.Request(\"http://127.0.0.1:" +
+                            std::to_string(peers->issuer["http"]) +
+                            "/test/issue\", data=b\"\"), timeout=10))[\"access_token\"], end=\"\")' >issued";
+  ASSERT_EQ(std::system(issue.c_str()), 0);
+  const std::string address = "imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/";
+  for (const std::string& token : {ReadBytes("issued"), std::string("not-a-token-the-issuer-gave")}) {
+    const bool valid = token != "not-a-token-the-issuer-gave";
+    SCOPED_TRACE(valid ? "issued token" : "unknown token");
+    platform::ProcessHandle watch =
+        platform::StartProcessWithOutput(WC_HTTP_DLL, {"http.dll", "-q", "-w", address}, fs::current_path().c_str(),
+                                         BearerCredentialsFrame("alice@example.test", token.c_str()));
+    ASSERT_NE(watch, nullptr);
+    const std::string output = WatchLinesUntil(watch, "connected");
+    int status = -1;
+    if (valid) {
+      EXPECT_NE(output.find("unread 3\n"), std::string::npos) << output;
+      EXPECT_NE(output.find("connected idle\n"), std::string::npos) << output;
+      EXPECT_FALSE(platform::WaitProcess(watch, 0));
+    } else {
+      EXPECT_EQ(output, "");
+      EXPECT_TRUE(platform::WaitProcess(watch, 20000, &status));
+      EXPECT_EQ(status, kExitLoginRefused);
+    }
+    platform::EndProcess(watch);
+  }
+}
+
 // The number in counts (the issuer's /test/counts) for the request name.
 int CountOf(const std::string& counts, const std::string& name) {
   const size_t at = counts.find("\"" + name + "\": ");
@@ -289,8 +331,19 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
   const std::string sealed = ReadBytes(kOAuthFile);
   EXPECT_EQ(sealed.find("alice"), std::string::npos);
 
-  // Tokens that expire within the refresh margin are refreshed before each login.
+  // A token the server refuses before it has run out by the program's clock
+  // is refreshed once at once, and the watch started again with the new one.
   IssuerControl("lifetime?seconds=30");
+  const std::string signed_in_counts = IssuerCounts();
+  IssuerControl("expire");
+  SourceReading first;
+  ASSERT_TRUE(kNotificationSources[0].check(&first)) << CheckFailureText(first.failure);
+  EXPECT_EQ(first.level, 3);
+  EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"),
+            CountOf(signed_in_counts, "POST /oauth2/v2.0/token refresh_token") + 1);
+
+  // Tokens that expire within the refresh margin are refreshed before each
+  // login: each check then starts the watch anew with the new token.
   const std::string before = IssuerCounts();
   for (int check = 0; check < 2; ++check) {
     SourceReading reading;
@@ -306,6 +359,8 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
   IssuerControl("revoke");
   SourceReading reading;
   EXPECT_FALSE(kNotificationSources[0].check(&reading));
+  EXPECT_EQ(reading.failure.cause, CheckCause::kSignInNeeded);
+  EXPECT_FALSE(MailWatchRunning());
   EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kSignInNeeded);
   const int refreshes = CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token");
   for (int check = 0; check < 3; ++check) EXPECT_FALSE(kNotificationSources[0].check(&reading));

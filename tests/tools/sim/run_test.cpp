@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "platform/sim/sim_surface.h"
 #include "render_fixture.h"
+#include "scene/desktop_layout.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 #include "scene/scene_state.h"
@@ -149,6 +151,78 @@ TEST_F(SimRunTest, MailSoundsOncePerRiseAcrossLandings) {
   }
 }
 
+// A full-screen window sends the bird off the screen; the mail that comes
+// meanwhile is neither shown nor heard; within two seconds of scene time
+// after the window leaves the state the bird's window is on the screen
+// again, and the mail is heard once it has landed.
+TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 50000\n"
+      "window 1 260 300 900 700\nat 9000 foreground 1\n"
+      "at 12000 fullscreen 1 on\nat 14000 mail 3\nat 40000 fullscreen 1 off\n");
+  const auto rows = ReadCsv(options_.trace);
+  const auto window_on_screen = [](const std::vector<std::string>& row) {
+    const int x = std::stoi(row[15]), y = std::stoi(row[16]);
+    return x < 1600 && x + 461 > 0 && y < 900 && y + 461 > 0;
+  };
+  int shown_while_full_screen = 0, sounds_while_full_screen = 0, back_at = -1, sound_at = -1;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const int t = std::stoi(rows[i][1]);
+    ASSERT_EQ(rows[i][20], "0") << "the away setting is left alone";
+    if (t >= 25000 && t < 40000) {
+      shown_while_full_screen += window_on_screen(rows[i]);
+      sounds_while_full_screen += rows[i][19] == "1";
+    }
+    if (t >= 40000 && back_at < 0 && window_on_screen(rows[i])) back_at = t;
+    if (rows[i][19] == "1" && sound_at < 0) sound_at = t;
+  }
+  EXPECT_EQ(shown_while_full_screen, 0);
+  EXPECT_EQ(sounds_while_full_screen, 0);
+  ASSERT_GE(back_at, 40000);
+  EXPECT_LE(back_at, 42000);
+  EXPECT_GT(sound_at, back_at);
+  EXPECT_EQ(rows.back()[13], "1") << "the mail is still on show";
+}
+
+// The height in pixels of the count's digits (the shipped font draws them
+// white over a dark glow) in a picture of the bird of the given width: the
+// rows of white pixels near either of the count's pen points.
+int CountDigitHeight(cairo_surface_t* bird, int width) {
+  const unsigned char* data = cairo_image_surface_get_data(bird);
+  const int stride = cairo_image_surface_get_stride(bird);
+  const float px = width / 512.0f;
+  int tallest = 0;
+  for (const float pen_x : {211.0f, 314.0f}) {
+    const int cx = static_cast<int>(pen_x * px), cy = static_cast<int>((512.0f - 345.0f) * px);
+    const int reach = static_cast<int>(40.0f * px);
+    int top = width, bottom = -1;
+    for (int y = std::max(0, cy - reach); y < std::min(width, cy + reach); ++y) {
+      for (int x = std::max(0, cx - reach); x < std::min(width, cx + reach); ++x) {
+        const uint32_t argb = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        const bool white = ((argb >> 16) & 0xff) > 235 && ((argb >> 8) & 0xff) > 235 && (argb & 0xff) > 235;
+        if (white) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    tallest = std::max(tallest, bottom - top + 1);
+  }
+  return tallest;
+}
+
+// With the shipped pack, the small bird's count stays readable: its digits
+// are drawn at least 9 px high, where shrinking them with the bird would
+// leave them about 8.
+TEST_F(SimRunTest, TheSmallBirdsCountIsDrawnAtLeastNinePixelsHigh) {
+  options_.pack = WC_PACK_BASE;
+  options_.frames_dir = Path("frames");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 12000\nscale 0.5\n"
+      "at 100 notify 0 38\nat 11000 snapshot count\n");
+  cairo_surface_t* bird = cairo_image_surface_create_from_png(Path("frames/count-bird.png").c_str());
+  ASSERT_EQ(cairo_surface_status(bird), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(bird), 230);
+  EXPECT_GE(CountDigitHeight(bird, 230), 9);
+  cairo_surface_destroy(bird);
+}
+
 TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparent) {
   options_.trace = Path("trace.csv");
   options_.frames_dir = Path("frames");
@@ -261,7 +335,8 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
     const PictureKey& key = shown_picture.key;
     // Nothing is drawn while the window is off the screen (the bird flies
     // in from beyond it).
-    const bool in_view = WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh);
+    const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+    const bool in_view = MeetsAMonitor({origin.x, origin.y, origin.x + w, origin.y + h});
     hidden += in_view ? 0 : 1;
     const bool changed = in_view && (frames == 0 || key != last);
     changes += changed ? 1 : 0;
@@ -291,6 +366,115 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
   EXPECT_GT(pixels_of.size(), 50u) << "the scenario shows many pictures";
   EXPECT_GT(RestoredPictures(), 0u) << "pictures shown again were copied back from the store";
   EXPECT_GT(hidden, 0) << "the run starts with the window off the screen";
+}
+
+// Several monitors. The trace's columns used: t_ms 1, routine 3, pos_x 6,
+// pos_y 7, goto_x 8, goto_y 9, track_window 11, ground 12.
+struct TracedFrame {
+  int t_ms, routine;
+  float x, y, goto_x, goto_y;
+  int track_window;
+  float ground;
+};
+
+std::vector<TracedFrame> ReadFrames(const std::string& path) {
+  std::vector<TracedFrame> frames;
+  const auto rows = ReadCsv(path);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    frames.push_back({std::stoi(r[1]), std::stoi(r[3]), std::stof(r[6]), std::stof(r[7]), std::stof(r[8]),
+                      std::stof(r[9]), std::stoi(r[11]), std::stof(r[12])});
+  }
+  return frames;
+}
+
+// A 1600 x 900 monitor with a bottom taskbar and to its right a shorter
+// 1280 x 720 one without any: grounds at scene heights 40 and 180.
+constexpr const char* kTwoMonitors =
+    "screen 2880 900\nmonitor 0 0 1600 900\nmonitor 1600 0 2880 720\ntaskbar 0 860 1600 900\n";
+
+TEST_F(SimRunTest, OnTwoMonitorsTheBirdStandsOnEachOnesGroundAndPerchesOnTheSecond) {
+  options_.trace = Path("trace.csv");
+  std::string text = std::string(kTwoMonitors) + "seed 3\nduration 120000\nwindow 5 1900 200 2600 560\n";
+  for (int t = 8000; t < 80000; t += 6000) text += "at " + std::to_string(t) + " touch\n";
+  text += "at 90000 foreground 5\n";
+  Run(text);
+  int on_first = 0, on_second = 0, perched_on_second = 0;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    if (f.routine != kIdle) continue;
+    if (f.track_window == 5) {
+      perched_on_second += f.x >= 1600.0f;
+      continue;
+    }
+    ASSERT_LT(f.x, 2880.0f) << "idle off the desktop at " << f.t_ms;
+    if (f.x < 1600.0f) {
+      ASSERT_EQ(f.y, 40.0f) << f.t_ms;
+      ++on_first;
+    } else {
+      ASSERT_EQ(f.y, 180.0f) << "on the shorter monitor's own ground at " << f.t_ms;
+      ++on_second;
+    }
+  }
+  EXPECT_GT(on_first, 0);
+  EXPECT_GT(on_second, 0);
+  EXPECT_GT(perched_on_second, 0);
+}
+
+TEST_F(SimRunTest, PanelsOnTheTopAndTheLeftLeaveTheGroundAtTheMonitorsBottom) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 0 1600 40\npanel 0 40 48 900\nseed 4\nduration 12000\n");
+  int idle = 0;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    ASSERT_EQ(f.ground, 0.0f) << f.t_ms;
+    if (f.routine == kIdle) {
+      ASSERT_EQ(f.y, 0.0f) << f.t_ms;
+      ++idle;
+    }
+  }
+  EXPECT_GT(idle, 0);
+}
+
+TEST_F(SimRunTest, AMonitorTakenAwayUnderTheBirdSendsItToAnotherWithinASecond) {
+  options_.trace = Path("trace.csv");
+  std::string text = std::string(kTwoMonitors) + "seed 3\nduration 60000\n";
+  for (int t = 8000; t < 50000; t += 6000) text += "at " + std::to_string(t) + " touch\n";
+  Run(text);
+  // When the bird first stands on the second monitor, a second after landing.
+  int unplug_at = -1;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    if (f.routine == kIdle && f.x >= 1600.0f && f.x < 2880.0f) {
+      unplug_at = f.t_ms + 1000;
+      break;
+    }
+  }
+  ASSERT_GE(unplug_at, 0) << "the bird never stood on the second monitor";
+  text += "at " + std::to_string(unplug_at) + " unplug 2\n";
+  Run(text);
+  const std::vector<TracedFrame> frames = ReadFrames(options_.trace);
+  bool left = false;
+  for (const TracedFrame& f : frames) {
+    if (f.t_ms < unplug_at) continue;
+    if (f.t_ms < unplug_at + 1000 && f.routine != kIdle && f.goto_x < 1600.0f) left = true;
+    if (f.routine == kIdle) {
+      ASSERT_LT(f.x, 1600.0f) << "idle where no monitor is at " << f.t_ms;
+      ASSERT_EQ(f.y, 40.0f) << f.t_ms;
+    }
+  }
+  EXPECT_TRUE(left) << "on its way to the remaining monitor within a second";
+}
+
+TEST_F(SimRunTest, TheBirdsSizeFollowsThePrimaryMonitorNotTheWholeDesktop) {
+  int width = 0, height = 0;
+  options_.after_frame = [&] {
+    width = w;
+    height = h;
+  };
+  Run("screen 3840 1080\nmonitor 0 0 1600 900\nmonitor 1600 0 3840 1080\nduration 200\n");
+  EXPECT_EQ(width, 461);
+  EXPECT_EQ(height, 461);
+  Run("screen 3840 1080\nmonitor 1600 0 3840 1080\nmonitor 0 0 1600 900\nduration 200\n");
+  EXPECT_EQ(width, 645) << "the larger monitor is the primary one now";
+  EXPECT_EQ(height, 553);
 }
 
 }  // namespace
