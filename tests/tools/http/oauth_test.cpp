@@ -332,15 +332,18 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
   EXPECT_EQ(sealed.find("alice"), std::string::npos);
 
   // A token the server refuses before it has run out by the program's clock
-  // is refreshed once at once, and the watch started again with the new one.
-  IssuerControl("lifetime?seconds=30");
-  const std::string signed_in_counts = IssuerCounts();
-  IssuerControl("expire");
+  // (here on a connection made anew) is refreshed once at once, and the
+  // watch started again with the new one.
   SourceReading first;
+  ASSERT_TRUE(kNotificationSources[0].check(&first)) << CheckFailureText(first.failure);
+  const std::string watched = IssuerCounts();
+  IssuerControl("lifetime?seconds=30");
+  IssuerControl("expire");
+  EndMailWatch();
   ASSERT_TRUE(kNotificationSources[0].check(&first)) << CheckFailureText(first.failure);
   EXPECT_EQ(first.level, 3);
   EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"),
-            CountOf(signed_in_counts, "POST /oauth2/v2.0/token refresh_token") + 1);
+            CountOf(watched, "POST /oauth2/v2.0/token refresh_token") + 1);
 
   // Tokens that expire within the refresh margin are refreshed before each
   // login: each check then starts the watch anew with the new token.
