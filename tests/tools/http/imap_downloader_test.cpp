@@ -186,6 +186,30 @@ std::string NextLine(platform::ProcessHandle watch, std::string* unsplit) {
   }
 }
 
+// The watch logs in with XOAUTH2 over Schannel as well; a refused token
+// ends it with 10 and no line.
+TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
+  const std::string address = "imaps://127.0.0.1:" + Env("WC_TEST_OAUTH_IMAP_PORT") + "/";
+  platform::ProcessHandle watch =
+      platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
+                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", Token("access").c_str()));
+  ASSERT_NE(watch, nullptr);
+  std::string unsplit;
+  EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
+  EXPECT_EQ(NextLine(watch, &unsplit), "connected idle");
+  platform::EndProcess(watch);
+
+  platform::ProcessHandle refused =
+      platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
+                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", "not-the-issuers"));
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(NextLine(refused, &unsplit), "");
+  int status = -1;
+  EXPECT_TRUE(platform::WaitProcess(refused, 20000, &status));
+  EXPECT_EQ(status, kExitLoginRefused);
+  platform::EndProcess(refused);
+}
+
 // Last in the suite: it changes alice's mailbox while it runs (and puts the
 // count back).
 TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
