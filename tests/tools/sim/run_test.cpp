@@ -162,7 +162,8 @@ TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
       "at 12000 fullscreen 1 on\nat 14000 mail 3\nat 40000 fullscreen 1 off\n");
   const auto rows = ReadCsv(options_.trace);
   const auto window_on_screen = [](const std::vector<std::string>& row) {
-    return WindowMeetsScreen({std::stoi(row[15]), std::stoi(row[16])}, 461, 461, 1600, 900);
+    const int x = std::stoi(row[15]), y = std::stoi(row[16]);
+    return x < 1600 && x + 461 > 0 && y < 900 && y + 461 > 0;
   };
   int shown_while_full_screen = 0, sounds_while_full_screen = 0, back_at = -1, sound_at = -1;
   for (size_t i = 1; i < rows.size(); ++i) {
