@@ -363,8 +363,15 @@ enum class DialogMessage { kInit, kClose, kCommand, kTimer };
 // control id; its result is ignored.
 using DialogProcedure = bool (*)(WindowHandle dialog, DialogMessage message, int control_id);
 
+// The command a dialog's Cancel button and its Escape key send (the value
+// Windows' dialogs send for Escape).
+constexpr int kDialogCancelId = 2;
+
 // Runs the dialog as a modal dialog owned by owner until EndDialogBox;
-// messages go to procedure. Returns when it has ended.
+// messages go to procedure. Returns when it has ended. It opens centred on
+// the work area of the monitor with the pointer, wholly inside it and beside
+// the bird's window (owner) rather than under it, and takes the keyboard
+// focus, which goes back to the window that had it when it ends.
 void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure);
 // Ends the modal dialog.
 void EndDialogBox(WindowHandle dialog, int result);

@@ -96,6 +96,16 @@ void OnVerifyTimer(platform::WindowHandle hwnd) {
   }
 }
 
+// Close and Cancel: nothing is stored; a running check's result is told to
+// no one.
+void CloseStoringNothing(platform::WindowHandle hwnd) {
+  if (CheckRunning()) {
+    platform::StopDialogTimer(hwnd);
+    verify_check.tell = false;
+  }
+  platform::EndDialogBox(hwnd, 0);
+}
+
 // Copies both edits' texts into the two zeroed buffers.
 void ReadEdits(platform::WindowHandle hwnd, char* username, char* password) {
   std::strncpy(username, GetDlgItemString(hwnd, kIdUsername), kCredentialBufferSize - 1);
@@ -155,16 +165,16 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
       if (CheckRunning()) ShowButtonsWaiting(hwnd, true);
       break;
     case platform::DialogMessage::kClose:
-      if (CheckRunning()) {
-        platform::StopDialogTimer(hwnd);
-        verify_check.tell = false;
-      }
-      platform::EndDialogBox(hwnd, 0);
+      CloseStoringNothing(hwnd);
       break;
     case platform::DialogMessage::kTimer:
       OnVerifyTimer(hwnd);
       break;
     case platform::DialogMessage::kCommand:
+      if (control_id == kIdCancel) {
+        CloseStoringNothing(hwnd);
+        break;
+      }
       if (CheckRunning()) break;  // the buttons wait for the check
       if (control_id == kIdOk) {
         ReadEdits(hwnd, username, password);

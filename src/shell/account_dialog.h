@@ -38,8 +38,9 @@ std::string MailDomainLabel();
 // typed credentials and ends the dialog; verify checks the typed ones with
 // CheckGMail on a worker thread and tells the result once it has ended
 // (meanwhile the buttons wait, and the dialog's timer runs the bird's
-// frames); close ends it storing nothing, also during a check. Every other
-// command (the Enter and Escape keys' among them) is ignored.
+// frames); close and Cancel (the Escape key's command) end it storing
+// nothing, also during a check. Every other command (the Enter key's among
+// them) is ignored.
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id);
 
 // What the dialog's timer runs every interval_ms while a check runs (the

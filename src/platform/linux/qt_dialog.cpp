@@ -35,13 +35,17 @@ class DescribedDialog : public QDialog {
   QWidget* focus_before_disabling = nullptr;  // the control that had the focus when disabled
 
  protected:
-  // No button is the default and nothing cancels: Enter and Escape do nothing.
+  // No button is the default: Enter does nothing. Escape is Cancel's
+  // command, as in a Windows dialog.
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
+        event->accept();
+        return;
       case Qt::Key_Escape:
         event->accept();
+        if (!ended) handler_(this, qt_dialog::Event::kCommand, platform::kDialogCancelId);
         return;
       default:
         QDialog::keyPressEvent(event);
