@@ -120,8 +120,9 @@ void OnTrayIcon(platform::TrayClick click) {
     StoreSettings();
   }
   if (click != platform::TrayClick::kRightPress) return;
+  // One menu, box or dialog at a time: asked again, the open one comes forward.
+  if (platform::BringOpenModalForward()) return;
   UpdatePopupMenu();
-  platform::BringToFront(main_hwnd);
   const int command = platform::TrackPopupMenuAtPointer(main_hwnd);
   if (command != platform::kMenuChoiceLater) RunMenuCommand(command);
 }
@@ -142,6 +143,7 @@ void RunMenuCommand(int command) {
       StoreSettings();
       break;
     case kCmdAbout:
+      if (platform::BringOpenModalForward()) break;
       platform::ShowMessageBox(nullptr, CreditsText().c_str(), kCreditsTitle, platform::MessageIcon::kInformation);
       break;
     case kCmdSizeBig:
@@ -154,6 +156,7 @@ void RunMenuCommand(int command) {
       ChangeSize(0.5f);
       break;
     case kCmdAccount:
+      if (platform::BringOpenModalForward()) break;
       platform::RunModalDialog(AccountDialogLayout(), main_hwnd, Options_Dialog_Function);
       break;
     case kCmdOpenInbox:

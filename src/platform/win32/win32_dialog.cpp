@@ -2,13 +2,56 @@
 // the program's own module, with a dialog procedure that hands init, close
 // and command messages to the core's procedure and returns FALSE for all.
 // The dialog is a Unicode window: its texts go in and out as UTF-16, held as
-// UTF-8 by the core, so every character typed is kept.
+// UTF-8 by the core, so every character typed is kept. Also what every modal
+// loop of the program shares (ModalLoop).
 #include <algorithm>
 #include <cstring>
 
+#include "common/dialog_placement.h"
 #include "platform/win32/win32_internal.h"
 
 namespace {
+
+// The modal loops now open, and the pass they run (main thread only).
+int open_modal_loops = 0;
+void (*modal_pass)() = nullptr;
+UINT modal_pass_ms = 40;
+
+// The host window's timer that runs the pass inside the modal loops.
+constexpr UINT_PTR kModalPassTimerId = 2;
+
+void CALLBACK ModalPassTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (modal_pass) modal_pass();
+}
+
+// The thread's dialogs and message boxes are of the system's dialog class;
+// while a box is open over the dialog, only the box is enabled.
+BOOL CALLBACK FindEnabledDialog(HWND hwnd, LPARAM found) {
+  wchar_t class_name[8] = {};
+  ::GetClassNameW(hwnd, class_name, 8);
+  if (::lstrcmpW(class_name, L"#32770") != 0 || !::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// Centred on the work area of the pointer's monitor, inside it, and beside
+// the bird's window rather than under it.
+void PlaceOnPointersMonitor(HWND dialog) {
+  POINT pointer{0, 0};
+  ::GetCursorPos(&pointer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT box{};
+  if (!::GetMonitorInfoW(::MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor) ||
+      !::GetWindowRect(dialog, &box))
+    return;
+  RECT bird{0, 0, 0, 0};
+  if (win32::host_hwnd && ::IsWindowVisible(win32::host_hwnd)) ::GetWindowRect(win32::host_hwnd, &bird);
+  const RECT& work = monitor.rcWork;
+  const BoxOrigin at = PlaceDialogBox({work.left, work.top, work.right, work.bottom}, box.right - box.left,
+                                      box.bottom - box.top, {bird.left, bird.top, bird.right, bird.bottom});
+  ::SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The core's procedure of the dialog now open; dialogs are modal and run on
 // the main thread only.
@@ -26,6 +69,7 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
   switch (message) {
     case WM_INITDIALOG:
       current_procedure(dialog, platform::DialogMessage::kInit, 0);
+      PlaceOnPointersMonitor(hwnd);
       break;
     case WM_CLOSE:
       current_procedure(dialog, platform::DialogMessage::kClose, 0);
@@ -44,7 +88,35 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
 
 }  // namespace
 
+namespace win32 {
+
+ModalLoop::ModalLoop() : front_before_(::GetForegroundWindow()) {
+  if (open_modal_loops++ == 0 && host_hwnd)
+    ::SetTimer(host_hwnd, kModalPassTimerId, modal_pass_ms, ModalPassTimer);
+}
+
+ModalLoop::~ModalLoop() {
+  if (--open_modal_loops == 0 && host_hwnd) ::KillTimer(host_hwnd, kModalPassTimerId);
+  if (front_before_ && ::IsWindow(front_before_) && ::GetForegroundWindow() != front_before_)
+    ::SetForegroundWindow(front_before_);
+}
+
+}  // namespace win32
+
 namespace platform {
+
+void RunDuringModalLoops(void (*pass)(), uint32_t interval_ms) {
+  modal_pass = pass;
+  modal_pass_ms = interval_ms > 0 ? interval_ms : 1;
+}
+
+bool BringOpenModalForward() {
+  if (open_modal_loops == 0) return false;
+  HWND open = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindEnabledDialog, reinterpret_cast<LPARAM>(&open));
+  if (open) ::SetForegroundWindow(open);
+  return true;
+}
 
 // The program's dialogs are resources of its module, made from the same
 // layouts (res/account_dialog.rc); the layout itself is not needed here.
@@ -55,6 +127,7 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
       resource_id = win32::kAccountDialogResource;
       break;
   }
+  const win32::ModalLoop modal;
   const DialogProcedure outer = current_procedure;
   current_procedure = procedure;
   ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), win32::ToHwnd(owner), DialogFunction,
