@@ -16,6 +16,17 @@ namespace {
 int open_modal_loops = 0;
 void (*modal_pass)() = nullptr;
 UINT modal_pass_ms = 40;
+// The window of another program to give the activation back to. A menu's
+// choice may open a dialog before the system has carried out the menu's
+// return of the activation: the program's own windows are never taken for
+// it, so that window is still the one the dialog returns to.
+HWND return_to = nullptr;
+
+bool OfThisProcess(HWND hwnd) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(hwnd, &process);
+  return process == ::GetCurrentProcessId();
+}
 
 // The host window's timer that runs the pass inside the modal loops.
 constexpr UINT_PTR kModalPassTimerId = 2;
@@ -90,15 +101,17 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
 
 namespace win32 {
 
-ModalLoop::ModalLoop() : front_before_(::GetForegroundWindow()) {
+ModalLoop::ModalLoop() {
+  const HWND front = ::GetForegroundWindow();
+  if (!front || !OfThisProcess(front)) return_to = front;
   if (open_modal_loops++ == 0 && host_hwnd)
     ::SetTimer(host_hwnd, kModalPassTimerId, modal_pass_ms, ModalPassTimer);
 }
 
 ModalLoop::~ModalLoop() {
-  if (--open_modal_loops == 0 && host_hwnd) ::KillTimer(host_hwnd, kModalPassTimerId);
-  if (front_before_ && ::IsWindow(front_before_) && ::GetForegroundWindow() != front_before_)
-    ::SetForegroundWindow(front_before_);
+  if (--open_modal_loops != 0) return;
+  if (host_hwnd) ::KillTimer(host_hwnd, kModalPassTimerId);
+  if (return_to && ::IsWindow(return_to) && ::GetForegroundWindow() != return_to) ::SetForegroundWindow(return_to);
 }
 
 }  // namespace win32

@@ -58,18 +58,15 @@ inline std::string Utf8Of(const std::wstring& wide) {
 // While one lives, a modal loop of the program runs (the menu, a dialog, a
 // message box): the modal loops' pass runs from the host window's timer,
 // which every modal loop dispatches; BringOpenModalForward answers for it;
-// and the window that was in front when it began is put in front again at
-// its end, with the keyboard focus (when it still exists and another
-// window took its place). In win32_dialog.cpp.
+// and when the outermost one ends, the last window of another program that
+// was in front when one began is put in front again, with the keyboard
+// focus. In win32_dialog.cpp.
 class ModalLoop {
  public:
   ModalLoop();
   ~ModalLoop();
   ModalLoop(const ModalLoop&) = delete;
   ModalLoop& operator=(const ModalLoop&) = delete;
-
- private:
-  HWND front_before_;
 };
 
 // Reports a failed condition with its source file and line (standard error,
