@@ -18,8 +18,9 @@ void (*modal_pass)() = nullptr;
 UINT modal_pass_ms = 40;
 // The window of another program to give the activation back to. A menu's
 // choice may open a dialog before the system has carried out the menu's
-// return of the activation: the program's own windows are never taken for
-// it, so that window is still the one the dialog returns to.
+// return of the activation (meanwhile no window or the bird's is in front):
+// neither is taken for it, so that window is still the one the dialog
+// returns to.
 HWND return_to = nullptr;
 
 bool OfThisProcess(HWND hwnd) {
@@ -103,7 +104,7 @@ namespace win32 {
 
 ModalLoop::ModalLoop() {
   const HWND front = ::GetForegroundWindow();
-  if (!front || !OfThisProcess(front)) return_to = front;
+  if (front && !OfThisProcess(front)) return_to = front;
   if (open_modal_loops++ == 0 && host_hwnd)
     ::SetTimer(host_hwnd, kModalPassTimerId, modal_pass_ms, ModalPassTimer);
 }
