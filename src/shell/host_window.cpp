@@ -100,10 +100,14 @@ bool PlaceAroundBird(uint64_t now_us) {
 
 // One pass of the frame loop made from inside a modal loop that takes the
 // messages itself (a menu, dialog or message box is open), so that the bird
-// keeps its idle or finishes its flight.
+// keeps its idle or finishes its flight. The window moves with the bird but
+// is not put on top again while it stands still, so that it does not cover
+// the open menu or dialog.
 void ModalFramePass() {
   if (!main_hwnd || !surface_built || surface_released) return;
-  PlaceAroundBird(platform::MonotonicMicroseconds());
+  const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  const WindowOrigin before = placing.Last();
+  if (origin.x != before.x || origin.y != before.y) PlaceAroundBird(platform::MonotonicMicroseconds());
   platform::RepaintHostWindow(main_hwnd);
 }
 
