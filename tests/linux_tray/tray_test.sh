@@ -246,11 +246,13 @@ case_focus() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.5 click 1 sleep 0.5
   active_is "$editor" || fail "the tray icon took the focus"
   xdotool type --delay 30 "two "
-  # The menu closed by a choice: Take Off, Mascot Size, Play Notify Sound.
-  menu_choose Down Down Down Return
+  # The menu closed by a choice: Take Off, Hide for 1 hour, Mascot Size, Play Notify Sound.
+  menu_choose Down Down Down Down Return
   until_ok 5 active_is "$editor" || fail "the closed menu kept the focus"
   xdotool type --delay 30 "three "
-  open_dialog
+  # No mail server here: the dialog names the default provider.
+  menu_choose Down Down Down Down Down Down Return
+  until_ok 10 window_titled "GMail Account" || fail "no account dialog"
   dialog=$(window_titled "GMail Account")
   until_ok 5 active_is "$dialog" || fail "the dialog the user opened did not take the focus"
   xdotool key Escape
