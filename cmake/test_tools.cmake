@@ -9,6 +9,7 @@ find_program(WC_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(WC_PYTHON NAMES python3)
 find_program(WC_OPENSSL NAMES openssl)
 find_program(WC_XVFB NAMES Xvfb)
+find_program(WC_PICOM NAMES picom)
 find_program(WC_DOVECOT NAMES dovecot PATHS /usr/sbin /sbin)
 if(NOT WC_WINE)
   find_program(WC_WINE NAMES wine64 wine)
@@ -16,7 +17,7 @@ endif()
 find_program(WC_WINESERVER NAMES wineserver PATHS /usr/lib/wine)
 find_program(WC_WINEBOOT NAMES wineboot)
 
-set(wc_test_tool_names WC_PYTHON WC_OPENSSL WC_XVFB WC_DOVECOT WC_WINE WC_WINESERVER WC_WINEBOOT)
+set(wc_test_tool_names WC_PYTHON WC_OPENSSL WC_XVFB WC_PICOM WC_DOVECOT WC_WINE WC_WINESERVER WC_WINEBOOT)
 
 # Hands the tools to the named tests' environment.
 function(wc_test_tools)
