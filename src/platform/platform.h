@@ -183,8 +183,10 @@ void CreateSurface(int width, int height);
 // frame (counted from the surface's bottom-left corner, as OpenGL counts
 // them) to the host window; the window keeps showing the rest as it was.
 // Nothing for an empty rectangle; clipped to the surface; fatal before
-// CreateSurface.
-void PresentSurfacePart(int x, int y, int width, int height);
+// CreateSurface. opengl_drew false says that since the last presentation
+// only the program wrote the surface's pixels (SurfacePixels): there is no
+// OpenGL drawing to wait for.
+void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew = true);
 // Unbinds and deletes the surface's OpenGL context; nothing when there is none.
 void ReleaseSurfaceContext();
 
