@@ -6,18 +6,24 @@
 # CPU per second (program + Xvfb) and program / floor per screen size; a
 # window in which the bird's window moved (a take-off) is dropped, except
 # for --unattended, which measures one long window whatever the bird does.
-#   idle_cost.sh [--compositor] [--unattended] [--windows N] [--seconds S] [SIZE...]
+# --flying keeps the bird in the air as a user chasing it would: every
+# 100 ms, when its window kept still since the last look, the pointer goes
+# onto its body (a take-off); the looks cost the program's X server a
+# little, counted with the program. The floor then moves its window 4 px
+# with each of 60 pictures a second.
+#   idle_cost.sh [--compositor] [--unattended | --flying] [--windows N] [--seconds S] [SIZE...]
 # SIZE is WxH (default: 1600x900 1920x1080 2560x1440 3840x2160). Not a test:
 # it takes minutes (--seconds 3 --windows 1 1600x900 is a smoke run).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 WC_XVFB="${WC_XVFB:-$(command -v Xvfb)}"
 source "$ROOT/tests/linux_x11/desktop.sh"
-compositor=0 unattended=0 windows=3 seconds=20 sizes=()
+compositor=0 unattended=0 flying=0 windows=3 seconds=20 sizes=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --compositor) compositor=1 ;;
     --unattended) unattended=1; seconds=240; windows=1 ;;
+    --flying) flying=1 ;;
     --windows) windows="$2"; shift ;;
     --seconds) seconds="$2"; shift ;;
     *) sizes+=("$1") ;;
@@ -41,6 +47,23 @@ trap cleanup EXIT
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 place() { DISPLAY="$1" xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }'; }
+
+# chase DISPLAY WINDOW SIZE: puts the pointer on the bird's body (a third of
+# the window's height above its bottom, a pixel to either side each time)
+# whenever its window kept still between two looks 100 ms apart.
+chase() {
+  local last="" now side=1 x y
+  for _ in $(seq 100000); do
+    now=$(place "$1" "$2")
+    if [ "$now" = "$last" ]; then
+      side=$((-side))
+      read -r x y <<<"$now"
+      DISPLAY="$1" xdotool mousemove $((x + $3 / 2 + side)) $((y + $3 - $3 / 3 - $3 / 8)) 2>/dev/null || true
+    fi
+    last="$now"
+    sleep 0.1
+  done
+}
 
 # start_desktop NAME: a desktop (and a compositor when asked); sets
 # desktop_display and desktop_xvfb.
@@ -97,8 +120,15 @@ for size in "${sizes[@]}"; do
     sleep 0.1
   done
   read -r bx by <<<"$last"
-  DISPLAY="$floor_display" "$floor" "$work/$size/pictures" "$bx" "$by" >"$work/$size/floor.log" 2>&1 &
+  floor_args=()
+  [ "$flying" -eq 0 ] || floor_args=(60 4)
+  DISPLAY="$floor_display" "$floor" "$work/$size/pictures" "$bx" "$by" "${floor_args[@]}" >"$work/$size/floor.log" 2>&1 &
   floor_pid=$!; pids+=("$floor_pid")
+  if [ "$flying" -eq 1 ]; then
+    bird_size=$(DISPLAY="$program_display" xwininfo -id "$bird" | awk '/Width/ { print $2 }')
+    chase "$program_display" "$bird" "$bird_size" &
+    pids+=($!)
+  fi
   sleep 2
   program_rates=() floor_rates=() ratios=() dropped=0
   while [ ${#ratios[@]} -lt "$windows" ] && [ "$dropped" -lt $((windows * 3)) ]; do
@@ -112,14 +142,14 @@ for size in "${sizes[@]}"; do
     [ "$(place "$program_display" "$bird")" = "$before" ] || moved=1
     p1=$(( $(ticks "$program") + $(ticks "$program_xvfb") )) f1=$(( $(ticks "$floor_pid") + $(ticks "$floor_xvfb") ))
     t1=$(date +%s.%N)
-    if [ "$moved" -eq 1 ] && [ "$unattended" -eq 0 ]; then dropped=$((dropped + 1)); continue; fi
+    if [ "$moved" -eq 1 ] && [ "$unattended" -eq 0 ] && [ "$flying" -eq 0 ]; then dropped=$((dropped + 1)); continue; fi
     rates=$(awk -v p=$((p1 - p0)) -v f=$((f1 - f0)) -v hz="$hz" -v a="$t0" -v b="$t1" \
       'BEGIN { d = b - a; pr = p * 1000 / hz / d; fr = f * 1000 / hz / d; printf "%.1f %.1f %.2f", pr, fr, (fr > 0 ? pr / fr : 0) }')
     read -r pr fr ra <<<"$rates"
     program_rates+=("$pr") floor_rates+=("$fr") ratios+=("$ra")
   done
   rss=$(awk '/VmRSS/ { print $2 / 1024 }' "/proc/$program/status")
-  mode=$([ "$unattended" -eq 1 ] && echo unattended || echo idle)$([ "$compositor" -eq 1 ] && echo ", composited" || true)
+  mode=$([ "$unattended" -eq 1 ] && echo unattended || { [ "$flying" -eq 1 ] && echo flying; } || echo idle)$([ "$compositor" -eq 1 ] && echo ", composited" || true)
   if [ ${#ratios[@]} -eq 0 ]; then
     echo "$size $mode: every window had a take-off ($dropped dropped)"
   else
@@ -127,8 +157,8 @@ for size in "${sizes[@]}"; do
       "$size" "$mode" "$(median "${program_rates[@]}")" "$(median "${floor_rates[@]}")" "$(median "${ratios[@]}")" \
       "${#ratios[@]}" "$seconds" "$dropped" "${ratios[*]}" "$rss"
   fi
-  kill "$program" "$floor_pid" 2>/dev/null || true
-  wait "$program" "$floor_pid" 2>/dev/null || true
+  kill "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
   pids=()
   desktop_stop
 done

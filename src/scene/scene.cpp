@@ -122,6 +122,7 @@ ScenePass PassSC(bool (*window_in_view)()) {
       box = DrawnPixelsBox(bound);
       KeepPicture(picture, box, ScenePictureCycle(in_view));
       drawn_box = box;
+      pass.rasterized = true;
     }
     pass.changed = same_surface ? Intersection(Union(shown_picture.box, box), whole) : whole;
     pass.drawn = true;

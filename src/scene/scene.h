@@ -44,6 +44,7 @@ void renderSC();
 // and the next pass in view draws what changed since).
 struct ScenePass {
   bool drawn = false;
+  bool rasterized = false;  // drawn by OpenGL, not copied back from the picture store
   PixelBox changed;
 };
 ScenePass PassSC(bool (*window_in_view)() = nullptr);

@@ -82,7 +82,8 @@ void OnPaint() {
   const ScenePass pass = PassSC(HostWindowInView);
   ++passes;
   if (pass.drawn) {
-    platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+    platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height(),
+                                 pass.rasterized);
     ++frames_drawn;
   }
   if (publish_frames) platform::PublishFrameStatistics(main_hwnd, passes, frames_drawn);
@@ -116,10 +117,15 @@ bool PlaceAroundBird(uint64_t now_us) {
 }
 
 // One pass of the frame loop made from inside a modal loop that takes the
-// messages itself (the account dialog's timer during a check).
+// messages itself (a menu, dialog or message box is open), so that the bird
+// keeps its idle or finishes its flight. The window moves with the bird but
+// is not put on top again while it stands still, so that it does not cover
+// the open menu or dialog.
 void ModalFramePass() {
   if (!main_hwnd || !surface_built || surface_released) return;
-  PlaceAroundBird(platform::MonotonicMicroseconds());
+  const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  const WindowOrigin before = placing.Last();
+  if (origin.x != before.x || origin.y != before.y) PlaceAroundBird(platform::MonotonicMicroseconds());
   platform::RepaintHostWindow(main_hwnd);
 }
 
@@ -213,7 +219,9 @@ int WinMain(void*, void*, char*, int) {
   platform::SetBlackColourKey(main_hwnd);
   initSC();
   const int fps_limit = PacedFramesPerSecond();
-  SetModalFramePass(ModalFramePass, fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u);
+  const uint32_t frame_ms = fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u;
+  platform::RunDuringModalLoops(ModalFramePass, frame_ms);
+  SetVerifyTimerInterval(frame_ms);
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
   if (HookPolling() != 0) check_mail_thread.start();

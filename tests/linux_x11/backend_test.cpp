@@ -380,6 +380,68 @@ TEST(Composited, OnlyThePointersShapeIsCut) {
   peer::Destroy(owner);
 }
 
+// The screen's pixels in a box, as 0xRRGGBB, row by row.
+std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
+  std::vector<uint32_t> pixels;
+  XImage* shown = XGetImage(peer::Connection(), DefaultRootWindow(peer::Connection()), x, y,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!shown) return pixels;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(shown, column, row) & 0xffffffu);
+  }
+  XDestroyImage(shown);
+  return pixels;
+}
+
+// Under picom with its shadows on (run_on_desktop.sh --compositor=picom),
+// the screen around the red block, a shadow's reach
+// beyond the window on every side, is the plain desktop (the colour of a
+// point far from the bird), and once the bird has moved on its old place is
+// the desktop again. Run in a process of its own.
+TEST(RealCompositor, NoShadowAroundTheBirdAndNoTrail) {
+  Display* peer_display = peer::Connection();
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer_display));
+  const Atom selection = XInternAtom(peer_display, name, False);
+  ASSERT_TRUE(peer::WaitFor([&] { return XGetSelectionOwner(peer_display, selection) != 0; }, 30.0));
+  ASSERT_NE(Bird(), nullptr);
+  ASSERT_TRUE(x11::bird_has_alpha) << "the compositor was up before the window: it gets an alpha channel";
+  constexpr int kMargin = 40, kX = 300, kY = 300;
+  constexpr int kBoxX = kX - kMargin, kBoxY = kY - kMargin, kBoxW = kW + 2 * kMargin, kBoxH = kH + 2 * kMargin;
+  // The red block: window columns 10 to 59, rows 60 to 89.
+  const auto in_block = [&](int bx, int by) {
+    const int x = bx - kMargin, y = by - kMargin;
+    return x >= 10 && x < 60 && y >= 60 && y < 90;
+  };
+  // How many pixels of the box are not what they should be.
+  const auto wrong_pixels = [&](bool bird_there) {
+    const std::vector<uint32_t> far = ScreenPixels(100, 100, 1, 1);
+    const std::vector<uint32_t> box = ScreenPixels(kBoxX, kBoxY, kBoxW, kBoxH);
+    if (far.empty() || box.size() != static_cast<size_t>(kBoxW * kBoxH)) return -1;
+    int count = 0;
+    for (int by = 0; by < kBoxH; ++by) {
+      for (int bx = 0; bx < kBoxW; ++bx) {
+        const uint32_t expected = bird_there && in_block(bx, by) ? 0xff0000u : far[0];
+        if (box[static_cast<size_t>(by * kBoxW + bx)] != expected) ++count;
+      }
+    }
+    return count;
+  };
+  const Window w = X(bird);
+  platform::PlaceHostWindow(bird, kX, kY, kW, kH);
+  platform::RepaintHostWindow(bird);
+  ASSERT_TRUE(Pump([&] { return peer::Viewable(w); }));
+  // The compositor paints in its own time: the box settles within the wait.
+  int wrong = 0;
+  EXPECT_TRUE(Pump([&] { return (wrong = wrong_pixels(true)) == 0; }))
+      << wrong << " pixels around the bird are not the desktop's";
+
+  platform::PlaceHostWindow(bird, kX + 400, kY, kW, kH);
+  platform::RepaintHostWindow(bird);
+  EXPECT_TRUE(Pump([&] { return (wrong = wrong_pixels(false)) == 0; }))
+      << wrong << " pixels of the bird's old place are not the desktop's";
+}
+
 TEST(BirdWindow, PointerAndButtonsOnlyOverDrawnPixels) {
   ASSERT_NE(Bird(), nullptr);
   const Window w = X(bird);

@@ -100,3 +100,22 @@ RC
   desktop_wait 30 desktop_panel_up || { echo "tint2 did not start"; return 1; }
   desktop_paint_root
 }
+
+# desktop_start_compositor WORK picom: starts a compositing manager with its
+# shadows on. It is up once it owns the screen's compositing
+# selection, which the test waits for (a bounded wait of its own).
+desktop_start_compositor() {
+  local work="$1"
+  # The root's colour is a pixmap of its own depth that compositors cannot
+  # draw from: without the property naming it they paint a plain tile.
+  xprop -root -remove _XSETROOT_ID
+  case "$2" in
+    picom)
+      : "${WC_PICOM:?picom not found}"
+      printf 'backend = "xrender";\nshadow = true;\nfading = false;\nvsync = false;\n' >"$work/picom.conf"
+      "$WC_PICOM" --config "$work/picom.conf" >"$work/desktop-picom.log" 2>&1 &
+      ;;
+    *) echo "no such compositor: $2"; return 1 ;;
+  esac
+  desktop_pids+=($!)
+}

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Runs one command on a private X desktop (desktop.sh) and stops the desktop
 # afterwards, whatever the command's outcome.
-#   run_on_desktop.sh [--no-wm] WORK_DIR COMMAND [ARGS...]
+#   run_on_desktop.sh [--no-wm] [--compositor=picom] WORK_DIR COMMAND [ARGS...]
+# A compositor named there runs with its shadows on.
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
 wm_flag=""
+compositor=""
 if [ "$1" = "--no-wm" ]; then wm_flag="--no-wm"; shift; fi
+case "$1" in --compositor=*) compositor="${1#--compositor=}"; shift ;; esac
 work="$1"; shift
 rm -rf "$work"
 mkdir -p "$work"
 trap desktop_stop EXIT
 desktop_start "$work" $wm_flag
+[ -z "$compositor" ] || desktop_start_compositor "$work" "$compositor"
 set +e
 timeout 240 "$@"
 status=$?

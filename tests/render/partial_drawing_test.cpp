@@ -41,6 +41,8 @@ struct Frame {
   std::vector<uint8_t> rgb;  // the window's pixels after the frame
   PictureKey picture;
   bool drawn = false;
+  bool from_store = false;         // the picture was copied back from the store
+  bool waited_for_opengl = false;  // its presentation waited for OpenGL's drawing
   float x = 0, y = 0;  // the bird's position, which must not depend on the drawing
   size_t surface = 0;  // a hash of the surface's colours, which the next frames build on
 };
@@ -126,10 +128,14 @@ std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
     script(i);
     Frame& f = frames[i];
     if (partial) {
+      const size_t restored_before = RestoredPictures();
       const ScenePass pass = PassSC();
       f.drawn = pass.drawn;
+      f.from_store = RestoredPictures() > restored_before;
       if (pass.drawn) {
-        platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+        platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height(),
+                                     pass.rasterized);
+        f.waited_for_opengl = sim::LastPresentedFrame().waited_for_opengl;
       }
     } else {
       renderSC();
@@ -192,6 +198,21 @@ TEST(PartialDrawing, ShowsWhatWholeFramesShowDrawingOnlyChangedPictures) {
   EXPECT_LT(drawn, kFrames) << "some frames repeat the picture";
   EXPECT_TRUE(faced_left && faced_right && notified && big_count) << "the run shows every kind of picture";
   EXPECT_GT(restored, 0u) << "pictures shown again were copied back from the store";
+}
+
+// A picture the rasterizer drew is presented once OpenGL has finished it; one
+// copied back from the store has nothing of OpenGL's to wait for.
+TEST(PartialDrawing, OnlyDrawnPicturesWaitForOpenGL) {
+  const std::vector<Frame> partial = RunFrames(true, FlickeringNotification);
+  int waited = 0, copied = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    if (!partial[i].drawn) continue;
+    EXPECT_NE(partial[i].waited_for_opengl, partial[i].from_store) << "frame " << i;
+    waited += partial[i].waited_for_opengl ? 1 : 0;
+    copied += partial[i].from_store ? 1 : 0;
+  }
+  EXPECT_GT(waited, 0);
+  EXPECT_GT(copied, 0);
 }
 
 TEST(PartialDrawing, PicturesFromTheStoreAndDrawnOnesMixWithoutLeftovers) {

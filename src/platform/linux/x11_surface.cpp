@@ -146,13 +146,14 @@ void PutImage(Display* d, int left, int top, int right, int bottom) {
 }
 
 // Presents the part of the frame between window columns left .. right - 1
-// and rows top .. bottom - 1: its shape, then its pixels. The frame's
-// pixels outside that part are those presented before.
-void Present(int left, int top, int right, int bottom) {
+// and rows top .. bottom - 1: its shape, then its pixels, once OpenGL has
+// finished what it drew. The frame's pixels outside that part are those
+// presented before.
+void Present(int left, int top, int right, int bottom, bool opengl_drew) {
   const bool surface_built = image != nullptr;
   WC_ASSERT(surface_built);
   Display* d = x11::Connection();
-  if (context) glFinish();
+  if (context && opengl_drew) glFinish();
   // Until the window shows, every frame is taken whole.
   if (!mapped) left = 0, top = 0, right = image->width, bottom = image->height;
   if (ScanRows(left, top, right, bottom)) ApplyShape(d);
@@ -232,13 +233,13 @@ void CreateSurface(int width, int height) {
   OSMesaPixelStore(OSMESA_Y_UP, 0);
 }
 
-void PresentSurfacePart(int x, int y, int width, int height) {
+void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew) {
   WC_ASSERT(image != nullptr);
   // OpenGL counts rows from the bottom, the window from the top.
   const int left = x < 0 ? 0 : x, right = x + width > image->width ? image->width : x + width;
   const int bottom_gl = y < 0 ? 0 : y, top_gl = y + height > image->height ? image->height : y + height;
   if (right <= left || top_gl <= bottom_gl) return;
-  Present(left, image->height - top_gl, right, image->height - bottom_gl);
+  Present(left, image->height - top_gl, right, image->height - bottom_gl, opengl_drew);
 }
 
 // The image's rows are top-down: the bottom row is its last.

@@ -127,6 +127,11 @@ WindowHandle CreateHostWindow(const char* class_name, const char* title, int wid
   const Atom type = x11::Intern("_NET_WM_WINDOW_TYPE_NOTIFICATION");
   XChangeProperty(d, w, x11::Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
+  // Compositors that draw shadows would put a box's shadow around the whole
+  // window, most of which is transparent: the bird casts none.
+  const unsigned long no_shadow = 0;
+  XChangeProperty(d, w, x11::Intern("_COMPTON_SHADOW"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&no_shadow), 1);
   Atom protocols = x11::Intern("WM_DELETE_WINDOW");
   XSetWMProtocols(d, w, &protocols, 1);
   XFlush(d);

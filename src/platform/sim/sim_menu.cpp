@@ -52,6 +52,7 @@ void ResetChoices() {
     State().choices.clear();
   }
   ResetAutorun();
+  ResetModalLoops();
   SetProgramLockHeldElsewhere(false);
   ScriptDialog({});
 }
@@ -72,6 +73,7 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
 }
 
 int TrackPopupMenuAtPointer(WindowHandle owner) {
+  const sim::ModalLoop modal;
   sim::Record("menu-track " + Owner(owner));
   int id = 0;
   {

@@ -40,7 +40,7 @@ void CreateSurface(int width, int height) {
 
 // The buffer outlives a released context, as the bitmap outlives the
 // rendering context on the desktop.
-void PresentSurfacePart(int x, int y, int width, int height) {
+void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew) {
   const uint8_t* pixels = sim::SurfacePixelData();
   const bool surface_built = pixels != nullptr;
   WC_ASSERT(surface_built);
@@ -48,7 +48,8 @@ void PresentSurfacePart(int x, int y, int width, int height) {
   const int x1 = x + width > last_frame.width ? last_frame.width : x + width;
   const int y1 = y + height > last_frame.height ? last_frame.height : y + height;
   if (x1 <= x0 || y1 <= y0) return;
-  if (context) glFinish();
+  last_frame.waited_for_opengl = context && opengl_drew;
+  if (last_frame.waited_for_opengl) glFinish();
   for (int row = y0; row < y1; ++row) {
     const size_t first = static_cast<size_t>(row) * last_frame.width + x0;
     const uint8_t* from = pixels + first * 4;

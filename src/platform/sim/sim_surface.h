@@ -21,6 +21,8 @@ struct SurfaceFrame {
   struct Part {
     int x = 0, y = 0, width = 0, height = 0;
   } last_part;
+  // Whether the last presentation waited for OpenGL to finish drawing.
+  bool waited_for_opengl = false;
 
   const uint8_t* Pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };

@@ -62,6 +62,20 @@ inline std::string Utf8Of(const std::wstring& wide) {
   return text;
 }
 
+// While one lives, a modal loop of the program runs (the menu, a dialog, a
+// message box): the modal loops' pass runs from the host window's timer,
+// which every modal loop dispatches; BringOpenModalForward answers for it;
+// and when the outermost one ends, the last window of another program that
+// was in front when one began is put in front again, with the keyboard
+// focus. In win32_dialog.cpp.
+class ModalLoop {
+ public:
+  ModalLoop();
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+};
+
 // Reports a failed condition with its source file and line (standard error,
 // the debugger and a message box) and ends the process. Never returns.
 [[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);
