@@ -47,6 +47,7 @@ struct Point {
 enum class AppIcon {
   kLogged,  // the bird's head: the last check succeeded (also the window's icon)
   kFailed,  // the bird's head with a warning badge: the last check failed
+  kNews,    // the bird's head with a news badge: news waits to be acknowledged
 };
 
 // ---- Desktop queries ------------------------------------------------------
@@ -288,8 +289,15 @@ std::string SealingKeyFile();
 // and the tip text; the pointer on it reaches owner's tray_icon handler. The
 // system's result is ignored. Any thread.
 void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip);
+// Changes the icon added for owner in place to picture and tip: it keeps its
+// place in the notification area, and a menu opened from it stays open; the
+// system's result is ignored. Any thread.
+void ChangeTrayIcon(WindowHandle owner, AppIcon picture, const char* tip);
 // Removes the icon added for owner; the system's result is ignored. Any thread.
 void DeleteTrayIcon(WindowHandle owner);
+// Whether the desktop has a notification area (a taskbar's tray, a tray host)
+// to show the icon in now. Main thread.
+bool TrayHostPresent();
 
 // ---- Popup menu -----------------------------------------------------------
 // win32_menu.cpp, linux_menu.cpp (on qt_menu.cpp), sim_menu.cpp.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "feeds/process.h"
 #include "platform/platform.h"
@@ -125,6 +126,7 @@ int RunFrameLoop() {
     const bool moved = PlaceAroundBird(frame_start);
     if (!platform::DrainMessages()) return 0;
     TellAccountNotice();
+    ShowNewsOnNotifyIcon(spawn_notify.load(std::memory_order_acquire));
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(TakeFrameHold()) * 1000u;
     const int fps_limit = PacedFramesPerSecond();

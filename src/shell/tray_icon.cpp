@@ -1,7 +1,9 @@
-// UpdateNotifyIconData: the icon is never changed in place; every update
-// deletes it and adds it again through the platform's tray calls.
+// The tray icon is added once and then changed in place, so it keeps its
+// place in the notification area and a menu opened from it stays open; it is
+// added again only when the taskbar or tray host was made anew.
 #include "shell/tray_icon.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -17,15 +19,29 @@ struct TrayState {
   bool retired = false;    // the program is quitting
   bool status = false;     // what the last update showed
   bool away = false;       // the bird is sent away: the tip says so
+  // News waits to be acknowledged; read without the lock by the frame loop's
+  // check, written under it.
+  std::atomic<bool> news{false};
 };
 
-// Adds the icon for status; the caller holds the lock.
-void AddIcon(TrayState& tray, bool status) {
+// A failed check outranks waiting news: the bird shows the news itself.
+platform::AppIcon PictureOf(const TrayState& tray) {
+  if (!tray.status) return platform::AppIcon::kFailed;
+  return tray.news.load(std::memory_order_relaxed) ? platform::AppIcon::kNews : platform::AppIcon::kLogged;
+}
+
+// Shows the icon for status: added when none is, else changed in place; the
+// caller holds the lock.
+void ShowIcon(TrayState& tray, bool status) {
   char tip[260] = {};
   std::strncpy(tip, tray.away ? kTipAway : status ? kTipLogged : kTipFailed, sizeof tip - 1);
-  platform::AddTrayIcon(main_hwnd, status ? platform::AppIcon::kLogged : platform::AppIcon::kFailed, tip);
-  tray.instanced = true;
   tray.status = status;
+  if (tray.instanced) {
+    platform::ChangeTrayIcon(main_hwnd, PictureOf(tray), tip);
+  } else {
+    platform::AddTrayIcon(main_hwnd, PictureOf(tray), tip);
+    tray.instanced = true;
+  }
 }
 
 // Never destroyed: the polling thread may update the icon during teardown.
@@ -42,8 +58,7 @@ void UpdateNotifyIconData(bool status) {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired) return;
-  if (tray.instanced) platform::DeleteTrayIcon(main_hwnd);
-  AddIcon(tray, status);
+  ShowIcon(tray, status);
 }
 
 void SetNotifyIconAway(bool away) {
@@ -52,15 +67,24 @@ void SetNotifyIconAway(bool away) {
   if (tray.away == away) return;
   tray.away = away;
   if (tray.retired || !tray.instanced) return;
-  platform::DeleteTrayIcon(main_hwnd);
-  AddIcon(tray, tray.status);
+  ShowIcon(tray, tray.status);
+}
+
+void ShowNewsOnNotifyIcon(bool news) {
+  TrayState& tray = Tray();
+  if (tray.news.load(std::memory_order_relaxed) == news) return;
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  tray.news.store(news, std::memory_order_relaxed);
+  if (tray.retired || !tray.instanced) return;
+  ShowIcon(tray, tray.status);
 }
 
 void RestoreNotifyIcon() {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired || !tray.instanced) return;
-  AddIcon(tray, tray.status);
+  tray.instanced = false;  // the new taskbar holds no icon of ours
+  ShowIcon(tray, tray.status);
 }
 
 void ResetNotifyIcon() {
@@ -70,6 +94,7 @@ void ResetNotifyIcon() {
   tray.retired = false;
   tray.status = false;
   tray.away = false;
+  tray.news.store(false, std::memory_order_relaxed);
 }
 
 void RemoveNotifyIconIfShown() {

@@ -74,10 +74,13 @@ class PollerTest : public ::testing::Test {
   }
   // The frame takes the sound when the bird is in view: whether there was one.
   static bool Heard() { return spawn_notify_sound.exchange(false); }
+  // What the last tray request showed ("owner=0 icon=... tip=..."), added or
+  // changed in place.
   std::string LastTrayRequest() {
     std::string last;
     for (const std::string& r : sim::Requests()) {
-      if (r.rfind("tray-add", 0) == 0) last = r;
+      for (const char* call : {"tray-add ", "tray-change "})
+        if (r.rfind(call, 0) == 0) last = r.substr(std::string(call).size());
     }
     return last;
   }
@@ -175,20 +178,18 @@ TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.atom ? c.atom : "-") + " / " + (c.site ? c.site : "-"));
     Cycle(c.atom, c.site);
-    EXPECT_EQ(LastTrayRequest(), std::string("tray-add owner=0 icon=") + (c.logged ? "logged tip=" : "failed tip=") +
+    EXPECT_EQ(LastTrayRequest(), std::string("owner=0 icon=") + (c.logged ? "logged tip=" : "failed tip=") +
                                      (c.logged ? kTipLogged : kTipFailed));
   }
-  // Every update after the first removes the old icon, then adds the new one.
-  const auto requests = sim::Requests();
+  // The icon is added by the first update and changed in place by every
+  // later one: never removed, so a menu opened from it stays open.
   std::vector<std::string> tray;
-  for (const std::string& r : requests) {
-    if (r.rfind("tray-", 0) == 0) tray.push_back(r.substr(0, 10));
+  for (const std::string& r : sim::Requests()) {
+    if (r.rfind("tray-", 0) == 0) tray.push_back(r.substr(0, r.find(' ')));
   }
-  ASSERT_GE(tray.size(), 9u);
-  for (size_t i = tray.size() - 8; i < tray.size(); i += 2) {
-    EXPECT_EQ(tray[i], "tray-delet");
-    EXPECT_EQ(tray[i + 1], "tray-add o");
-  }
+  ASSERT_EQ(tray.size(), 5u);
+  EXPECT_EQ(tray[0], "tray-add");
+  for (size_t i = 1; i < tray.size(); ++i) EXPECT_EQ(tray[i], "tray-change") << i;
 }
 
 // A cut document or an error page is a failed check: the acknowledged counts
@@ -237,7 +238,7 @@ TEST_F(PollerTest, WithoutAUsableAccountNothingIsFetchedAndTheCheckFails) {
     Cycle(Mail(3).c_str());
     EXPECT_FALSE(std::filesystem::exists("pid_atom")) << "a login was sent";
     ExpectNone();
-    EXPECT_EQ(LastTrayRequest(), std::string("tray-add owner=0 icon=failed tip=") + kTipFailed);
+    EXPECT_EQ(LastTrayRequest(), std::string("owner=0 icon=failed tip=") + kTipFailed);
   }
 }
 
