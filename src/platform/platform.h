@@ -327,6 +327,10 @@ constexpr int kMenuChoiceLater = -1;
 // later through the menu_command handler (nothing when dismissed); such a
 // host may also show the menu as last filled without being asked.
 int TrackPopupMenuAtPointer(WindowHandle owner);
+// Shows the main menu at the pointer for owner and runs it here, whatever the
+// tray host does with menus (a right press on the bird, which no tray host
+// sees): the chosen item's id, or 0 when the menu was dismissed.
+int RunPopupMenuAtPointer(WindowHandle owner);
 
 // ---- The account dialog ---------------------------------------------------
 // win32_dialog.cpp, linux_dialog.cpp (on qt_dialog.cpp), sim_dialog.cpp.

@@ -168,7 +168,7 @@ int WinMain(void*, void*, char*, int) {
   handlers.resized = OnResized;
   handlers.paint = OnPaint;
   handlers.pointer_moved = OnPointerMoveAt;
-  handlers.right_button_down = OnRightButtonDown;
+  handlers.right_button_down = OnBirdRightButton;
   handlers.left_button_down = OnLeftButtonDown;
   handlers.close = OnClose;
   handlers.created = CreateTrayMenus;
@@ -199,6 +199,7 @@ int WinMain(void*, void*, char*, int) {
   initSC();
   const int fps_limit = PacedFramesPerSecond();
   SetModalFramePass(ModalFramePass, fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u);
+  TellWhenNoTrayHost();
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
   if (HookPolling() != 0) check_mail_thread.start();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/diagnostics.h"
 #include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/host_window_handle.h"
@@ -124,6 +125,21 @@ void OnTrayIcon(platform::TrayClick click) {
   platform::BringToFront(main_hwnd);
   const int command = platform::TrackPopupMenuAtPointer(main_hwnd);
   if (command != platform::kMenuChoiceLater) RunMenuCommand(command);
+}
+
+// The bird still flees from the press, as from any right press on it. No
+// tray host sees the press, so the menu runs here on every system.
+void OnBirdRightButton() {
+  OnRightButtonDown();
+  UpdatePopupMenu();
+  platform::BringToFront(main_hwnd);
+  RunMenuCommand(platform::RunPopupMenuAtPointer(main_hwnd));
+}
+
+void TellWhenNoTrayHost() {
+  if (platform::TrayHostPresent()) return;
+  Diagnose("[tray] no notification area on this desktop: the menu opens from the bird");
+  platform::ShowMessageBox(nullptr, kNoTrayText, kNoTrayTitle, platform::MessageIcon::kInformation);
 }
 
 void OnMenuCommand(int command) {

@@ -489,6 +489,46 @@ TEST_F(ProgramTest, AnOpenTrayMenuSurvivesThreeChecksAndTheIconShowsNewsUntilCli
   EXPECT_EQ(icon_after_click.rfind(change + " icon=logged ", 0), 0u) << icon_after_click;
 }
 
+// A right press on the bird opens the same menu, run by the backend itself
+// even where the tray host draws the tray's menus; its choice is carried out.
+TEST_F(ProgramTest, ARightPressOnTheBirdOpensTheMenuWhateverTheTrayHostDoesWithMenus) {
+  for (const bool host_draws_menus : {false, true}) {
+    SCOPED_TRACE(host_draws_menus ? "the host draws the tray's menus" : "the tray's menus run here");
+    SetUp();
+    sim::SetMenuChoiceLater(host_draws_menus);
+    sim::ScriptMenuChoices({kCmdTakeOff});
+    bool fled = false;
+    after_ = [&](int frame) {
+      if (frame != 2) return;
+      sim::ClearRequests();
+      sim::PostButtonDown(false);
+      sim::PostAt(platform::TickCount(), [&] { fled = mouse_on_window; });
+    };
+    ASSERT_TRUE(Run(200));
+    EXPECT_TRUE(Recorded("menu-run owner=" + std::to_string(sim::HostWindowId())));
+    EXPECT_FALSE(Recorded("menu-track"));
+    EXPECT_TRUE(take_off) << "the choice was carried out";
+    EXPECT_TRUE(fled) << "the press still sends the bird off";
+    TearDown();
+  }
+}
+
+// Without a tray host the start says so once, and where the menu is.
+TEST_F(ProgramTest, WithoutATrayHostTheStartSaysSoOnceAndHowToReachTheMenu) {
+  for (const bool host : {true, false}) {
+    SCOPED_TRACE(host ? "a tray host runs" : "no tray host");
+    SetUp();
+    sim::SetTrayHostRuns(host);
+    ASSERT_TRUE(Run(300));
+    int boxes = 0;
+    for (const std::string& r : sim::Requests())
+      boxes += r == std::string("message-box owner=0 icon=information title=") + kNoTrayTitle + " text=" + kNoTrayText;
+    EXPECT_EQ(boxes, host ? 0 : 1);
+    EXPECT_NE(std::string(kNoTrayText).find("Right-click the bird"), std::string::npos);
+    TearDown();
+  }
+}
+
 // The account dialog's verify runs its check off the main thread: while the
 // downloader works (or hangs) the dialog says it is checking, its buttons
 // wait, and the dialog's own loop keeps running the bird's frames; the box
