@@ -22,6 +22,7 @@
 #include "shell/popup_menu.h"
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
+#include "shell/tray_notice.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ int RunFrameLoop() {
     if (!platform::DrainMessages()) return 0;
     TellAccountNotice();
     ShowNewsOnNotifyIcon(spawn_notify.load(std::memory_order_acquire));
+    TellWhenNoTrayHost();
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(TakeFrameHold()) * 1000u;
     const int fps_limit = PacedFramesPerSecond();
@@ -199,7 +201,7 @@ int WinMain(void*, void*, char*, int) {
   initSC();
   const int fps_limit = PacedFramesPerSecond();
   SetModalFramePass(ModalFramePass, fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u);
-  TellWhenNoTrayHost();
+  StartLookingForTrayHost();
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
   if (HookPolling() != 0) check_mail_thread.start();

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/diagnostics.h"
 #include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/host_window_handle.h"
@@ -134,12 +133,6 @@ void OnBirdRightButton() {
   UpdatePopupMenu();
   platform::BringToFront(main_hwnd);
   RunMenuCommand(platform::RunPopupMenuAtPointer(main_hwnd));
-}
-
-void TellWhenNoTrayHost() {
-  if (platform::TrayHostPresent()) return;
-  Diagnose("[tray] no notification area on this desktop: the menu opens from the bird");
-  platform::ShowMessageBox(nullptr, kNoTrayText, kNoTrayTitle, platform::MessageIcon::kInformation);
 }
 
 void OnMenuCommand(int command) {

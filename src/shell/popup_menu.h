@@ -35,12 +35,6 @@ constexpr const char* kAutorunPermissionText =
     "With log = 1 in windcourier.ini the log says why.";
 constexpr const char* kAutorunPermissionTitle = "Windcourier [permission error]";
 
-// What a start on a desktop without a notification area tells the user.
-constexpr const char* kNoTrayText =
-    "Windcourier found no notification area (system tray) on this desktop, so it shows no tray icon.\n"
-    "Right-click the bird to open its menu: its settings, About and Exit.";
-constexpr const char* kNoTrayTitle = "Windcourier [no tray]";
-
 // The two menus as they are to be shown now: the main menu (with the entry
 // of the "Mascot Size" submenu) and the submenu, with the current check marks.
 struct PopupMenuItems {
@@ -60,9 +54,6 @@ void OnTrayIcon(platform::TrayClick click);
 // A right-button press on the bird: it flees as before, and the same menu
 // shows at the pointer, its choice carried out.
 void OnBirdRightButton();
-// At start-up: when the desktop has no tray host, says so in the log and in
-// one message box, with where the menu is instead.
-void TellWhenNoTrayHost();
 // Carries out a menu command; unknown ids and 0 do nothing.
 void RunMenuCommand(int command);
 // A command the backend reports after the menu was shown (the menu_command

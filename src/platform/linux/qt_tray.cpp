@@ -126,7 +126,9 @@ bool Shown() { return State().icon != nullptr; }
 
 std::string Tip() { return State().tip; }
 
-bool HostPresent() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+// The XEmbed tray's selection owner (one round trip on the watching
+// connection) or a StatusNotifierItem host on the bus.
+bool HostPresent() { return x11_tray_selection::Owned() || HostDrawsMenu(); }
 
 bool HostDrawsMenu() {
   QDBusConnection bus = QDBusConnection::sessionBus();

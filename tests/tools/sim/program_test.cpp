@@ -35,6 +35,7 @@
 #include "shell/popup_menu.h"
 #include "shell/program.h"
 #include "shell/tray_icon.h"
+#include "shell/tray_notice.h"
 
 namespace {
 
@@ -513,20 +514,40 @@ TEST_F(ProgramTest, ARightPressOnTheBirdOpensTheMenuWhateverTheTrayHostDoesWithM
   }
 }
 
-// Without a tray host the start says so once, and where the menu is.
+// Without a tray host the start says so once, and where the menu is; a
+// panel that comes up during the grace period (a session's panel starting
+// after the program) is no reason to.
 TEST_F(ProgramTest, WithoutATrayHostTheStartSaysSoOnceAndHowToReachTheMenu) {
-  for (const bool host : {true, false}) {
-    SCOPED_TRACE(host ? "a tray host runs" : "no tray host");
+  struct Case {
+    const char* what;
+    bool at_start;
+    uint32_t appears_ms;  // 0: never
+    int boxes;
+  } cases[] = {
+      {"a tray host at the start", true, 0, 0},
+      {"one that appears during the grace period", false, kTrayHostGraceMs / 2, 0},
+      {"none", false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SetUp();
-    sim::SetTrayHostRuns(host);
-    ASSERT_TRUE(Run(300));
+    sim::SetTrayHostRuns(c.at_start);
+    if (c.appears_ms) sim::PostAt(kStart + c.appears_ms, [] { sim::SetTrayHostRuns(true); });
+    uint32_t told_at = 0;
+    after_ = [&](int) {
+      if (!told_at && Recorded("message-box")) told_at = platform::TickCount() - kStart;
+    };
+    ASSERT_TRUE(Run(kTrayHostGraceMs * 2));
     int boxes = 0;
     for (const std::string& r : sim::Requests())
       boxes += r == std::string("message-box owner=0 icon=information title=") + kNoTrayTitle + " text=" + kNoTrayText;
-    EXPECT_EQ(boxes, host ? 0 : 1);
-    EXPECT_NE(std::string(kNoTrayText).find("Right-click the bird"), std::string::npos);
+    EXPECT_EQ(boxes, c.boxes);
+    if (c.boxes) {
+      EXPECT_GE(told_at, kTrayHostGraceMs) << "told before the grace period ended";
+    }
     TearDown();
   }
+  EXPECT_NE(std::string(kNoTrayText).find("Right-click the bird"), std::string::npos);
 }
 
 // The account dialog's verify runs its check off the main thread: while the
