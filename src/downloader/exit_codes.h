@@ -18,6 +18,7 @@ enum DownloaderExit : int {
   kExitLoginRefused = 10,   // the mail server refused the login
   kExitMailboxError = 11,   // the mail server answered NO or BAD to a mailbox command
   kExitUnsendableLogin = 12,  // the user name or password holds a line break the login cannot carry
+  kExitProxy = 13,            // the proxy could not be reached or refused the request
 };
 
 // The class of exit_status in a few words ("TLS refused or certificate not
@@ -36,6 +37,7 @@ inline const char* DownloaderExitText(int exit_status) {
     case kExitLoginRefused: return "login refused";
     case kExitMailboxError: return "the mail server said NO or BAD";
     case kExitUnsendableLogin: return "the user name or password holds a line break the mail login cannot carry";
+    case kExitProxy: return "proxy unreachable or refused the request";
     default: return nullptr;
   }
 }

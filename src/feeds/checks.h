@@ -10,8 +10,17 @@
 #pragma once
 
 #include "common/portal_info.h"
+#include "feeds/check_failure.h"
 
-// *login_refused (when given): whether the server refused these credentials.
-int CheckGMail(const char* username, const char* password, bool* login_refused = nullptr);
-// On success stores both counters into *data_struct; on failure leaves it.
-int CheckQuarroPortalInfo(PortalInfo* data_struct);
+// *failure (when given): why no count was found (kNone when one was): the
+// downloader missing, named by its path, or the class it exited with, or a
+// wait that ran out, or an answer without a count.
+int CheckGMail(const char* username, const char* password, CheckFailure* failure = nullptr);
+// The unread count from the mail watch (mail_watch.h) of an imaps:// feed
+// address: the same login name and results as CheckGMail, but the count the
+// kept-open connection last reported (-1 while it is down: *failure says the
+// server is unreachable, or why the watch ended).
+int WatchGMail(const char* username, const char* password, CheckFailure* failure);
+// On success stores both counters into *data_struct; on failure leaves it
+// and says why in *failure (when given), as CheckGMail does.
+int CheckQuarroPortalInfo(PortalInfo* data_struct, CheckFailure* failure = nullptr);

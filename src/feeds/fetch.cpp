@@ -106,6 +106,12 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
+std::string DownloaderProgram() {
+  if (!downloader_path.empty()) return downloader_path;
+  std::error_code ec;
+  return (std::filesystem::current_path(ec) / kDownloaderFile).string();
+}
+
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {
   if (ended_with) *ended_with = -1;
   if (spec.result_file.empty()) return FetchOutcome::kNoResultFile;
@@ -116,8 +122,11 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   if (ec) return FetchOutcome::kStartFailed;
-  const std::string program = downloader_path.empty() ? (folder / kDownloaderFile).string() : downloader_path;
-  const std::vector<std::string> args = {kDownloaderFile, "-q", spec.address};
+  const std::string program = DownloaderProgram();
+  std::vector<std::string> args = {kDownloaderFile, "-q"};
+  const std::string authorities = CaFile();
+  if (!authorities.empty()) args.insert(args.end(), {"--ca-file", authorities});
+  args.push_back(spec.address);
   platform::ProcessHandle child = platform::StartProcess(program.c_str(), args, folder.string().c_str(), stdin_bytes);
   if (!child) {
     Diagnose("[%s] the downloader %s is missing or cannot be started", spec.result_file.c_str(), kDownloaderFile);

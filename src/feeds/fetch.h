@@ -49,6 +49,9 @@ FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int
 // Runs the downloader at path from now on instead of kDownloaderFile in the
 // working directory; set once at start-up, before the polling thread starts.
 void SetDownloaderPath(const std::string& path);
+// The downloader FetchFeed runs: that path, or kDownloaderFile in the
+// working directory.
+std::string DownloaderProgram();
 
 // The user name the mail feed is asked with. An IMAP server (an imap:// or
 // imaps:// feed address) wants the whole mail address: a name without '@'

@@ -15,12 +15,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/diagnostics.h"
 #include "common/program_state.h"
 #include "feeds/account_notice.h"
 #include "feeds/checks.h"
+#include "downloader/result_name.h"
 #include "feeds/feed_state.h"
+#include "feeds/mail_watch.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
@@ -77,29 +80,35 @@ void TellOnce(const AccountNotice& notice) {
 }
 
 // Whether the stored account may be sent to the configured server now; binds
-// an account stored without a server to it.
-bool MaySend(const StoredAccount& account, const char* username) {
+// an account stored without a server to it. When not, *failure says why.
+bool MaySend(const StoredAccount& account, const char* username, CheckFailure* failure) {
   const std::string configured = ConfiguredCredentialHost();
   NoteAccount(account, configured);
   if (account.state == AccountState::kPasswordUnreadable) {
     TellOnce({AccountNoticeKind::kPasswordUnreadable, username, std::string(), std::string(), account.identity});
+    *failure = {CheckCause::kPasswordUnreadable, std::string()};
     return false;
   }
   if (account.host.empty()) {
     if (!BindSecurityDataHost(configured)) Diagnose("[mail] %s could not record the account's server", kSecurityFile);
   } else if (account.host != configured) {
     TellOnce({AccountNoticeKind::kServerChanged, username, configured, account.host, account.identity});
+    *failure = {CheckCause::kAccountForAnotherHost, HostNameOf(MailFeedAddress())};
     return false;
   }
   if (cycles_to_wait == 0) return true;
   --cycles_to_wait;
+  // Waiting after refused logins: the last answer still stands.
+  *failure = {CheckCause::kLoginRefused, std::string()};
   return false;
 }
 
-int FetchUnreadCount(const char* username, const char* password) {
-  bool login_refused = false;
-  const int unread = CheckGMail(username, password, &login_refused);
-  if (login_refused) {
+int FetchUnreadCount(const char* username, const char* password, CheckFailure* failure) {
+  // An IMAP server is watched on one connection kept open; the feed over
+  // HTTPS is fetched each cycle.
+  const int unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, failure)
+                                                      : CheckGMail(username, password, failure);
+  if (failure->cause == CheckCause::kLoginRefused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
              cycles_to_wait + 1);
@@ -117,16 +126,24 @@ bool CheckMail(SourceReading* reading) {
   // the check fails without a connection (told once until an account is
   // stored). A password that cannot be read is never sent as an empty one.
   int unread = -1;
+  CheckFailure failure{CheckCause::kNoAccount, std::string()};
+  bool fetched = false;
   if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
-    if (MaySend(account, username)) unread = FetchUnreadCount(username, password);
+    fetched = MaySend(account, username, &failure);
+    if (fetched) unread = FetchUnreadCount(username, password, &failure);
   } else if (!told_no_account.exchange(true)) {
     Diagnose("[mail] no account that can log in is stored; nothing fetched");
   }
+  // Nothing may be asked now: no watch keeps asking either.
+  if (!fetched) EndMailWatch();
   WipeSecret(username, sizeof username);
   WipeSecret(password, sizeof password);
   *reading = {};
-  if (unread < 0) return false;
+  if (unread < 0) {
+    reading->failure = std::move(failure);
+    return false;
+  }
   reading->level = unread;
   if (unread < prev_nvalue.load()) prev_nvalue.store(unread);
   if (unread > prev_nvalue.load()) reading->news = unread;
@@ -139,8 +156,8 @@ const char* AcknowledgeMail(int shown) {
 }
 
 bool CheckPortal(SourceReading* reading) {
-  const bool ok = CheckQuarroPortalInfo(&portal_data) == 1;
   *reading = {};
+  const bool ok = CheckQuarroPortalInfo(&portal_data, &reading->failure) == 1;
   if (quarro_settings.notify_insertions[0].load() == 0) return ok;
   // A failed fetch keeps the earlier counters, and news is still told by them.
   const int fetched = portal_data.insertions;

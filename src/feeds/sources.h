@@ -6,14 +6,17 @@
 #include <string>
 
 #include "common/notification.h"
+#include "feeds/check_failure.h"
 
 // What one check found: the count to show (0 when nothing is new) and the
 // feed's own counter that news is announced by (the unread count, the portal's
 // insertion counter; -1 when the check could not fetch it). A request sounds
-// only when its level is above the one last announced.
+// only when its level is above the one last announced. A failed check says
+// why.
 struct SourceReading {
   int news = 0;
   int level = -1;
+  CheckFailure failure;
 };
 
 struct NotificationSource {

@@ -78,6 +78,14 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
 // and bottom edges).
 void PrimaryScreenSize(int* width, int* height);
 
+// Full-screen work. Whether the window the user works in fills its whole
+// monitor as a full-screen window does (a video, a game, a presentation);
+// *covered is then that monitor's rectangle in screen coordinates. X11: the
+// active window's full-screen state; Windows: a captionless foreground
+// window covering its monitor, or the system saying the user is busy,
+// presenting or running a full-screen Direct3D program.
+bool FullScreenForeground(Rect* covered);
+
 // ---- The bird's host window -----------------------------------------------
 // win32_window.cpp, x11_window.cpp, sim_window.cpp.
 
@@ -254,9 +262,18 @@ using ProcessHandle = ProcessTag*;
 // command line args (args[0] is its own file name), in working_dir, with no
 // window and nothing inherited but a pipe to its standard input that carries
 // stdin_bytes and is then closed; its output is discarded. Null when it
-// cannot be started. Any thread (as the three below).
+// cannot be started. Any thread (as the four below).
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
+// As StartProcess, but the child's standard output comes back through a
+// second pipe, read with ReadProcessOutput.
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes);
+// Waits up to timeout_ms for output of a child started by
+// StartProcessWithOutput and appends what has come to output. False once its
+// output has ended (the child closed it or ended) and all was read, and for a
+// child started without output.
+bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output);
 // Waits up to timeout_ms for the process to end; true once it has ended, and
 // then, when exit_status is given, the status it exited with there: its exit
 // code (on Windows a crash's exception code, negative as an int), or -1 when
@@ -450,5 +467,7 @@ uint64_t MonotonicMicroseconds();
 uint32_t TickCount();
 // Suspends the calling thread for ms milliseconds. Any thread.
 void SleepMs(uint32_t ms);
+// The local time of day in minutes since midnight (0..1439). Any thread.
+int LocalMinuteOfDay();
 
 }  // namespace platform

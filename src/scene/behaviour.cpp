@@ -2,6 +2,9 @@
 // 12 (unlift) and 15 (clamps): what the bird does, frame by frame.
 #include "scene/behaviour.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_hold.h"
@@ -10,6 +13,7 @@
 #include "common/random.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
+#include "scene/step_aside.h"
 
 namespace {
 
@@ -107,7 +111,7 @@ float NewIdlePeriod() { return rand_intvf(kIdleMin, kIdleMax, kIdleSteps); }
 
 vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f); }
 
-bool AwayModeInForce() { return take_off && !NotificationPending(); }
+bool AwayModeInForce() { return SteppingAside() || (take_off && !NotificationPending()); }
 
 void UpdateIdleTimer() {
   scene_locals.change_routine -= global_time;
@@ -141,7 +145,41 @@ void ReactToPointer() {
   mouse_on_window = false;
 }
 
+namespace {
+
+// Whether the host window, placed around the bird (its reference point half
+// way across and two thirds down), lies wholly beyond the screen's right or
+// top edge, where the flight away leaves it.
+bool BeyondTopRight() {
+  return position.x - static_cast<float>(w) / 2.0f >= static_cast<float>(sw) ||
+         position.y - static_cast<float>(h) / 3.0f >= static_cast<float>(sh);
+}
+
+// Stepping aside is over: the bird heads for a ground point at once rather
+// than land and idle a cycle where it is. Out of sight it is airborne at
+// once, just beyond the screen's right edge, on the line its flight takes
+// (the target lifted by the distance) but with its body below the top edge.
+void ComeBack() {
+  if (AwayModeInForce()) return;
+  track_window = nullptr;
+  lock_window = false;
+  GenLocation(goto_location);
+  if (BeyondTopRight()) {
+    const float x = static_cast<float>(sw) + static_cast<float>(w) / 2.0f;
+    const float lift = kLift * std::min(std::fabs(x - goto_location.x), kMaxLiftDistance);
+    const float highest = static_cast<float>(sh) - static_cast<float>(h) / 6.0f;
+    position = vector3f(x, std::min(goto_location.y + lift, highest), 0.0f);
+    fps = kFlyingResumeFrame;
+    routine = kFlying;
+  } else if (routine == kIdle || routine == kLanding) {
+    TakeOff();
+  }
+}
+
+}  // namespace
+
 void ApplyAwayMode() {
+  if (UpdateStepAside()) ComeBack();
   if (!AwayModeInForce()) return;
   if (routine == kIdle || routine == kLanding) TakeOff();
   goto_location = AwayPoint();

@@ -10,7 +10,8 @@ float NewIdlePeriod();
 // The point above and to the right of the screen where the bird is out of
 // sight: (sw + w, sh + h, 0) from the current values.
 vector3f AwayPoint();
-// The away setting is on and no notification is pending.
+// The bird steps aside (step_aside.h), or the away setting is on and no
+// notification is pending.
 bool AwayModeInForce();
 
 // Step 5 (idle timer): the idle period runs out; the bird relocates, flies
@@ -21,7 +22,7 @@ void UpdateIdleTimer();
 void ReactToPointer();
 // Step 8 (away mode): the away mode sends the bird to the away point; once it
 // is within 20 px there, the next frame is held back by 500 ms (and then has no
-// time).
+// time). When stepping aside ends, the bird sets off back at once.
 void ApplyAwayMode();
 // Step 10 (lift): lifts goto_location by 0.7 of the horizontal distance to it
 // (capped at 900) and returns that distance, horiz_d, for steps 11 (routine)

@@ -2,6 +2,7 @@
 // and the box of pixels it may cover.
 #include "scene/picture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/notification.h"
@@ -20,6 +21,18 @@ constexpr float kIconSize = 0.175f;
 constexpr float kIconOffsetX = 51.2f, kIconOffsetY = 89.6f;
 constexpr float kCountX[2] = {211.0f, 314.0f};  // facing left, facing right
 constexpr float kCountY = 345.0f, kCountSize = 14.25f;
+// The small size's count is drawn larger, so that its digits stand at
+// least kMinDigitPx high on the surface; the font's digits are about 1.1
+// glyph sizes high.
+constexpr float kSmallScale = 0.5f;
+constexpr float kMinDigitPx = 9.0f;
+constexpr float kDigitHeightPerSize = 1.1f;
+constexpr float kDrawingSpace = 512.0f;
+
+float CountSize() {
+  if (scale != kSmallScale) return kCountSize;
+  return std::max(kCountSize, kMinDigitPx / kDigitHeightPerSize * kDrawingSpace / static_cast<float>(w));
+}
 
 float BirdSize(const PictureKey& p) { return p.mirrored ? -1.0f : 1.0f; }
 vector3f BirdOffset(const PictureKey& p) {
@@ -56,6 +69,7 @@ PictureKey ScenePicture(bool notification_in_view) {
     p.notification = true;
     p.notify_slot = slot >= 0 && slot < kSlotCount ? slot : -1;
     p.notify_count = value > 999 ? 1000 : value;
+    p.count_size = CountSize();
   }
   return p;
 }
@@ -78,7 +92,7 @@ void DrawPicture(const PictureKey& p) {
   }
   char text[16];
   CountText(p.notify_count, text, sizeof text);
-  glPrintText(kCountX[p.mirrored ? 1 : 0], kCountY, kCountSize, true, "%s", text);
+  glPrintText(kCountX[p.mirrored ? 1 : 0], kCountY, p.count_size, true, "%s", text);
 }
 
 PixelBox PictureBox(const PictureKey& p) {
@@ -89,7 +103,7 @@ PixelBox PictureBox(const PictureKey& p) {
   char text[16];
   CountText(p.notify_count, text, sizeof text);
   float x0, y0, x1, y1;
-  TextExtent(kCountX[p.mirrored ? 1 : 0], kCountY, kCountSize, true, text, &x0, &y0, &x1, &y1);
+  TextExtent(kCountX[p.mirrored ? 1 : 0], kCountY, p.count_size, true, text, &x0, &y0, &x1, &y1);
   if (x1 > x0) box = Union(box, DrawingUnitsToPixels(x0, y0, x1, y1, sw_, sh_));
   return box;
 }

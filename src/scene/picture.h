@@ -15,11 +15,13 @@ struct PictureKey {
   bool notification = false; // icon and count in view
   int notify_slot = -1;      // the icon's slot; -1 when none is drawn
   int notify_count = 0;      // the count shown; every value above 999 reads "999+" and is kept as 1000
+  float count_size = 0.0f;   // the count's glyph size in drawing units (render/text.h)
   int surface_w = 0, surface_h = 0;
 
   bool operator==(const PictureKey& o) const {
     return texture == o.texture && trim_x == o.trim_x && trim_y == o.trim_y && mirrored == o.mirrored &&
            notification == o.notification && notify_slot == o.notify_slot && notify_count == o.notify_count &&
+           count_size == o.count_size &&
            surface_w == o.surface_w && surface_h == o.surface_h;
   }
   bool operator!=(const PictureKey& o) const { return !(*this == o); }

@@ -43,9 +43,14 @@ std::vector<std::string> TakeBuildSettingsReports();
 //                          an IMAP login
 //   portal_base_address    the portal's home page; empty when the build has no
 //                          portal, in which case the portal check is skipped
+//   ca_file                a file of certificate authorities trusted besides
+//                          the system's (the Linux downloader adds them)
 //   hook_mail_wait_ms,     how long the program waits for the downloader, per
 //   hook_portal_wait_ms    feed (tests shorten it)
 //   hook_poll_interval_ms  the pause between two polling cycles
+//   imap_status_poll_s     how often, in seconds, an imaps:// server without
+//                          IDLE is asked for the count on the connection
+//                          kept open (30 at least)
 //   max_fps                the frame loop's rate cap; 0: one pass per display
 //                          frame while the bird moves, as fast as its pictures change
 //   hook_unpaced_frames    not 0: passes follow one another with no wait (the
@@ -58,9 +63,11 @@ std::vector<std::string> TakeBuildSettingsReports();
   TEXT(MailFeedAddress, "mail_feed_address", "https://mail.google.com/mail/feed/atom") \
   TEXT(MailDomain, "mail_domain", "@gmail.com")                                        \
   TEXT(PortalBaseAddress, "portal_base_address", "")                                   \
+  TEXT(CaFile, "ca_file", "")                                                          \
   INT(HookMailWaitMs, "hook_mail_wait_ms", kMailFetchWaitMs, 1)                        \
   INT(HookPortalWaitMs, "hook_portal_wait_ms", kPortalFetchWaitMs, 1)                  \
   INT(HookPollIntervalMs, "hook_poll_interval_ms", 20000, 1)                           \
+  INT(ImapStatusPollS, "imap_status_poll_s", 120, 30)                                  \
   INT(MaxFps, "max_fps", 60, 0)                                                        \
   INT(HookUnpacedFrames, "hook_unpaced_frames", 0, INT_MIN)                           \
   INT(HookFrameStatistics, "hook_frame_statistics", 0, INT_MIN)                        \

@@ -12,6 +12,7 @@
 
 #include "common/program_state.h"
 #include "feeds/checks.h"
+#include "feeds/mail_watch.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
 #include "settings/security_data.h"
@@ -35,6 +36,7 @@ struct VerifyCheck {
   std::thread worker;
   std::atomic<bool> done{false};
   int result = -1;
+  CheckFailure failure;
   bool tell = false;  // the result box belongs to the open dialog
 };
 // A reset ends a check still running, as the end of the program does.
@@ -42,6 +44,7 @@ void Renew(VerifyCheck& check, VerifyCheck&&) {
   FinishVerifyCheck();
   check.done = false;
   check.result = -1;
+  check.failure = CheckFailure();
   check.tell = false;
 }
 
@@ -73,7 +76,7 @@ void StartVerifyCheck(platform::WindowHandle hwnd, const char* username, const c
   verify_check.done = false;
   verify_check.tell = true;
   verify_check.worker = std::thread([name = std::string(username), secret = std::string(password)]() mutable {
-    verify_check.result = CheckGMail(name.c_str(), secret.c_str());
+    verify_check.result = CheckGMail(name.c_str(), secret.c_str(), &verify_check.failure);
     WipeSecret(&secret);
     verify_check.done = true;
   });
@@ -89,10 +92,12 @@ void OnVerifyTimer(platform::WindowHandle hwnd) {
   ShowButtonsWaiting(hwnd, false);
   if (!verify_check.tell) return;
   verify_check.tell = false;
+  const std::string title = VerifyTitle();
   if (verify_check.result < 0) {
-    platform::ShowMessageBox(hwnd, kVerifyFailedText, kVerifyTitle, platform::MessageIcon::kWarning);
+    platform::ShowMessageBox(hwnd, VerifyFailedText(verify_check.failure).c_str(), title.c_str(),
+                             platform::MessageIcon::kWarning);
   } else {
-    platform::ShowMessageBox(hwnd, kVerifyOkText, kVerifyTitle, platform::MessageIcon::kInformation);
+    platform::ShowMessageBox(hwnd, kVerifyOkText, title.c_str(), platform::MessageIcon::kInformation);
   }
 }
 
@@ -118,6 +123,30 @@ const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID) {
 }
 
 std::string MailDomainLabel() { return MailDomain(); }
+
+std::string VerifyFailedText(const CheckFailure& failure) {
+  if (failure.cause == CheckCause::kLoginRefused) return "Authentication Failed!\nWrong user name or password.";
+  const std::string words = CheckFailureText(failure);
+  return "The account could not be checked:\n" + (words.empty() ? "no unread count came back" : words) + ".";
+}
+
+std::string MailProviderName() {
+  const std::string host = HostNameOf(MailFeedAddress());
+  const auto ends_with = [&host](const std::string& domain) {
+    return host == domain ||
+           (host.size() > domain.size() && host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0);
+  };
+  return ends_with("google.com") || ends_with("gmail.com") ? "GMail" : "Mail";
+}
+
+std::string AccountDialogCaption() {
+  const std::string provider = MailProviderName();
+  if (provider == "GMail") return "GMail Account";
+  const std::string host = HostNameOf(MailFeedAddress());
+  return host.empty() || host.find("://") != std::string::npos ? "Mail Account" : "Mail Account (" + host + ")";
+}
+
+std::string VerifyTitle() { return MailProviderName() + " authentication"; }
 
 void SetModalFramePass(void (*pass)(), uint32_t interval_ms) {
   modal_frame_pass = pass;
@@ -173,6 +202,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         if (std::strchr(username, ':')) {
           platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
         } else if (WriteSecurityData(username, password, &failed_file)) {
+          RequestMailRecheck();  // a watch on the old account ends now
           platform::EndDialogBox(hwnd, 0);
         } else {
           platform::ShowMessageBox(hwnd, StoreFailedText(failed_file).c_str(), "Windcourier [Error]",
@@ -181,7 +211,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
       } else if (control_id == kIdVerify) {
         ReadEdits(hwnd, username, password);
         if (std::strchr(username, ':')) {
-          platform::ShowMessageBox(hwnd, kColonInNameText, kVerifyTitle, platform::MessageIcon::kWarning);
+          platform::ShowMessageBox(hwnd, kColonInNameText, VerifyTitle().c_str(), platform::MessageIcon::kWarning);
           break;
         }
         StartVerifyCheck(hwnd, username, password);

@@ -1,4 +1,4 @@
-// The mail account dialog ("GMail Account"): it shows the stored
+// The mail account dialog ("GMail Account", or "Mail Account (host)"): it shows the stored
 // credentials, verifies typed ones against the mail feed and stores them on
 // OK. The platform runs the dialog from its layout; these are its rules.
 #pragma once
@@ -6,13 +6,23 @@
 #include <cstdint>
 #include <string>
 
+#include "feeds/check_failure.h"
 #include "platform/platform.h"
 #include "shell/account_dialog_layout.h"
 
-constexpr const char* kVerifyTitle = "GMail authentication";
 constexpr const char* kVerifyOkText = "Authentication OK!";
-constexpr const char* kVerifyFailedText =
-    "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+// Verify's box when the check found no count, naming the cause: a refused
+// login is "Authentication Failed!" and the words; any other cause says the
+// account could not be checked, and why.
+std::string VerifyFailedText(const CheckFailure& failure);
+// The provider of the configured mail feed as the dialog and the menu name
+// it: "GMail" for Google's servers, else "Mail".
+std::string MailProviderName();
+// The dialog's caption: "GMail Account", or "Mail Account (host)" naming
+// the configured server.
+std::string AccountDialogCaption();
+// The title of verify's boxes: "<provider> authentication".
+std::string VerifyTitle();
 // The verify button's text, and its text while a check runs.
 constexpr const char* kVerifyButtonText = "verify";
 constexpr const char* kVerifyCheckingText = "checking";

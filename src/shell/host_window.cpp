@@ -14,6 +14,7 @@
 #include "scene/scene.h"
 #include "scene/scene_state.h"
 #include "settings/build_settings.h"
+#include "settings/security_data.h"
 #include "shell/account_dialog.h"
 #include "shell/account_prompt.h"
 #include "shell/frame_pacing.h"
@@ -25,6 +26,18 @@
 #include "shell/tray_notice.h"
 
 namespace {
+
+// Whether an account that can log in is stored: the first tip says whether a
+// check is on its way.
+bool AccountStored() {
+  char username[kCredentialBufferSize] = {};
+  char password[kCredentialBufferSize] = {};
+  const bool stored =
+      ReadSecurityData(username, password).state != AccountState::kNone && UserNameCanBeSent(username);
+  WipeSecret(username, sizeof username);
+  WipeSecret(password, sizeof password);
+  return stored;
+}
 
 // Whether the first size message has built the surface; whether the window
 // closed (its surface's context is gone); the test hook that lets the Wine
@@ -188,7 +201,7 @@ int WinMain(void*, void*, char*, int) {
   // "arrive" at once, land there out of sight and idle a whole period.
   position = AwayPoint();
   main_hwnd = platform::CreateHostWindow(szAppName, wcWndName, w, h);
-  UpdateNotifyIconData(false);
+  UpdateNotifyIconData(StatusBeforeFirstCheck(AccountStored()));
   // A start that ends early (a damaged pack stops the program while the
   // textures load) takes its tray icon with it.
   if (!exit_handler_registered) exit_handler_registered = std::atexit(RemoveNotifyIconIfShown) == 0;

@@ -2,12 +2,14 @@
 // setting is stored at once; a new size takes effect by restarting.
 #include "shell/popup_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/host_window_handle.h"
 #include "scene/scene_state.h"
+#include "scene/step_aside.h"
 #include "shell/account_dialog.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
@@ -79,20 +81,27 @@ PopupMenuItems BuildPopupMenu() {
   PopupMenuItems menu;
   menu.main_menu = {
       Item(kCmdTakeOff, "Take Off", take_off),
+      HiddenForAnHour() ? Item(kCmdShowNow, "Show now", false) : Item(kCmdHideForAnHour, "Hide for 1 hour", false),
       {MenuEntry::Kind::kSubmenu, 0, "Mascot Size", false},
       Item(kCmdNotifySound, "Play Notify Sound", notify_sounds.load()),
       Separator(),
-      Item(kCmdOpenInbox, "GMail: " + MailInboxAddress(), false),
-      Item(kCmdAccount, "Set GMail Account", false),
-      Separator(),
-      Item(kCmdOpenPortal, "Quarro Portal: " + PortalBaseAddress(), false),
-      Item(kCmdNotifyInsertions, "Notify Quarro Insertions", quarro_settings.notify_insertions[0] != 0),
+      Item(kCmdOpenInbox, MailProviderName() + ": " + MailInboxAddress(), false),
+      Item(kCmdAccount, "Set " + MailProviderName() + " Account", false),
       Separator(),
       Item(kCmdAutorun, "AutoRun (Startup)", startup_autorun),
       Item(kCmdAbout, "About", false),
       Separator(),
       Item(kCmdExit, "Exit", false),
   };
+  // The portal's entries only where a portal is configured.
+  if (!PortalBaseAddress().empty()) {
+    const auto autorun = std::find_if(menu.main_menu.begin(), menu.main_menu.end(),
+                                      [](const MenuEntry& e) { return e.id == kCmdAutorun; });
+    menu.main_menu.insert(autorun, {Item(kCmdOpenPortal, "Quarro Portal: " + PortalBaseAddress(), false),
+                                    Item(kCmdNotifyInsertions, "Notify Quarro Insertions",
+                                         quarro_settings.notify_insertions[0] != 0),
+                                    Separator()});
+  }
   menu.submenu = {
       Item(kCmdSizeBig, "big", scale == 1.0f),
       Item(kCmdSizeNormal, "normal", scale == 0.75f),
@@ -150,6 +159,12 @@ void RunMenuCommand(int command) {
       SetNotifyIconAway(take_off);
       StoreSettings();
       break;
+    case kCmdHideForAnHour:
+      HideForAnHour();
+      break;
+    case kCmdShowNow:
+      ShowNow();
+      break;
     case kCmdAbout:
       platform::ShowMessageBox(nullptr, CreditsText().c_str(), kCreditsTitle, platform::MessageIcon::kInformation);
       break;
@@ -162,9 +177,14 @@ void RunMenuCommand(int command) {
     case kCmdSizeSmall:
       ChangeSize(0.5f);
       break;
-    case kCmdAccount:
-      platform::RunModalDialog(AccountDialogLayout(), main_hwnd, Options_Dialog_Function);
+    case kCmdAccount: {
+      // The caption names the configured provider.
+      const std::string caption = AccountDialogCaption();
+      platform::DialogLayout layout = AccountDialogLayout();
+      layout.caption = caption.c_str();
+      platform::RunModalDialog(layout, main_hwnd, Options_Dialog_Function);
       break;
+    }
     case kCmdOpenInbox:
       OpenPage(MailInboxAddress());
       break;

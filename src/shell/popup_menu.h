@@ -22,6 +22,9 @@ enum MenuCommand : int {
   kCmdNotifySound = 1022,
   kCmdNotifyInsertions = 1023,
   kCmdOpenPortal = 1024,
+  // Stepping aside for an hour, and its end.
+  kCmdHideForAnHour = 1031,
+  kCmdShowNow = 1032,
 };
 
 constexpr const char* kCreditsTitle = "Windcourier [Credits]";

@@ -4,8 +4,8 @@
 #include "shell/tray_icon.h"
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "common/program_state.h"
 #include "platform/platform.h"
@@ -17,7 +17,7 @@ struct TrayState {
   std::mutex mutex;
   bool instanced = false;  // an icon has been added and not removed
   bool retired = false;    // the program is quitting
-  bool status = false;     // what the last update showed
+  CheckStatus status;      // what the last update showed
   bool away = false;       // the bird is sent away: the tip says so
   // News waits to be acknowledged; read without the lock by the frame loop's
   // check, written under it.
@@ -26,20 +26,19 @@ struct TrayState {
 
 // A failed check outranks waiting news: the bird shows the news itself.
 platform::AppIcon PictureOf(const TrayState& tray) {
-  if (!tray.status) return platform::AppIcon::kFailed;
+  if (!tray.status.succeeded) return platform::AppIcon::kFailed;
   return tray.news.load(std::memory_order_relaxed) ? platform::AppIcon::kNews : platform::AppIcon::kLogged;
 }
 
 // Shows the icon for status: added when none is, else changed in place; the
 // caller holds the lock.
-void ShowIcon(TrayState& tray, bool status) {
-  char tip[260] = {};
-  std::strncpy(tip, tray.away ? kTipAway : status ? kTipLogged : kTipFailed, sizeof tip - 1);
+void ShowIcon(TrayState& tray, const CheckStatus& status) {
   tray.status = status;
+  const std::string tip = tray.away ? kTipAway : TipOfStatus(status);
   if (tray.instanced) {
-    platform::ChangeTrayIcon(main_hwnd, PictureOf(tray), tip);
+    platform::ChangeTrayIcon(main_hwnd, PictureOf(tray), tip.c_str());
   } else {
-    platform::AddTrayIcon(main_hwnd, PictureOf(tray), tip);
+    platform::AddTrayIcon(main_hwnd, PictureOf(tray), tip.c_str());
     tray.instanced = true;
   }
 }
@@ -54,7 +53,9 @@ TrayState& Tray() {
 
 WC_REGISTER_STATE_RESET(tray, ResetNotifyIcon, "Tray()::tray")
 
-void UpdateNotifyIconData(bool status) {
+std::string TipOfStatus(const CheckStatus& status) { return "Windcourier: " + status.words; }
+
+void UpdateNotifyIconData(const CheckStatus& status) {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired) return;
@@ -92,7 +93,7 @@ void ResetNotifyIcon() {
   std::lock_guard<std::mutex> lock(tray.mutex);
   tray.instanced = false;
   tray.retired = false;
-  tray.status = false;
+  tray.status = CheckStatus();
   tray.away = false;
   tray.news.store(false, std::memory_order_relaxed);
 }

@@ -1,11 +1,17 @@
 // The tray icon's state: its picture (the logged icon after a successful
 // check, the news icon while news waits after one, the failed icon otherwise)
-// and tip tell whether the polling thread's last check succeeded. Both
-// threads use it; every change holds one lock.
+// and tip, the state in words, tell what the polling thread's last check
+// found. Both threads use it; every change holds one lock.
 #pragma once
-constexpr const char* kTipLogged = "Windcourier [logged]";
-constexpr const char* kTipFailed = "Windcourier [unable to contact gmail server]";
+
+#include <string>
+
+#include "feeds/check_status.h"
+
 constexpr const char* kTipAway = "Windcourier [the bird is away: click here to bring it back]";
+
+// The tip for status: "Windcourier: " and its words.
+std::string TipOfStatus(const CheckStatus& status);
 
 // While the bird is sent away ("Take Off") the tip says so, whatever the last
 // check showed; the picture still shows the check. Shown at once when the
@@ -14,7 +20,7 @@ void SetNotifyIconAway(bool away);
 
 // Shows the icon for status with the matching picture and tip: adds it the
 // first time, changes it in place afterwards.
-void UpdateNotifyIconData(bool status);
+void UpdateNotifyIconData(const CheckStatus& status);
 // Whether news waits to be acknowledged; the frame loop tells it every pass,
 // and only a change reaches the icon (at once when it is there, else with the
 // first update).

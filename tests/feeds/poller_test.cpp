@@ -163,23 +163,27 @@ TEST_F(PollerTest, FailedMailCheckWithdrawsTheRequestUntilTheNextSuccess) {
   ExpectRequest(kMailSlot, 3);
 }
 
-TEST_F(PollerTest, TrayShowsWhetherBothChecksSucceeded) {
+TEST_F(PollerTest, TrayShowsWhatTheChecksFoundInWords) {
+  sim::SetLocalMinuteOfDay(14 * 60 + 5);
+  const std::string checked = "logged tip=Windcourier: checked at 14:05, ";
   struct Case {
     const char* atom;
     const char* site;
-    bool logged;
+    std::string icon_and_tip;
   } cases[] = {
-      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads> <site_post>1</site_post>", true},
-      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads> <site_post>1</site_post>", true},
-      {nullptr, "<site_downloads>1</site_downloads> <site_post>1</site_post>", false},
-      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads>", false},
-      {"<fullcount>0</fullcount>", nullptr, false},
+      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads> <site_post>1</site_post>", checked + "0 unread"},
+      {"<fullcount>7</fullcount>", "<site_downloads>1</site_downloads> <site_post>1</site_post>", checked + "7 unread"},
+      {nullptr, "<site_downloads>1</site_downloads> <site_post>1</site_post>",
+       "failed tip=Windcourier: the last check failed: 127.0.0.1 gave no unread count"},
+      {"<fullcount>0</fullcount>", "<site_downloads>1</site_downloads>",
+       "failed tip=Windcourier: the portal check failed: 127.0.0.1 gave no unread count"},
+      {"<fullcount>0</fullcount>", nullptr,
+       "failed tip=Windcourier: the portal check failed: 127.0.0.1 gave no unread count"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.atom ? c.atom : "-") + " / " + (c.site ? c.site : "-"));
     Cycle(c.atom, c.site);
-    EXPECT_EQ(LastTrayRequest(), std::string("owner=0 icon=") + (c.logged ? "logged tip=" : "failed tip=") +
-                                     (c.logged ? kTipLogged : kTipFailed));
+    EXPECT_EQ(LastTrayRequest(), "owner=0 icon=" + c.icon_and_tip);
   }
   // The icon is added by the first update and changed in place by every
   // later one: never removed, so a menu opened from it stays open.
@@ -238,8 +242,46 @@ TEST_F(PollerTest, WithoutAUsableAccountNothingIsFetchedAndTheCheckFails) {
     Cycle(Mail(3).c_str());
     EXPECT_FALSE(std::filesystem::exists("pid_atom")) << "a login was sent";
     ExpectNone();
-    EXPECT_EQ(LastTrayRequest(), std::string("owner=0 icon=failed tip=") + kTipFailed);
+    // Not a failure of the server: no red icon, and the tip says what is missing.
+    EXPECT_EQ(LastTrayRequest(), "owner=0 icon=logged tip=Windcourier: no mail account set");
   }
+}
+
+// A failed check names its cause: each class the downloader exits with, the
+// downloader missing (by its path).
+TEST_F(PollerTest, TrayTipNamesTheCauseOfAFailedCheck) {
+  const std::string failed = "owner=0 icon=failed tip=Windcourier: the last check failed: ";
+  const struct Case {
+    const char* status;
+    std::string words;
+  } cases[] = {
+      {"12", "the user name or password holds a line break"},
+      {"4", "the certificate of 127.0.0.1 is not trusted"},
+      {"3", "127.0.0.1 cannot be reached"},
+      {"7", "no answer from 127.0.0.1 in time"},
+      {"13", "a proxy error"},
+      {"8", "the folder " + std::filesystem::current_path().string() + " cannot be written"},
+      {"5", "127.0.0.1 gave no unread count"},
+      {"kill", "no answer from 127.0.0.1 in time"},
+      {"10", "wrong user name or password"},  // last: the next tries back off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    downloader.ExitWith("atom", c.status);
+    Cycle(nullptr);
+    EXPECT_EQ(LastTrayRequest(), failed + c.words);
+  }
+  // Backing off, the check still says why.
+  Cycle(nullptr);
+  EXPECT_EQ(LastTrayRequest(), failed + "wrong user name or password");
+}
+
+TEST_F(PollerTest, TrayTipNamesAMissingDownloaderByItsPath) {
+  const std::string failed = "owner=0 icon=failed tip=Windcourier: the last check failed: ";
+  std::filesystem::remove("http.dll");
+  Cycle(Mail(1).c_str());
+  EXPECT_EQ(LastTrayRequest(), failed + "the downloader " + (std::filesystem::current_path() / "http.dll").string() +
+                                   " is missing");
 }
 
 TEST_F(PollerTest, FailedPortalCheckKeepsTheEarlierCounters) {

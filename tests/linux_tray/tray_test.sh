@@ -142,8 +142,8 @@ case_size_restart() {
   start_program
   until_ok 20 bird_of "$pid" || fail "no bird window"
   [ "$(width_of "$(bird_of "$pid")")" = 461 ] || fail "the bird's window is not 461 px wide at first"
-  # Take Off, Mascot Size, into the submenu (big), normal, small.
-  menu_choose Down Down Right Down Down Return
+  # Take Off, Hide for 1 hour, Mascot Size, into the submenu (big), normal, small.
+  menu_choose Down Down Down Right Down Down Return
   local status=0
   until_not 20 kill -0 "$pid" || fail "the old copy did not quit"
   wait "$pid" || status=$?
@@ -195,15 +195,15 @@ start_mail_server() {
 }
 
 open_dialog() {
-  # Take Off, Mascot Size, Play Notify Sound, GMail: ..., Set GMail Account.
-  menu_choose Down Down Down Down Down Return
-  until_ok 10 window_titled "GMail Account" || fail "no account dialog"
+  # Take Off, Hide for 1 hour, Mascot Size, Play Notify Sound, Mail: ..., Set Mail Account.
+  menu_choose Down Down Down Down Down Down Return
+  until_ok 10 window_titled "Mail Account \(127\.0\.0\.1\)" || fail "no account dialog"
 }
 # verify_box_width USER PASSWORD: types both into the open dialog, presses
 # verify and prints the width of the box that answers (then closes it).
 verify_box_width() {
   local dialog box width
-  dialog=$(window_titled "GMail Account")
+  dialog=$(window_titled "Mail Account \(127\.0\.0\.1\)")
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   # The dialog opens with no control focused: Tab reaches the user name.
   xdotool key Tab ctrl+a BackSpace
@@ -212,13 +212,13 @@ verify_box_width() {
   xdotool type --delay 20 "$2"
   # Then OK, then verify.
   xdotool key Tab Tab space
-  until_ok 40 window_titled "GMail authentication" || fail "verify showed no answer"
-  box=$(window_titled "GMail authentication")
+  until_ok 40 window_titled "Mail authentication" || fail "verify showed no answer"
+  box=$(window_titled "Mail authentication")
   width=$(width_of "$box")
   shot "verify-$width"
   xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
   xdotool key Return
-  until_not 10 window_titled "GMail authentication" || fail "the answer stayed"
+  until_not 10 window_titled "Mail authentication" || fail "the answer stayed"
   # Back to the dialog, its focus on verify: Shift+Tab twice reaches the user name again.
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   xdotool key shift+Tab shift+Tab shift+Tab shift+Tab
@@ -238,24 +238,24 @@ case_account_dialog() {
   [ -e "$folder/data.bin" ] && fail "verify stored the account"
   # Now store it: the fields hold alice / wrong; type the password anew, then OK.
   local dialog
-  dialog=$(window_titled "GMail Account")
+  dialog=$(window_titled "Mail Account \(127\.0\.0\.1\)")
   xdotool key Tab Tab ctrl+a BackSpace
   xdotool type --delay 20 "s3cret"
   shot dialog-typed
   xdotool key Tab space
-  until_not 10 window_titled "GMail Account" || fail "OK did not close the dialog"
+  until_not 10 window_titled "Mail Account \(127\.0\.0\.1\)" || fail "OK did not close the dialog"
   until_ok 10 test -s "$folder/data.bin" || fail "OK stored nothing in $folder/data.bin"
   grep -q s3cret "$folder/data.bin" && fail "data.bin holds the password in clear"
   # Opened again, the dialog shows what was stored (the password unsealed):
   # verify with it succeeds.
   open_dialog
   local dialog2 box
-  dialog2=$(window_titled "GMail Account")
+  dialog2=$(window_titled "Mail Account \(127\.0\.0\.1\)")
   xdotool windowactivate --sync "$dialog2" >/dev/null 2>&1 || true
   # Focus on nothing: Tab four times reaches verify (user, password, OK, verify).
   xdotool key Tab Tab Tab Tab space
-  until_ok 40 window_titled "GMail authentication" || fail "verify with the stored account showed no answer"
-  box=$(window_titled "GMail authentication")
+  until_ok 40 window_titled "Mail authentication" || fail "verify with the stored account showed no answer"
+  box=$(window_titled "Mail authentication")
   [ "$(width_of "$box")" = "$ok" ] || fail "the stored account did not verify"
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -291,6 +292,34 @@ TEST(Program, PerchesOnTheActiveWindowFollowsItAndLeavesIt) {
     ASSERT_TRUE(WaitForRest(w, OnGround)) << "back on the panel";
     if (std::string(c.how) == "minimised") peer::Destroy(target);
   }
+}
+
+bool OnScreen(Window w) {
+  const peer::Box b = peer::Geometry(w);
+  return b.x < 1600 && b.y < kScreenH && b.x + b.width > 0 && b.y + b.height > 0;
+}
+
+// A window the window manager puts into the full-screen state (as wmctrl
+// asks, like a video player) sends the bird off the screen, where it stays
+// while the state lasts; out of the state again, the bird comes back.
+TEST(Program, AFullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
+  const char* wmctrl = std::getenv("WC_WMCTRL");
+  ASSERT_TRUE(wmctrl && *wmctrl) << "no wmctrl was found at configure time";
+  Program program("full-screen");
+  const pid_t pid = program.Start();
+  Window w = 0;
+  ASSERT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20));
+  ASSERT_TRUE(WaitForRest(w, OnGround));
+  const Window video = peer::MakeWindow(300, 250, 600, 400, "video");
+  ASSERT_TRUE(peer::Activate(video));
+  const std::string state = std::string(wmctrl) + " -i -r " + std::to_string(video) + " -b ";
+  ASSERT_TRUE(peer::Tool(state + "add,fullscreen"));
+  ASSERT_TRUE(peer::WaitFor([&] { return !OnScreen(w); }, 30))
+      << "the bird stays at " << BirdPoint(w).x << "," << BirdPoint(w).y;
+  EXPECT_FALSE(peer::WaitFor([&] { return OnScreen(w); }, 3)) << "back while the window is full screen";
+  ASSERT_TRUE(peer::Tool(state + "remove,fullscreen"));
+  EXPECT_TRUE(peer::WaitFor([&] { return OnScreen(w); }, 10)) << "not back after the full-screen state ended";
+  peer::Destroy(video);
 }
 
 TEST(Program, PointerOverTheBirdSendsItAwayButNotOverItsTransparentPixels) {

@@ -120,6 +120,28 @@ inline bool Activate(Window w) {
   return WaitFor([&] { return ActiveWindow() == w; });
 }
 
+// Asks the window manager to put w into the full-screen state or out of it,
+// as a video player does, and waits until the state says so.
+inline bool SetFullScreen(Window w, bool full_screen) {
+  Display* d = Connection();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = Atom_("_NET_WM_STATE");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = full_screen ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  e.xclient.data.l[1] = static_cast<long>(Atom_("_NET_WM_STATE_FULLSCREEN"));
+  e.xclient.data.l[3] = 2;  // from a pager
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+  return WaitFor([&] {
+    const std::vector<unsigned long> state = Property32(w, "_NET_WM_STATE", XA_ATOM);
+    bool on = false;
+    for (unsigned long a : state) on = on || a == Atom_("_NET_WM_STATE_FULLSCREEN");
+    return on == full_screen;
+  });
+}
+
 // Moves a managed window through the window manager, as a user dragging it would.
 inline void MoveTo(Window w, int x, int y) {
   XMoveWindow(Connection(), w, x, y);

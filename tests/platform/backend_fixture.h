@@ -55,6 +55,12 @@ void HideWindow(const TestWindow& window);
 void DestroyWindow(const TestWindow& window);
 // Makes it the window the user works in; false when the desktop refused.
 bool Activate(const TestWindow& window);
+// Puts the window into the full-screen state the way this desktop's
+// full-screen programs do, or takes it out again, and waits until the
+// desktop has done it: the simulator's full-screen state; on X11 the window
+// manager asked for _NET_WM_STATE_FULLSCREEN; on Windows a captionless
+// window covering the screen, or back at its own rectangle.
+void SetFullScreen(const TestWindow& window, bool full_screen);
 // Lets the backend see what changed on the desktop since its last look (a
 // backend may keep its answers until it takes the desktop's events).
 void TakeDesktopNews();

@@ -111,5 +111,15 @@ int main(int argc, char** argv) {
     SleepForGood();
   }
   if (argc >= 3 && std::strcmp(argv[1], "exit") == 0) return std::atoi(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "say") == 0) {
+    // The text, then the standard input back, each flushed on its own. No
+    // line end: Windows' text mode would write it as CR LF.
+    std::fputs(argv[2], stdout);
+    std::fflush(stdout);
+    const std::string input = ReadStdin();
+    std::fwrite(input.data(), 1, input.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
   return 2;
 }

@@ -109,6 +109,28 @@ TEST_F(ProcessTest, AHangingChildIsCutAndWhatItStartedEndsWithIt) {
   EXPECT_TRUE(backend_fixture::ProcessEnded(std::stoul(grandchild), 10000));
 }
 
+TEST_F(ProcessTest, OutputAskedForComesBackThroughItsPipeUntilItEnds) {
+  platform::ProcessHandle child = platform::StartProcessWithOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "hello there"}, dir_.path().string().c_str(),
+      std::string("in\0put", 6));
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  // Read until the output ends, for 20 s at most.
+  for (int i = 0; i < 200 && platform::ReadProcessOutput(child, 100, &output); ++i) {
+  }
+  EXPECT_EQ(output, std::string("hello therein\0put", 17));
+  // Once the output has ended, reading says so at once.
+  EXPECT_FALSE(platform::ReadProcessOutput(child, 20000, &output));
+  platform::EndProcess(child);
+
+  // Without the pipe there is nothing to read.
+  platform::ProcessHandle quiet = platform::StartProcess(backend_fixture::ChildProgram().c_str(),
+                                                         {"contract_child", "say", "x"}, dir_.path().string().c_str(), "");
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_FALSE(platform::ReadProcessOutput(quiet, 0, &output));
+  platform::EndProcess(quiet);
+}
+
 TEST_F(ProcessTest, AMissingProgramDoesNotStart) {
   EXPECT_EQ(platform::StartProcess(File("http.dll").c_str(), {"http.dll", "-q", "x"}, dir_.path().string().c_str(),
                                    "a"),

@@ -28,6 +28,14 @@ bool Activate(const TestWindow& window) {
   return true;
 }
 
+void SetFullScreen(const TestWindow& window, bool full_screen) {
+  sim::WindowSpec* spec = sim::FindWindow(sim::IdOf(window.handle));
+  spec->full_screen = full_screen;
+  spec->rect = full_screen ? platform::Rect{0, 0, kScreenWidth, kScreenHeight}
+                           : platform::Rect{window.client.left - 4, window.client.top - 24, window.client.right + 4,
+                                            window.client.bottom + 4};
+}
+
 void TakeDesktopNews() {}
 
 void InstallProgramPath() {

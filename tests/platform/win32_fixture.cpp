@@ -92,6 +92,15 @@ bool Activate(const TestWindow& window) {
   return false;
 }
 
+// The fixture's windows are captionless pop-ups already: covering the
+// screen is all a full-screen program's window does besides.
+void SetFullScreen(const TestWindow& window, bool full_screen) {
+  const platform::Rect r = full_screen ? platform::Rect{0, 0, kScreenWidth, kScreenHeight} : window.client;
+  ::SetWindowPos(W(window.handle), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  TakeMessages();
+}
+
 void TakeDesktopNews() { TakeMessages(); }
 
 void InstallProgramPath() {}

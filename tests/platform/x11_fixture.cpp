@@ -58,6 +58,10 @@ void DestroyWindow(const TestWindow& window) { peer::Destroy(X(window.handle)); 
 
 bool Activate(const TestWindow& window) { return peer::Activate(X(window.handle)); }
 
+void SetFullScreen(const TestWindow& window, bool full_screen) {
+  ASSERT_TRUE(peer::SetFullScreen(X(window.handle), full_screen));
+}
+
 // The backend keeps what it read of other windows until a drain takes the
 // news of a change; the round trip makes sure those events have arrived.
 void TakeDesktopNews() {

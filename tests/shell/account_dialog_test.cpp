@@ -99,12 +99,17 @@ TEST_F(AccountDialogTest, VerifyChecksTheTypedCredentialsAndStoresNothing) {
   const std::string before = ReadBytes(kSecurityFile);
   struct Case {
     const char* document;  // null: the fetch leaves nothing
+    const char* exit_status;  // empty: the stand-in copies the document
     const char* icon;
     const char* text;
   } cases[] = {
-      {"<feed><fullcount>3</fullcount></feed>", "information", kVerifyOkText},
-      {"<feed><fullcount>0</fullcount></feed>", "information", kVerifyOkText},
-      {nullptr, "warning", kVerifyFailedText},
+      {"<feed><fullcount>3</fullcount></feed>", "", "information", kVerifyOkText},
+      {"<feed><fullcount>0</fullcount></feed>", "", "information", kVerifyOkText},
+      {nullptr, "", "warning", "The account could not be checked:\n127.0.0.1 gave no unread count."},
+      {nullptr, "10", "warning", "Authentication Failed!\nWrong user name or password."},
+      {nullptr, "4", "warning", "The account could not be checked:\nthe certificate of 127.0.0.1 is not trusted."},
+      {nullptr, "3", "warning", "The account could not be checked:\n127.0.0.1 cannot be reached."},
+      {nullptr, "13", "warning", "The account could not be checked:\na proxy error."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -113,12 +118,13 @@ TEST_F(AccountDialogTest, VerifyChecksTheTypedCredentialsAndStoresNothing) {
     } else {
       downloader.Withdraw("atom");
     }
+    downloader.ExitWith("atom", c.exit_status);
     sim::ClearRequests();
     sim::ScriptDialog({{Kind::kType, kIdUsername, "typed"}, {Kind::kType, kIdPassword, "typed-pw"},
                        {Kind::kCommand, kIdVerify, ""}, {Kind::kWait, 0, ""}, {Kind::kClose, 0, ""}});
     RunMenuCommand(kCmdAccount);
     const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
-                                 " icon=" + c.icon + " title=GMail authentication text=" + c.text;
+                                 " icon=" + c.icon + " title=Mail authentication text=" + c.text;
     EXPECT_TRUE(Recorded(expected)) << expected;
     EXPECT_EQ(ReadBytes("stdin_atom"), std::string("typed\0typed-pw\0", 15));
     EXPECT_EQ(ReadBytes(kSecurityFile), before);
@@ -137,7 +143,7 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
     const char* icon;
     const char* title;
   } cases[] = {
-      {kIdVerify, "warning", "GMail authentication"},
+      {kIdVerify, "warning", "Mail authentication"},
       {kIdOk, "error", "Windcourier [Error]"},
   };
   for (const Case& c : cases) {

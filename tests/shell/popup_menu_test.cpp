@@ -5,12 +5,16 @@
 
 #include <filesystem>
 
+#include "scene/step_aside.h"
 #include "shell/input.h"
 #include "shell/tray_icon.h"
 #include "shell_fixture.h"
 #include "shell/stored_settings.h"
 
 namespace {
+
+const CheckStatus kChecked{true, "checked at 09:30, 2 unread"};
+const CheckStatus kFailed{false, "the last check failed: wrong user name or password"};
 
 using Kind = platform::MenuEntry::Kind;
 
@@ -28,13 +32,14 @@ std::vector<std::string> Describe(const std::vector<platform::MenuEntry>& entrie
   return out;
 }
 
-TEST_F(PopupMenuTest, FourteenPositionsWithLabelsIdsAndCheckMarks) {
+TEST_F(PopupMenuTest, FifteenPositionsWithLabelsIdsAndCheckMarks) {
   WriteBytes(kBuildSettingsFile,
              "mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.test\n");
   LoadBuildSettings();
   UpdatePopupMenu();
   EXPECT_EQ(Describe(sim::MainMenu()), (std::vector<std::string>{
                                            "1014 Take Off",
+                                           "1031 Hide for 1 hour",
                                            "> Mascot Size",
                                            "1022 Play Notify Sound [x]",
                                            "---",
@@ -52,7 +57,57 @@ TEST_F(PopupMenuTest, FourteenPositionsWithLabelsIdsAndCheckMarks) {
   EXPECT_EQ(Describe(sim::Submenu()), (std::vector<std::string>{"1016 big [x]", "1017 normal", "1018 small"}));
 }
 
+// The menu names the configured provider, and shows the portal's entries
+// only when a portal is configured.
+TEST_F(PopupMenuTest, TheMenuNamesTheProviderAndShowsThePortalOnlyWhenConfigured) {
+  WriteBytes(kBuildSettingsFile,
+             "mail_inbox_address = https://mail.example.test/inbox\n"
+             "mail_feed_address = imaps://imap.example.test/INBOX\n");
+  LoadBuildSettings();
+  UpdatePopupMenu();
+  EXPECT_EQ(Describe(sim::MainMenu()), (std::vector<std::string>{
+                                           "1014 Take Off",
+                                           "1031 Hide for 1 hour",
+                                           "> Mascot Size",
+                                           "1022 Play Notify Sound [x]",
+                                           "---",
+                                           "1020 Mail: https://mail.example.test/inbox",
+                                           "1019 Set Mail Account",
+                                           "---",
+                                           "1021 AutoRun (Startup)",
+                                           "1015 About",
+                                           "---",
+                                           "1013 Exit",
+                                       }));
+  sim::ScriptDialog({{sim::DialogStep::Kind::kClose, 0, ""}});
+  RunMenuCommand(kCmdAccount);
+  EXPECT_TRUE(RecordedPrefix("dialog Mail Account (imap.example.test) owner=1"));
+}
+
+// The hour is the running program's alone: its item turns into "Show now"
+// and back, and nothing is stored.
+TEST_F(PopupMenuTest, HideForAnHourOffersShowNowAndStoresNothing) {
+  const struct {
+    int command;
+    const char* item_after;
+    bool hidden_after;
+  } steps[] = {
+      {kCmdHideForAnHour, "1032 Show now", true},
+      {kCmdShowNow, "1031 Hide for 1 hour", false},
+  };
+  for (const auto& step : steps) {
+    RunMenuCommand(step.command);
+    UpdatePopupMenu();
+    EXPECT_EQ(Describe(sim::MainMenu()[1]), step.item_after);
+    EXPECT_EQ(HiddenForAnHour(), step.hidden_after);
+    EXPECT_FALSE(take_off);
+  }
+  EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+}
+
 TEST_F(PopupMenuTest, CheckMarksFollowTheSettings) {
+  WriteBytes(kBuildSettingsFile, "portal_base_address = http://portal.test\n");
+  LoadBuildSettings();
   struct Case {
     bool take_off, sounds, autorun, insertions;
     float scale;
@@ -70,11 +125,11 @@ TEST_F(PopupMenuTest, CheckMarksFollowTheSettings) {
     scale = c.scale;
     UpdatePopupMenu();
     const auto menu = sim::MainMenu();
-    ASSERT_EQ(menu.size(), 14u);
+    ASSERT_EQ(menu.size(), 15u);
     EXPECT_EQ(menu[0].checked, c.take_off);
-    EXPECT_EQ(menu[2].checked, c.sounds);
-    EXPECT_EQ(menu[8].checked, c.insertions);
-    EXPECT_EQ(menu[10].checked, c.autorun);
+    EXPECT_EQ(menu[3].checked, c.sounds);
+    EXPECT_EQ(menu[9].checked, c.insertions);
+    EXPECT_EQ(menu[11].checked, c.autorun);
     for (const auto& item : sim::Submenu()) {
       EXPECT_EQ(item.checked, c.checked_size && item.label == c.checked_size) << item.label << " " << c.scale;
     }
@@ -112,7 +167,7 @@ TEST_F(PopupMenuTest, DismissedMenuAndUnknownIdsDoNothing) {
 }
 
 TEST_F(PopupMenuTest, SizeChangeSavesRestartsAndQuits) {
-  UpdateNotifyIconData(false);
+  UpdateNotifyIconData(kFailed);
   sim::ClearRequests();
   RunMenuCommand(kCmdSizeSmall);
   EXPECT_EQ(scale, 0.5f);
@@ -165,7 +220,7 @@ TEST_F(PopupMenuTest, AutorunRefusedShowsThePermissionMessageAndSavesNothing) {
                        "not be written.\nWith log = 1 in windcourier.ini the log says why."));
   EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
   UpdatePopupMenu();
-  EXPECT_FALSE(sim::MainMenu()[10].checked);
+  EXPECT_FALSE(sim::MainMenu()[11].checked);
 }
 
 TEST_F(PopupMenuTest, SwitchingAutorunOffSavesEvenWithoutAStoredValue) {
@@ -179,7 +234,7 @@ TEST_F(PopupMenuTest, PagesAboutAndExit) {
   WriteBytes(kBuildSettingsFile,
              "mail_inbox_address = https://mail.example.test/inbox\nportal_base_address = http://portal.test\n");
   LoadBuildSettings();
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kChecked);
   sim::ClearRequests();
   RunMenuCommand(kCmdOpenInbox);
   RunMenuCommand(kCmdOpenPortal);
@@ -194,7 +249,7 @@ TEST_F(PopupMenuTest, PagesAboutAndExit) {
                                  "quit",
                              }));
   // After the quit a late update of the polling thread adds no icon.
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kChecked);
   EXPECT_FALSE(RecordedPrefix("tray-add"));
 }
 
@@ -231,14 +286,14 @@ TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
 // brings it back and the tip shows the check again.
 TEST_F(PopupMenuTest, TheTipOfABirdSentAwaySaysAClickBringsItBack) {
   RunMenuCommand(kCmdTakeOff);
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kChecked);
   EXPECT_EQ(sim::Requests().back(), std::string("tray-add owner=1 icon=logged tip=") + kTipAway);
 
   sim::ClearRequests();
   OnTrayIcon(platform::TrayClick::kLeftRelease);
   EXPECT_FALSE(take_off);
   EXPECT_EQ(ReadBytes(kSettingsFile).at(0), 0);
-  EXPECT_EQ(sim::Requests().back(), "tray-change owner=1 icon=logged tip=Windcourier [logged]");
+  EXPECT_EQ(sim::Requests().back(), "tray-change owner=1 icon=logged tip=Windcourier: checked at 09:30, 2 unread");
 
   // Sent away from the menu while the icon is shown: the tip changes at once.
   sim::ClearRequests();
@@ -250,7 +305,8 @@ TEST_F(PopupMenuTest, TheTipOfABirdSentAwaySaysAClickBringsItBack) {
 // after a failed one whatever waits; news told before the icon exists shows
 // with its first update, and telling the same news again changes nothing.
 TEST_F(PopupMenuTest, TheIconShowsNewsWhileItWaitsAndAFailedCheckOutranksIt) {
-  const std::string logged = std::string(" tip=") + kTipLogged, failed = std::string(" tip=") + kTipFailed;
+  const CheckStatus failing{false, "the last check failed"};
+  const std::string logged = " tip=" + TipOfStatus(kChecked), failed = " tip=" + TipOfStatus(failing);
   struct Step {
     const char* what;
     bool is_check;  // a check's outcome, else the frame loop telling whether news waits
@@ -270,7 +326,7 @@ TEST_F(PopupMenuTest, TheIconShowsNewsWhileItWaitsAndAFailedCheckOutranksIt) {
     SCOPED_TRACE(step.what);
     sim::ClearRequests();
     if (step.is_check) {
-      UpdateNotifyIconData(step.value);
+      UpdateNotifyIconData(step.value ? kChecked : failing);
     } else {
       ShowNewsOnNotifyIcon(step.value);
     }
@@ -279,11 +335,11 @@ TEST_F(PopupMenuTest, TheIconShowsNewsWhileItWaitsAndAFailedCheckOutranksIt) {
 }
 
 TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {
-  UpdateNotifyIconData(false);
-  UpdateNotifyIconData(true);
+  UpdateNotifyIconData(kFailed);
+  UpdateNotifyIconData(kChecked);
   sim::ClearRequests();
   RestoreNotifyIcon();  // the new taskbar has no icons: add, nothing to delete
-  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=logged tip=Windcourier [logged]"}));
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"tray-add owner=1 icon=logged tip=Windcourier: checked at 09:30, 2 unread"}));
 
   RemoveNotifyIcon();
   sim::ClearRequests();

@@ -1,7 +1,8 @@
 // The real program in Wine's virtual 1600 x 900 desktop, seen as a user sees
 // it. The tests of this suite run in order against one running copy: it
 // appears, flies in, lands on the taskbar's ground line, perches on the
-// driver's window and follows it, flees the pointer, refuses a second copy
+// driver's window and follows it, leaves while that window is full screen,
+// flees the pointer, refuses a second copy
 // and ends when closed. Every wait is bounded.
 #include <gtest/gtest.h>
 
@@ -193,6 +194,30 @@ TEST_F(BirdOnTheDesktop, PerchesOnTheForegroundWindowAndFollowsIt) {
   ::SetWindowPos(perch, nullptr, 250, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ASSERT_TRUE(probe::WaitUntil(
       [&] { return RestOnScreen(60000, &at) && on_a_perch_point(at); }, 90000, 50));
+}
+
+// The perch window goes full screen as Windows programs do (it drops its
+// caption and frame and covers the monitor): the bird leaves the screen and
+// stays off it; back in its own window, the bird returns.
+TEST_F(BirdOnTheDesktop, AFullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
+  ASSERT_NE(perch, nullptr);
+  const RECT before = probe::WindowRect(perch);
+  const LONG style = ::GetWindowLongA(perch, GWL_STYLE);
+  const auto on_screen = [] {
+    const RECT r = probe::WindowRect(host);
+    return r.left < 1600 && r.top < 900 && r.right > 0 && r.bottom > 0;
+  };
+  ::SetWindowLongA(perch, GWL_STYLE, style & ~(WS_CAPTION | WS_THICKFRAME));
+  ::SetWindowPos(perch, HWND_TOP, 0, 0, 1600, 900, SWP_FRAMECHANGED);
+  ::SetForegroundWindow(perch);
+  EXPECT_TRUE(probe::WaitUntil([&] { return !on_screen(); }, 40000, 50))
+      << "the bird stays at " << probe::BirdPoint(probe::WindowRect(host)).x << ","
+      << probe::BirdPoint(probe::WindowRect(host)).y << "; foreground " << ForegroundName();
+  EXPECT_FALSE(probe::WaitUntil(on_screen, 3000, 50)) << "back while the window is full screen";
+  ::SetWindowLongA(perch, GWL_STYLE, style);
+  ::SetWindowPos(perch, nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top,
+                 SWP_FRAMECHANGED | SWP_NOZORDER);
+  EXPECT_TRUE(probe::WaitUntil(on_screen, 10000, 50)) << "not back after the window left full screen";
 }
 
 TEST_F(BirdOnTheDesktop, ScreenshotShowsTheBirdAndWhatLiesBehindTheBlack) {

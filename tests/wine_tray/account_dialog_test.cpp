@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr const char* kFailedText =
-    "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+constexpr const char* kFailedText = "Authentication Failed!\nWrong user name or password.";
 
 class AccountDialog : public ::testing::Test {
  protected:
@@ -34,8 +33,8 @@ program::Running AccountDialog::running_;
 HWND AccountDialog::bird_ = nullptr;
 
 TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelAndIgnoresEnterAndEscape) {
-  // Without an account every check fails: the tray shows the red picture.
-  EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kFailed; }, 10000, 100));
+  // Without an account nothing is checked and nothing failed: no red picture.
+  EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kLogged; }, 10000, 100));
   HWND dialog = tray::OpenAccountDialog(bird_, running_);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), "");

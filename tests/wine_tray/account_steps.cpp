@@ -26,7 +26,7 @@ std::string Utf8(const std::wstring& wide) {
 
 HWND OpenAccountDialog(HWND bird, const program::Running& running) {
   if (!ChooseMenuItem(bird, kSetAccount)) return nullptr;
-  return WaitForWindow(running, "GMail Account", "#32770", 10000);
+  return WaitForWindow(running, "Mail Account (127.0.0.1)", "#32770", 10000);
 }
 
 // The edits' texts go as UTF-16, the way a keyboard's letters arrive.
@@ -43,7 +43,7 @@ std::string EditText(HWND dialog, int id) {
 std::string Verify(HWND dialog, const program::Running& running) {
   if (!PressButton(dialog, "verify")) return "";
   // The check may take the whole mail wait (9 s) before it answers.
-  HWND box = WaitForWindow(running, "GMail authentication", "#32770", 20000);
+  HWND box = WaitForWindow(running, "Mail authentication", "#32770", 20000);
   if (!box) return "";
   const std::string text = MessageBoxText(box);
   PressButton(box, "OK");

@@ -13,7 +13,7 @@ namespace tray {
 constexpr int kIdUsername = 1007;
 constexpr int kIdPassword = 1008;
 
-// Opens "Set GMail Account" and waits for the dialog; null when it did not show.
+// Opens "Set Mail Account" and waits for the dialog; null when it did not show.
 HWND OpenAccountDialog(HWND bird, const program::Running& running);
 // The edits' texts, as UTF-8.
 void SetEditText(HWND dialog, int id, const std::string& text);

@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr const char* kFailedText =
-    "Authentication Failed!\nPlease recheck your credentials and your internet connection";
+constexpr const char* kNoAnswerText = "The account could not be checked:\nno answer from 127.0.0.1 in time.";
+constexpr const char* kUntrustedText =
+    "The account could not be checked:\nthe certificate of 127.0.0.1 is not trusted.";
 
 class DownloaderInTheProgram : public ::testing::Test {
  protected:
@@ -72,9 +73,9 @@ TEST_F(DownloaderInTheProgram, AHangingServerIsCutAndTheCredentialsAreNotOnTheCo
   EXPECT_GT(Passes(), passes_before) << "the frame loop's passes went on during the check";
   // The answer comes once the mail wait (9 s) is over; by then the
   // downloader has been ended.
-  HWND box = tray::WaitForWindow(running_, "GMail authentication", "#32770", 20000);
+  HWND box = tray::WaitForWindow(running_, "Mail authentication", "#32770", 20000);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(tray::MessageBoxText(box), kFailedText);
+  EXPECT_EQ(tray::MessageBoxText(box), kNoAnswerText);
   EXPECT_TRUE(tray::ProcessEnded(fetch.id));
   tray::PressButton(box, "OK");
   EXPECT_TRUE(tray::WaitForGone(box, 5000));
@@ -87,7 +88,7 @@ TEST_F(DownloaderInTheProgram, AHangingServerIsCutAndTheCredentialsAreNotOnTheCo
 TEST_F(DownloaderInTheProgram, AServerWhoseCertificateIsNotTrustedFailsTheCheck) {
   HWND dialog = StartAndType(tray::untrusted_port, "/mail/feed/atom");
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(tray::Verify(dialog, running_), kFailedText);
+  EXPECT_EQ(tray::Verify(dialog, running_), kUntrustedText);
   EXPECT_FALSE(tray::ReadDistFile("atom").size() > 0) << "nothing is left from a failed fetch";
 }
 

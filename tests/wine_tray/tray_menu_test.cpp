@@ -38,7 +38,9 @@ bool SettingsByteBecomes(size_t offset, char value) {
 class TrayMenu : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tray::WriteBuildSettings(tray::port);
+    // A portal is configured so that its entries are on the menu.
+    tray::WriteFeedSettings("https://127.0.0.1:" + tray::port + "/mail/feed/atom", 3000,
+                            "portal_base_address = http://127.0.0.1:9\n");
     tray::RemoveDistFile("settings.bin");
     bird_ = tray::StartProgram(&running_);
   }

@@ -14,15 +14,16 @@ namespace tray {
 // Selectable positions of the menu, top to bottom (separators are skipped).
 enum MenuPosition {
   kTakeOff = 0,
-  kMascotSize = 1,
-  kPlayNotifySound = 2,
-  kOpenInbox = 3,
-  kSetAccount = 4,
-  kOpenPortal = 5,
-  kNotifyInsertions = 6,
-  kAutorun = 7,
-  kAbout = 8,
-  kExit = 9,
+  kHideForAnHour = 1,  // "Show now" while the hour runs
+  kMascotSize = 2,
+  kPlayNotifySound = 3,
+  kOpenInbox = 4,
+  kSetAccount = 5,
+  kOpenPortal = 6,
+  kNotifyInsertions = 7,
+  kAutorun = 8,
+  kAbout = 9,
+  kExit = 10,
 };
 
 // Starts the program with its settings and account files as given ("" for

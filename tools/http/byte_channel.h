@@ -1,9 +1,11 @@
 // A connection to a server as the downloader's protocol code sees it (the
 // IMAP conversation, the HTTP response framing): bytes both ways, every wait
 // ending by itself at the conversation's deadline. The Windows downloader's
-// TLS and plain sockets implement it (win_channel.h); tests script it.
+// TLS and plain sockets implement it (win_channel.h), libcurl's connect-only
+// mode on Linux (curl_channel.h); tests script it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 class ByteChannel {
@@ -20,4 +22,7 @@ class ByteChannel {
   // order (over TLS its close_notify alert, over plain TCP its FIN), false
   // when the connection broke or was dropped (over TLS a bare TCP close).
   virtual bool EndedInOrder() const = 0;
+  // Moves the deadline of every later wait: a connection kept open waits
+  // for the server in steps, each with a deadline of its own.
+  virtual void SetDeadline(std::chrono::steady_clock::time_point deadline) = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
+#include "extra_authorities.h"
 #include "http_fetch.h"
 
 namespace {
@@ -35,6 +36,10 @@ void WatchAlerts(const SSL*, int where, int value) {
 // with a length or in chunks ends before the close, and curl checks that
 // end itself, so servers that omit close_notify after such a body still work.
 CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  // Added to the store, which holds the system's list already.
+  const std::string& extra = ExtraAuthorityFile();
+  if (!extra.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx)), extra.c_str()) != 1)
+    return CURLE_SSL_CACERT_BADFILE;
   RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
   SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(ssl_ctx), WatchAlerts);
   return CURLE_OK;
@@ -123,6 +128,8 @@ DownloaderExit CurlFailureClass(CURLcode code, long status) {
     case CURLE_URL_MALFORMAT:
       return kExitUsage;
     case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY:
+      return kExitProxy;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_GOT_NOTHING:
@@ -191,11 +198,17 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   }
   const CURLcode code = curl_easy_perform(curl);
   const long status = Status(curl);
+  long proxy_status = 0;
+  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status);
   curl_easy_cleanup(curl);
   DownloaderExit failure = kExitWritten;
   if (sink.bad_length) {
     *error = "unusable Content-Length";
     failure = kExitFailed;
+  } else if (proxy_status >= 300) {
+    // The proxy refused the tunnel (407: it wants credentials of its own).
+    *error = "proxy status " + std::to_string(proxy_status);
+    failure = kExitProxy;
   } else if (status != 200 && (code == CURLE_OK || code == CURLE_WRITE_ERROR || code == CURLE_HTTP_RETURNED_ERROR)) {
     // A 204 or 304 has no body, so only this check refuses it.
     *error = "HTTP status " + std::to_string(status);

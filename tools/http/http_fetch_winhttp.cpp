@@ -40,12 +40,14 @@ struct Session {
 };
 
 // The class of a WinHTTP error; answered once the response has begun, when
-// a lost connection cuts the document rather than preventing it.
+// a lost connection cuts the document rather than preventing it. WinHTTP runs
+// only through a proxy, so a name not resolved or a connection not made is
+// the proxy's.
 DownloaderExit ClassOf(DWORD code, bool answered) {
   switch (code) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
     case ERROR_WINHTTP_CANNOT_CONNECT:
-      return kExitNoConnection;
+      return kExitProxy;
     case ERROR_WINHTTP_CONNECTION_ERROR:
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
       return answered ? kExitTooLargeOrCut : kExitNoConnection;
@@ -180,7 +182,9 @@ DownloaderExit WinHttpTransfer(const std::string& address, const Credentials& cr
                              &status, &size, WINHTTP_NO_HEADER_INDEX) ||
       status != 200) {
     *error = "HTTP status " + std::to_string(status);
-    // 401: the server wants other credentials than these (or some at all).
+    // 401: the server wants other credentials than these (or some at all);
+    // 407: the proxy wants credentials of its own.
+    if (status == 407) return kExitProxy;
     return status == 401 ? kExitLoginRefused : kExitHttpStatus;
   }
   // WinHTTP ends the body at its Content-Length, but a connection that

@@ -1,5 +1,6 @@
 // http.dll — the downloader the program runs as a child:
-//   http.dll [-q] ADDRESS
+//   http.dll [-q] [--ca-file FILE] ADDRESS
+//   http.dll [-q] [--ca-file FILE] -w [--poll-s=S] [--renew-ms=MS] IMAPS-ADDRESS
 // fetches ADDRESS into the working directory under the last segment of its
 // path when that is a plain file name (downloader/result_name.h). Only a
 // whole 200 answer is written, and only once it has arrived; a failed or cut
@@ -15,7 +16,14 @@
 // Schannel (WinHTTP through a configured proxy). An imaps:// address asks the
 // server for the INBOX's unread count instead and writes it into "atom" as
 // the mail feed document "<fullcount>N</fullcount>" (imap_fetch.h).
+// -w keeps one connection to an imaps:// server open instead and reports the
+// count on standard output at every change (imap_watch_run.h): --poll-s is
+// the STATUS interval on a server without IDLE (30 s at least), --renew-ms
+// how long IDLE waits before it is renewed.
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -23,10 +31,12 @@
 #include "downloader/exit_codes.h"
 #include "downloader/fetch_time.h"
 #include "downloader/result_name.h"
+#include "extra_authorities.h"
 #include "http_fetch.h"
 #include "http_stdin.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
+#include "imap_watch_run.h"
 #include "result_file.h"
 #include "secret_text.h"
 
@@ -41,14 +51,35 @@ bool ReadCredentials(Credentials* out) {
   return framed;
 }
 
+// "--NAME=N" with N a positive number: true with N in value.
+bool NumberOption(const char* argument, const char* name, long* value) {
+  const std::string prefix = std::string("--") + name + "=";
+  if (std::strncmp(argument, prefix.c_str(), prefix.size()) != 0) return false;
+  char* end = nullptr;
+  const long number = std::strtol(argument + prefix.size(), &end, 10);
+  if (*end != '\0' || number <= 0) return false;
+  *value = number;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quiet = false;
+  bool quiet = false, watch = false;
+  WatchTimes times;
+  long number = 0;
   const char* address = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-q") == 0) {
       quiet = true;
+    } else if (std::strcmp(argv[i], "--ca-file") == 0 && i + 1 < argc && !address) {
+      ExtraAuthorityFile() = argv[++i];
+    } else if (std::strcmp(argv[i], "-w") == 0) {
+      watch = true;
+    } else if (NumberOption(argv[i], "poll-s", &number)) {
+      times.status_poll = std::max(std::chrono::milliseconds(number * 1000), kLeastStatusPoll);
+    } else if (NumberOption(argv[i], "renew-ms", &number)) {
+      times.idle_renew = std::chrono::milliseconds(number);
     } else if (!address) {
       address = argv[i];
     } else {
@@ -59,7 +90,7 @@ int main(int argc, char** argv) {
   const bool imap = address && IsImapAddress(address);
   const std::string result = address ? DownloadResultFile(address) : "";
   if (result.empty()) {
-    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] ADDRESS (an address whose path ends in a plain file name)\n");
+    if (!quiet) std::fprintf(stderr, "usage: http.dll [-q] [--ca-file FILE] ADDRESS (an address whose path ends in a plain file name)\n");
     return address ? kExitBadResultName : kExitUsage;
   }
   Credentials credentials;
@@ -68,6 +99,13 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   std::string error, body;
+  if (watch) {
+    const int ended = imap ? RunImapWatch(address, credentials, times, &error) : kExitUsage;
+    if (!imap) error = "only an imaps:// address can be watched";
+    WipeText(&credentials.password);
+    if (ended != kExitWritten && !quiet) std::fprintf(stderr, "http.dll: %s: %s\n", address, error.c_str());
+    return ended;
+  }
   const long budget_ms = FetchBudgetMs(credentials.present);
   DownloaderExit status = imap ? FetchUnreadDocument(address, credentials, budget_ms, &body, &error)
                                : FetchDocument(address, credentials, budget_ms, &body, &error);

@@ -4,9 +4,11 @@
 // (imap_fetch_schannel.cpp).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "http_fetch.h"
+#include "imap_protocol.h"
 
 // Logs in with credentials (required), asks STATUS "INBOX" (UNSEEN) and
 // makes body the document "<fullcount>N</fullcount>". The server's
@@ -20,3 +22,9 @@
 // empty.
 DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
                                    std::string* body, std::string* error);
+
+// A connection to server kept open for the watch (imap_watch.h), made
+// within timeout_ms with the same TLS checks: libcurl's connect-only mode on
+// Linux, Schannel on Windows. Null with the failure's class and a reason.
+std::unique_ptr<ByteChannel> OpenImapsChannel(const ImapServer& server, long timeout_ms, DownloaderExit* failure,
+                                              std::string* error);

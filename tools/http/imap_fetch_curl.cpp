@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 
+#include "curl_channel.h"
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
+#include "extra_authorities.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 
@@ -43,6 +45,10 @@ int AbortWhenTooLong(void* curl, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
+  // Added to the store, which holds the system's list already.
+  const std::string& extra = ExtraAuthorityFile();
+  if (!extra.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx)), extra.c_str()) != 1)
+    return CURLE_SSL_CACERT_BADFILE;
   RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
   return CURLE_OK;
 }
@@ -123,4 +129,10 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   }
   *body = UnreadDocument(tally.unseen);
   return kExitWritten;
+}
+
+std::unique_ptr<ByteChannel> OpenImapsChannel(const ImapServer& server, long timeout_ms, DownloaderExit* failure,
+                                              std::string* error) {
+  return OpenCurlChannel(server.host, server.port, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms),
+                         failure, error);
 }

@@ -29,3 +29,9 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   *body = UnreadDocument(unseen);
   return kExitWritten;
 }
+
+std::unique_ptr<ByteChannel> OpenImapsChannel(const ImapServer& server, long timeout_ms, DownloaderExit* failure,
+                                              std::string* error) {
+  return OpenChannel(server.host, server.port, true, ChannelClock::now() + std::chrono::milliseconds(timeout_ms),
+                     failure, error);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace {
 
@@ -197,6 +198,8 @@ std::vector<std::string> LoginCommand(const std::string& tag, const std::string&
   return segments;
 }
 
+void ImapReplyReader::StartReply() { total_ = buffer_.size(); }
+
 bool ImapReplyReader::Add(const char* data, size_t size) {
   total_ += size;
   if (total_ > kMaxImapReplyBytes) return false;
@@ -328,16 +331,15 @@ void Ignore(const std::string&) {}
 
 }  // namespace
 
-DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
-                                int32_t* unseen, std::string* error) {
-  ImapReplyReader reader;
+DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, const std::string& user,
+                             const std::string& password, std::string* error) {
   error->clear();
   // The greeting: an untagged OK (or PREAUTH); BYE refuses the connection.
   std::string greeting;
-  while (!reader.Next(&greeting)) {
+  while (!reader->Next(&greeting)) {
     std::string bytes;
     if (!channel->Receive(&bytes)) return ChannelFailure(channel, error, "no greeting from the server");
-    if (!reader.Add(bytes.data(), bytes.size())) return TooLong(error);
+    if (!reader->Add(bytes.data(), bytes.size())) return TooLong(error);
   }
   size_t at = 0;
   const std::string star = Word(greeting, &at), state = Word(greeting, &at);
@@ -354,7 +356,7 @@ DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, c
     const bool sent = channel->Send(login[i]);
     for (char& ch : login[i]) ch = '\0';
     if (!sent) return ChannelFailure(channel, error, "sending the login");
-    const DownloaderExit failure = AwaitReply(channel, &reader, "a1", &reply, error, Ignore);
+    const DownloaderExit failure = AwaitReply(channel, reader, "a1", &reply, error, Ignore);
     if (failure != kExitWritten) return failure;
     const bool more = i + 1 < login.size();
     if (more && reply != ImapReply::kContinuation) break;
@@ -367,7 +369,20 @@ DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, c
     *error = "the server answered the login with BAD, BYE or an unexpected reply";
     return kExitMailboxError;
   }
+  return kExitWritten;
+}
 
+DownloaderExit AwaitImapReply(ByteChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
+                              std::string* error, const std::function<void(const std::string&)>& on_untagged) {
+  return AwaitReply(channel, reader, tag, kind, error, on_untagged);
+}
+
+DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
+                                int32_t* unseen, std::string* error) {
+  ImapReplyReader reader;
+  const DownloaderExit login = GreetAndLogIn(channel, &reader, user, password, error);
+  if (login != kExitWritten) return login;
+  ImapReply reply = ImapReply::kBad;
   if (!channel->Send(std::string("a2 ") + kUnreadStatusCommand + "\r\n")) {
     return ChannelFailure(channel, error, "sending STATUS");
   }

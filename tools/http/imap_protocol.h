@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class ImapReplyReader {
   // False once more than kMaxImapReplyBytes have arrived in all, or as soon
   // as a literal larger than that is announced (it could never complete).
   bool Add(const char* data, size_t size);
+  // Starts the count of the limit above afresh (from what is still unsplit):
+  // a connection kept open applies it to each command's reply.
+  void StartReply();
   // Takes the next whole response, without its final line end; false when
   // none is complete yet.
   bool Next(std::string* response);
@@ -86,6 +90,19 @@ struct UnseenTally {
 
 // The result document the mail check reads: "<fullcount>N</fullcount>".
 std::string UnreadDocument(int32_t unseen);
+
+// The greeting and the login (none after a PREAUTH greeting) on reader's
+// connection: kExitWritten once logged in, else the class of the failure
+// with a reason in error (never the credentials): 10 login refused, 11 a
+// refused connection or an odd answer, 3, 6 or 7 as below.
+DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, const std::string& user,
+                             const std::string& password, std::string* error);
+
+// Reads responses until the tagged reply to tag, a BYE or a continuation
+// arrives; every other untagged response goes to on_untagged. kExitWritten
+// with the reply in kind, else 3 (closed), 6 (too long) or 7 (deadline).
+DownloaderExit AwaitImapReply(ByteChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
+                              std::string* error, const std::function<void(const std::string&)>& on_untagged);
 
 // Greeting, LOGIN (not after a PREAUTH greeting), STATUS and LOGOUT over channel: kExitWritten with the
 // count in unseen, else the failure's class with a reason in error (never

@@ -135,6 +135,7 @@ class SocketChannel : public ByteChannel {
 
   bool Expired() const override { return Left(deadline_) == 0; }
   bool EndedInOrder() const override { return ended_in_order_; }
+  void SetDeadline(Clock::time_point deadline) override { deadline_ = deadline; }
   bool Send(const std::string& bytes) override { return SendAll(socket_, bytes.data(), bytes.size(), deadline_); }
   bool Receive(std::string* bytes) override {
     const Got got = ReceiveSome(socket_, bytes, deadline_);

@@ -49,6 +49,7 @@ void Drag(const Args& a, uint32_t now, SimWorld* world) {
 void Hide(const Args& a, uint32_t, SimWorld* world) { sim::SetVisible(SimId(*world, a[0]), false); }
 void Show(const Args& a, uint32_t, SimWorld* world) { sim::SetVisible(SimId(*world, a[0]), true); }
 void Close(const Args& a, uint32_t, SimWorld* world) { sim::CloseWindow(SimId(*world, a[0])); }
+void FullScreen(const Args& a, uint32_t, SimWorld* world) { sim::SetFullScreen(SimId(*world, a[0]), a[1] == "on"); }
 
 // The pointer and the buttons reach the program as the host window's messages.
 // A touch puts the pointer on the drawn pixel nearest the window's centre in
@@ -114,6 +115,7 @@ const Verb kVerbs[] = {
     {"hide", "W", 1, Hide},
     {"show", "W", 1, Show},
     {"close", "W", 1, Close},
+    {"fullscreen", "WO", 2, FullScreen},
     {"touch", "", 0, Touch},
     {"rightclick", "", 0, RightClick},
     {"click", "", 0, Click},

@@ -1,5 +1,6 @@
 // The clocks and the sleep on Linux: CLOCK_MONOTONIC in microseconds, its
-// milliseconds as the tick counter, and nanosleep resumed after a signal.
+// milliseconds as the tick counter, nanosleep resumed after a signal, and the
+// local time of day from the C library's time zone.
 #include <time.h>
 
 #include <cerrno>
@@ -20,6 +21,13 @@ void SleepMs(uint32_t ms) {
   timespec left{static_cast<time_t>(ms / 1000u), static_cast<long>(ms % 1000u) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+}
+
+int LocalMinuteOfDay() {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
 }
 
 }  // namespace platform

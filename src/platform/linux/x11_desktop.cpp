@@ -156,6 +156,17 @@ bool OuterRectangle(Window window, platform::Rect* out) {
   return true;
 }
 
+namespace {
+
+// The active window, asked to fill its monitor, is in the full-screen
+// state (EWMH); the window manager has then given it the monitor's bounds.
+bool ActiveWindowFullScreen(Window window, platform::Rect* covered) {
+  const std::vector<unsigned long> state = Property32(window, Intern("_NET_WM_STATE"), XA_ATOM, 32);
+  return HasAtom(state, Intern("_NET_WM_STATE_FULLSCREEN")) && OuterRectangle(window, covered);
+}
+
+}  // namespace
+
 }  // namespace x11
 
 namespace platform {
@@ -215,6 +226,11 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
   if (x == 0 && y == 0) return false;
   *out = {x, y};
   return true;
+}
+
+bool FullScreenForeground(Rect* covered) {
+  const WindowHandle active = ForegroundWindow();
+  return active && x11::ActiveWindowFullScreen(x11::ToXid(active), covered);
 }
 
 void PrimaryScreenSize(int* width, int* height) {

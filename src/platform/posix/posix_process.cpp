@@ -1,7 +1,9 @@
 // Child programs on POSIX systems (the simulator and the Linux program): real
 // processes. A child is spawned in a process group of its own, so terminating
-// it also ends whatever it started; only the standard-input pipe crosses into it.
+// it also ends whatever it started; only the standard-input pipe (and, when
+// asked for, the standard-output pipe) crosses into it.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@ struct ProcessTag {
   pid_t pid;
   bool reaped;
   int exit_status;  // once reaped
+  int output_fd;    // the read end of its standard output's pipe, or -1
 };
 
 namespace {
@@ -35,23 +38,60 @@ void FillPipe(int fd, const std::string& bytes) {
   }
 }
 
-}  // namespace
-
-ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                           const std::string& stdin_bytes) {
+ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                    const std::string& stdin_bytes, bool with_output) {
   if (!program || program[0] != '/' || args.empty()) return nullptr;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  int output[2] = {-1, -1};
+  if (with_output && pipe2(output, O_CLOEXEC) != 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return nullptr;
+  }
   FillPipe(fds[1], stdin_bytes);
   close(fds[1]);
   pid_t pid = 0;
   posix_child::SpawnOptions options;
   options.stdin_fd = fds[0];
+  options.stdout_fd = output[1];
   options.working_dir = working_dir;
   const bool started = posix_child::Spawn(program, args, options, &pid);
   close(fds[0]);
-  if (!started) return nullptr;
-  return new ProcessTag{pid, false, -1};
+  if (output[1] >= 0) close(output[1]);
+  if (!started) {
+    if (output[0] >= 0) close(output[0]);
+    return nullptr;
+  }
+  return new ProcessTag{pid, false, -1, output[0]};
+}
+
+}  // namespace
+
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes) {
+  return Start(program, args, working_dir, stdin_bytes, false);
+}
+
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes) {
+  return Start(program, args, working_dir, stdin_bytes, true);
+}
+
+bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output) {
+  if (!process || process->output_fd < 0) return false;
+  pollfd wait{process->output_fd, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&wait, 1, static_cast<int>(timeout_ms))) < 0 && errno == EINTR) {
+  }
+  if (ready <= 0) return ready == 0;
+  char chunk[4096];
+  ssize_t n = 0;
+  while ((n = read(process->output_fd, chunk, sizeof chunk)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0) return false;
+  output->append(chunk, static_cast<size_t>(n));
+  return true;
 }
 
 bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
@@ -80,6 +120,7 @@ void EndProcess(ProcessHandle process) {
     while (waitpid(process->pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  if (process->output_fd >= 0) close(process->output_fd);
   delete process;
 }
 

@@ -18,6 +18,7 @@ struct WindowSpec {
   platform::Point client_offset{0, 0};      // client origin relative to rect's top-left
   int parent = 0;                           // id of the parent (owner) window, 0 for none
   bool visible = true;
+  bool full_screen = false;  // fills the screen as a full-screen program's window
 };
 
 // Back to an empty 1600 x 900 desktop: no windows, no foreground, clock at 0,
@@ -37,6 +38,9 @@ int TaskbarId();
 // Moves and/or resizes; false for an unknown or closed id.
 bool MoveWindow(int id, const platform::Rect& rect);
 bool SetVisible(int id, bool visible);
+// Puts the window into or out of the full-screen state; while it is the
+// foreground window, platform::FullScreenForeground answers the screen.
+bool SetFullScreen(int id, bool full_screen);
 // Destroys the window; its handle stops naming a window. Clears the
 // foreground when it was the foreground window.
 bool CloseWindow(int id);
@@ -57,6 +61,9 @@ int IdOf(platform::WindowHandle window);
 void SetTick(uint32_t tick);
 void AdvanceTicks(uint32_t ms);
 void AdvanceMicroseconds(uint64_t us);
+// Makes the local time of day (platform::LocalMinuteOfDay) minute now; it
+// then moves on with the clock. Midnight at tick 0 after a reset.
+void SetLocalMinuteOfDay(int minute);
 
 // What the core asked for, one line per request in the order made, e.g.
 // "sleep 2000" or "message-box owner=0 icon=warning title=T text=X".

@@ -75,6 +75,13 @@ bool SetVisible(int id, bool visible) {
   return true;
 }
 
+bool SetFullScreen(int id, bool full_screen) {
+  WindowSpec* w = FindWindow(id);
+  if (!w) return false;
+  w->full_screen = full_screen;
+  return true;
+}
+
 bool CloseWindow(int id) {
   if (desktop.windows.erase(id) == 0) return false;
   if (desktop.foreground == id) desktop.foreground = 0;
@@ -186,6 +193,13 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
 void PrimaryScreenSize(int* width, int* height) {
   *width = desktop.screen_width;
   *height = desktop.screen_height;
+}
+
+bool FullScreenForeground(Rect* covered) {
+  const sim::WindowSpec* w = sim::FindWindow(desktop.foreground);
+  if (!w || !w->visible || !w->full_screen) return false;
+  *covered = {0, 0, desktop.screen_width, desktop.screen_height};
+  return true;
 }
 
 }  // namespace platform

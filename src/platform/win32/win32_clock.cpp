@@ -1,5 +1,6 @@
 // The clocks and the sleep on Windows: a performance-counter clock in
-// microseconds, the system's millisecond tick counter, Sleep.
+// microseconds, the system's millisecond tick counter, Sleep, and the local
+// time of day.
 #include "platform/win32/win32_internal.h"
 
 namespace platform {
@@ -20,5 +21,11 @@ uint64_t MonotonicMicroseconds() {
 uint32_t TickCount() { return ::GetTickCount(); }
 
 void SleepMs(uint32_t ms) { ::Sleep(ms); }
+
+int LocalMinuteOfDay() {
+  SYSTEMTIME local;
+  ::GetLocalTime(&local);
+  return local.wHour * 60 + local.wMinute;
+}
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Desktop queries on the real Windows API, one call each but for the
 // taskbar's window and the screen's size, which are kept.
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_internal.h"
@@ -18,6 +21,50 @@ bool screen_known = false;
 namespace win32 {
 
 void ForgetScreenSize() { screen_known = false; }
+
+namespace {
+
+NotificationStateSource notification_state_source = ::SHQueryUserNotificationState;  // main thread only
+
+RECT MonitorOf(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+// The desktop's own background (Explorer's Progman and WorkerW windows)
+// covers the monitor without a caption too, and takes the foreground when
+// the user clicks the desktop.
+bool IsDesktopBackground(HWND window) {
+  if (window == ::GetShellWindow() || window == ::GetDesktopWindow()) return true;
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  return std::wcscmp(name, L"Progman") == 0 || std::wcscmp(name, L"WorkerW") == 0;
+}
+
+// A full-screen program's window: no caption, and its rectangle covers the
+// whole monitor it is on.
+bool CoversItsMonitor(HWND window) {
+  if (!window || IsDesktopBackground(window)) return false;
+  if ((::GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) return false;
+  RECT r;
+  if (!::GetWindowRect(window, &r)) return false;
+  const RECT m = MonitorOf(window);
+  return r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom;
+}
+
+// The system's word: presentation settings, a full-screen Direct3D program,
+// or a full-screen application it counts as busy.
+bool SystemSaysBusy() {
+  QUERY_USER_NOTIFICATION_STATE state{};
+  if (FAILED(notification_state_source(&state))) return false;
+  return state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN || state == QUNS_PRESENTATION_MODE;
+}
+
+}  // namespace
+
+void SetNotificationStateSource(NotificationStateSource source) { notification_state_source = source; }
 
 }  // namespace win32
 
@@ -77,6 +124,14 @@ void PrimaryScreenSize(int* width, int* height) {
   }
   *width = screen.right;
   *height = screen.bottom;
+}
+
+bool FullScreenForeground(Rect* covered) {
+  const HWND foreground = ::GetForegroundWindow();
+  if (!win32::CoversItsMonitor(foreground) && !win32::SystemSaysBusy()) return false;
+  const RECT m = win32::MonitorOf(foreground);
+  *covered = {m.left, m.top, m.right, m.bottom};
+  return true;
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // the program's own module, with a dialog procedure that hands init, close
 // and command messages to the core's procedure and returns FALSE for all.
 // The dialog is a Unicode window: its texts go in and out as UTF-16, held as
-// UTF-8 by the core, so every character typed is kept.
+// UTF-8 by the core, so every character typed is kept. Its caption is the
+// layout's, which may name the configured server, not the resource's.
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace {
 // The core's procedure of the dialog now open; dialogs are modal and run on
 // the main thread only.
 platform::DialogProcedure current_procedure = nullptr;
+const char* current_caption = nullptr;
 
 // The control that had the focus when it was disabled (one dialog is open).
 HWND focus_before_disabling = nullptr;
@@ -25,6 +27,7 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
   const platform::WindowHandle dialog = win32::FromHwnd(hwnd);
   switch (message) {
     case WM_INITDIALOG:
+      if (current_caption) ::SetWindowTextW(hwnd, win32::WideOf(current_caption).c_str());
       current_procedure(dialog, platform::DialogMessage::kInit, 0);
       break;
     case WM_CLOSE:
@@ -42,6 +45,34 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
   return FALSE;
 }
 
+// A longer text than the layout planned for (another mail domain) widens
+// the label, and the dialog with it, rather than being cut off.
+void WidenToText(HWND dialog, HWND label) {
+  const int length = ::GetWindowTextLengthW(label);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(label, text.data(), length + 1)));
+  const HDC dc = ::GetDC(label);
+  const HGDIOBJ old_font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(dc, old_font);
+  ::ReleaseDC(label, dc);
+  RECT box{};
+  ::GetWindowRect(label, &box);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+  const int needed = extent.cx + 2;
+  if (needed <= box.right - box.left) return;
+  ::SetWindowPos(label, nullptr, 0, 0, needed, box.bottom - box.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  const int right = box.left + needed + 4;
+  if (right <= client.right) return;
+  RECT frame{};
+  ::GetWindowRect(dialog, &frame);
+  ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left + right - client.right, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 namespace platform {
@@ -56,10 +87,13 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
       break;
   }
   const DialogProcedure outer = current_procedure;
+  const char* outer_caption = current_caption;
   current_procedure = procedure;
+  current_caption = layout.caption;
   ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id), win32::ToHwnd(owner), DialogFunction,
                     0);
   current_procedure = outer;
+  current_caption = outer_caption;
 }
 
 void EndDialogBox(WindowHandle dialog, int result) { ::EndDialog(win32::ToHwnd(dialog), result); }
@@ -116,6 +150,7 @@ void SetDialogLabelText(WindowHandle dialog, const char* text) {
     ::GetClassNameW(child, class_name, 16);
     if (::lstrcmpiW(class_name, L"Static") == 0) {
       ::SetWindowTextW(child, win32::WideOf(text).c_str());
+      WidenToText(win32::ToHwnd(dialog), child);
       return;
     }
   }

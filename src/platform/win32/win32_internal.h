@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -47,6 +48,11 @@ void PresentSurfaceIfBuilt();
 
 // The display settings changed: the screen's size is read anew when next asked.
 void ForgetScreenSize();
+
+// Where FullScreenForeground asks what the system says of the user's
+// attention: SHQueryUserNotificationState, or a test's stand-in.
+using NotificationStateSource = HRESULT(STDAPICALLTYPE*)(QUERY_USER_NOTIFICATION_STATE* state);
+void SetNotificationStateSource(NotificationStateSource source);
 
 // Text of the core (UTF-8) in UTF-16 for the W functions, and back.
 inline std::wstring WideOf(const std::string& text) {

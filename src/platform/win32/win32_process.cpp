@@ -1,8 +1,11 @@
 // Child programs on Windows: started hidden in a new console and put in a job
 // object that ends with the program (so that ending one ends whatever it
 // started too, and a program that dies takes its children along), inheriting nothing but the read end of a pipe that carries the given
-// bytes to their standard input; and the raised priority of the poller.
+// bytes to their standard input (and, when asked for, the write end of one
+// for their standard output); and the raised priority of the poller.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file_path.h"
@@ -12,6 +15,7 @@ struct platform::ProcessTag {
   HANDLE process;
   HANDLE thread;
   HANDLE job;
+  HANDLE output;  // the read end of its standard output's pipe, or null
 };
 
 namespace {
@@ -39,10 +43,10 @@ void AppendQuoted(const std::string& arg, std::string* line) {
   *line += '"';
 }
 
-// A process-thread attribute list naming the one handle the child inherits.
+// A process-thread attribute list naming the handles the child inherits.
 class InheritOnly {
  public:
-  explicit InheritOnly(HANDLE handle) : handle_(handle) {
+  explicit InheritOnly(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
     SIZE_T size = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     storage_.resize(size);
@@ -51,7 +55,8 @@ class InheritOnly {
       list_ = nullptr;
       return;
     }
-    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handle_, sizeof handle_, nullptr,
+    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                     handles_.size() * sizeof(HANDLE), nullptr,
                                      nullptr)) {
       ::DeleteProcThreadAttributeList(list_);
       list_ = nullptr;
@@ -66,17 +71,13 @@ class InheritOnly {
   LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
 
  private:
-  HANDLE handle_;
+  std::vector<HANDLE> handles_;
   std::vector<char> storage_;
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
-}  // namespace
-
-namespace platform {
-
-ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                           const std::string& stdin_bytes) {
+platform::ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                              const std::string& stdin_bytes, bool with_output) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
@@ -91,19 +92,31 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   const DWORD pipe_size = static_cast<DWORD>(stdin_bytes.size() + 4096);
   if (!::CreatePipe(&stdin_read, &stdin_write, nullptr, pipe_size)) return nullptr;
   ::SetHandleInformation(stdin_read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  InheritOnly inherit(stdin_read);
-  if (!inherit.list()) {
+  HANDLE output_read = nullptr, output_write = nullptr;
+  std::vector<HANDLE> inherited = {stdin_read};
+  if (with_output && ::CreatePipe(&output_read, &output_write, nullptr, 0)) {
+    ::SetHandleInformation(output_write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    inherited.push_back(output_write);
+  }
+  InheritOnly inherit(inherited);
+  const auto close_pipes = [&] {
     ::CloseHandle(stdin_read);
     ::CloseHandle(stdin_write);
+    if (output_read) ::CloseHandle(output_read);
+    if (output_write) ::CloseHandle(output_write);
+  };
+  if (!inherit.list() || (with_output && !output_read)) {
+    close_pipes();
     return nullptr;
   }
 
-  // No window shows; the output handles are left empty, so output goes nowhere.
+  // No window shows; output goes nowhere unless its pipe was asked for.
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.StartupInfo.wShowWindow = SW_HIDE;
   startup.StartupInfo.hStdInput = stdin_read;
+  startup.StartupInfo.hStdOutput = output_write;
   startup.lpAttributeList = inherit.list();
   HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
   if (job) {
@@ -115,12 +128,13 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
   const BOOL started = ::CreateProcessW(wide_program.c_str(), &command[0], nullptr, nullptr, TRUE,
                                         CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                                         working_dir ? wide_dir.c_str() : nullptr, &startup.StartupInfo, &info);
-  ::CloseHandle(stdin_read);
   if (!started) {
-    ::CloseHandle(stdin_write);
+    close_pipes();
     if (job) ::CloseHandle(job);
     return nullptr;
   }
+  ::CloseHandle(stdin_read);
+  if (output_write) ::CloseHandle(output_write);
   // The child runs at once rather than suspended until it is in the job: a
   // program ended in between would leave a suspended child behind for good,
   // while a running one ends by itself at its own deadline.
@@ -132,7 +146,41 @@ ProcessHandle StartProcess(const char* program, const std::vector<std::string>& 
     ::WriteFile(stdin_write, stdin_bytes.data(), static_cast<DWORD>(stdin_bytes.size()), &written, nullptr);
   }
   ::CloseHandle(stdin_write);
-  return new ProcessTag{info.hProcess, info.hThread, job};
+  return new platform::ProcessTag{info.hProcess, info.hThread, job, output_read};
+}
+
+}  // namespace
+
+namespace platform {
+
+ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
+                           const std::string& stdin_bytes) {
+  return Start(program, args, working_dir, stdin_bytes, false);
+}
+
+ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
+                                     const char* working_dir, const std::string& stdin_bytes) {
+  return Start(program, args, working_dir, stdin_bytes, true);
+}
+
+// An anonymous pipe cannot be waited on with a timeout: it is looked into
+// every few milliseconds until something is there or the time is up.
+bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output) {
+  if (!process || !process->output) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(process->output, nullptr, 0, nullptr, &available, nullptr)) return false;
+    if (available > 0) {
+      std::string chunk(available, '\0');
+      DWORD got = 0;
+      if (!::ReadFile(process->output, &chunk[0], available, &got, nullptr) || got == 0) return false;
+      output->append(chunk, 0, got);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
@@ -150,6 +198,7 @@ void EndProcess(ProcessHandle process) {
   ::CloseHandle(process->process);
   ::CloseHandle(process->thread);
   if (process->job) ::CloseHandle(process->job);
+  if (process->output) ::CloseHandle(process->output);
   delete process;
 }
 

@@ -145,7 +145,7 @@ TEST_F(DownloaderTest, APlainAddressIsFetchedDirectly) {
 // With a proxy in WinHTTP's configuration (Wine takes it from http_proxy as
 // well) the fetch goes through WinHTTP and that proxy: the proxy's answer
 // is the document (its origin, at port 1, is never asked), and a proxy that
-// is not there leaves no file.
+// is not there is named as the cause and leaves no file.
 TEST_F(DownloaderTest, AConfiguredProxyCarriesTheFetch) {
   // The downloaders started here inherit it; later tests must not.
   struct ProxyVariable {
@@ -174,7 +174,7 @@ TEST_F(DownloaderTest, AConfiguredProxyCarriesTheFetch) {
     }
   }
   ProxyVariable absent("http://127.0.0.1:9");
-  EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitNoConnection);
+  EXPECT_EQ(Fetch(Trusted("/mail/feed/atom"), kCredentials), kExitProxy);
   EXPECT_TRUE(NoResult());
 }
 

@@ -145,6 +145,36 @@ TEST_F(HttpsDownloaderTest, CertificateFromAnotherAuthorityFailsAndIsReportedAsT
   }
 }
 
+// ca_file adds its authorities to the list the downloader trusts (here
+// CURL_CA_BUNDLE stands for the system's list): a server of the private
+// authority passes with it and fails without it, and one of the listed
+// authority still passes with it.
+TEST_F(HttpsDownloaderTest, CaFileAddsItsAuthorityToTheTrustedList) {
+  Publish("atom", "<fullcount>3</fullcount>");
+  const struct Case {
+    const char* listed;
+    const char* ca_file;  // empty: no ca_file
+    int expected;
+  } cases[] = {
+      {"other-ca.crt", "test-ca.crt", 3},
+      {"other-ca.crt", "", -1},
+      {"test-ca.crt", "other-ca.crt", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.listed) + " + " + c.ca_file);
+    setenv("CURL_CA_BUNDLE", (server->dir / c.listed).c_str(), 1);
+    const std::string ca_file = *c.ca_file ? (server->dir / c.ca_file).string() : std::string();
+    UseMailPath("/mail/feed/atom");
+    WriteBytes(kBuildSettingsFile, ReadBytes(kBuildSettingsFile) + "ca_file = " + ca_file + "\n");
+    LoadBuildSettings();
+    CheckFailure failure;
+    EXPECT_EQ(CheckGMail(kUser, kPassword, &failure), c.expected);
+    if (c.expected < 0) {
+      EXPECT_EQ(CheckFailureText(failure), "the certificate of 127.0.0.1 is not trusted");
+    }
+  }
+}
+
 TEST_F(HttpsDownloaderTest, DocumentOverTheSizeCapLeavesNoResult) {
   UseMailPath("/big/atom");
   EXPECT_EQ(CheckGMail(kUser, kPassword), -1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <string>
@@ -119,6 +120,42 @@ TEST_F(ImapDownloaderTest, EveryFailureExitsWithItsClassAndLeavesNoFile) {
 TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
   EXPECT_EQ(Fetch(Scripted("silent"), kAlice, 9000), kExitDeadline);
   EXPECT_TRUE(NoResult());
+}
+
+// The next line the watch prints, waiting 30 s at most; empty when none came.
+std::string NextLine(platform::ProcessHandle watch, std::string* unsplit) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const size_t eol = unsplit->find('\n');
+    if (eol != std::string::npos) {
+      // The text mode of Windows' standard output ends lines with CR LF.
+      std::string line = unsplit->substr(0, eol > 0 && (*unsplit)[eol - 1] == '\r' ? eol - 1 : eol);
+      unsplit->erase(0, eol + 1);
+      return line;
+    }
+    if (std::chrono::steady_clock::now() >= deadline || !platform::ReadProcessOutput(watch, 200, unsplit)) return "";
+  }
+}
+
+// Last in the suite: it changes alice's mailbox while it runs (and puts the
+// count back).
+TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
+  // IDLE renewed only after ten minutes: the changes come through IDLE itself.
+  platform::ProcessHandle watch = platform::StartProcessWithOutput(
+      (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", "--renew-ms=600000", Dovecot()}, dir_.c_str(), kAlice);
+  ASSERT_NE(watch, nullptr);
+  std::string unsplit;
+  EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
+  EXPECT_EQ(NextLine(watch, &unsplit), "connected idle");
+  const std::string box = Env("WC_TEST_IMAP_MAILDIR");
+  const std::string delivered = box + "\\new\\5001.M1P1.wc-test";
+  std::ofstream(box + "\\tmp\\5001.M1P1.wc-test", std::ios::binary) << "Subject: new\r\n\r\nHi.\r\n";
+  ASSERT_TRUE(::MoveFileA((box + "\\tmp\\5001.M1P1.wc-test").c_str(), delivered.c_str()));
+  EXPECT_EQ(NextLine(watch, &unsplit), "unread 4");
+  // Removed outside the server (a flag would need a ':' in the file name).
+  ASSERT_TRUE(::DeleteFileA(delivered.c_str()));
+  EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
+  platform::EndProcess(watch);
 }
 
 }  // namespace

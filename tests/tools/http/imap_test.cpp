@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,13 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "common/notification.h"
 #include "downloader/exit_codes.h"
+#include "feeds/check_status.h"
 #include "feeds/checks.h"
+#include "feeds/mail_watch.h"
+#include "feeds/poller.h"
+#include "feeds/process.h"
 #include "platform/platform.h"
 #include "feeds/scripted_downloader.h"
 #include "support/test_certificates.h"
@@ -270,6 +276,91 @@ TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(pid));
   EXPECT_FALSE(fs::exists("atom"));
   EXPECT_FALSE(fs::exists("atom.part"));
+}
+
+// What the polling cycles last said of their checks, and how often a failure.
+std::atomic<int> check_failures{0};
+std::atomic<bool> last_check_ok{false};
+void NoteCheckStatus(const CheckStatus& status) {
+  last_check_ok = status.succeeded;
+  if (!status.succeeded) ++check_failures;
+}
+
+// Waits (bounded) until the published request shows value.
+bool RequestShows(int value) {
+  for (int i = 0; i < 400; ++i) {
+    if (spawn_notify.load(std::memory_order_acquire) && notify_value.load() == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause) {
+  // Ten minutes between cycles: a count that changes sooner came through
+  // the watch's connection.
+  WriteBytes(kBuildSettingsFile, "mail_feed_address = " + Dovecot() +
+                                     "\nmail_domain = @example.test\nhook_poll_interval_ms = 600000\n");
+  LoadBuildSettings();
+  std::string sealed;
+  ASSERT_TRUE(platform::SealForUser("pw d", &sealed));
+  WriteBytes(kSecurityFile, EncodeSecurityData(1, "alice", sealed));
+  std::vector<std::string> seen;
+  reports = &seen;
+  SetDiagnosticSink(Capture);
+  SetCheckStatusSink(NoteCheckStatus);
+  check_mail_thread.start();
+  EXPECT_TRUE(RequestShows(3));
+  const int watch_pid = std::stoi("0" + ReadBytes("pid_atom"));
+
+  const fs::path box = Maildir("alice");
+  WriteBytes((box / "tmp" / "4001.M1P1.wc-test").string(), "From: s@example.test\r\nSubject: new\r\n\r\nHi.\r\n");
+  const auto delivered = std::chrono::steady_clock::now();
+  fs::rename(box / "tmp" / "4001.M1P1.wc-test", box / "new" / "4001.M1P1.wc-test");
+  EXPECT_TRUE(RequestShows(4));
+  RecordProperty("delivery_to_request_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                std::chrono::steady_clock::now() - delivered)
+                                                                .count()));
+
+  // Another account stored (as the dialog's OK does): its watch replaces the
+  // old one at once, not at the next cycle.
+  std::string failed_file;
+  ASSERT_TRUE(WriteSecurityData("carol", "q\"uo\\te \xc3\xa9", &failed_file));
+  RequestMailRecheck();
+  EXPECT_TRUE(RequestShows(1));
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(watch_pid));
+
+  // The server drops the connection: the tray shows a failed check at once,
+  // and a good one when the watch has counted again after its pause.
+  EXPECT_EQ(check_failures.load(), 0);
+  const std::string kick = std::string("'") + WC_DOVEADM + "' -c '" +
+                           (peers->dir / "dovecot" / "dovecot.conf").string() + "' kick carol@example.test >/dev/null 2>&1";
+  ASSERT_EQ(std::system(kick.c_str()), 0);
+  for (int i = 0; i < 400 && check_failures.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(check_failures.load(), 1);
+  for (int i = 0; i < 400 && !last_check_ok.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(last_check_ok.load());
+  EXPECT_TRUE(RequestShows(1));
+  check_mail_thread.Stop();
+  SetCheckStatusSink(nullptr);
+  SetDiagnosticSink(nullptr);
+  reports = nullptr;
+
+  // The program's end takes the watch with it.
+  const int second_pid = std::stoi("0" + ReadBytes("pid_atom"));
+  ASSERT_NE(second_pid, watch_pid);
+  EXPECT_TRUE(ScriptedDownloader::ProcessGone(second_pid));
+  // One line per change and per connection event, without a name or an address.
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 3"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 4"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 1"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] the connection ended; reconnecting in 5 s"), 1);
+  // One connection per account, and the one made again.
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] connected; the server tells of new mail as it comes (IDLE)"), 3);
+  for (const std::string& line : seen) {
+    EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+    EXPECT_EQ(line.find("carol"), std::string::npos) << line;
+    EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

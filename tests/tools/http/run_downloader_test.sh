@@ -46,6 +46,7 @@ start_dovecot "$work/imap-server.pem" "$work/imap-server.key"
 start_imap_peer "$work/imap-peer" "$work/imap-server.pem" "$work/imap-server.key"
 
 export WC_TEST_IMAP_PORT="$dovecot_port" WC_TEST_IMAP_CA_DER="$(win "$work/imap-ca.der")"
+export WC_TEST_IMAP_MAILDIR="$(win "$dovecot_dir/home/alice/Maildir")"
 export WC_TEST_IMAP_PEERS="$(win "$work/imap-peer/ports")"
 export WC_TEST_PORT="$(cat trusted/port)" WC_TEST_UNTRUSTED_PORT="$(cat untrusted/port)"
 export WC_TEST_CA_DER="$(win "$work/test-ca.der")" WC_TEST_ATOM="$(win "$work/trusted/docs/atom")"

@@ -39,6 +39,7 @@ class ScriptedChannel : public ByteChannel {
   }
   bool Expired() const override { return pending_.empty() && ending == Ending::kDeadline; }
   bool EndedInOrder() const override { return ending == Ending::kInOrder; }
+  void SetDeadline(std::chrono::steady_clock::time_point) override {}
 
   std::vector<std::string> sent;
   Ending ending = Ending::kBroken;

@@ -420,7 +420,7 @@ TEST_F(ProgramTest, ATrayUpdateFromAnotherThreadReachesTheBackendOnTheThreadItAs
     after_ = [&](int frame) {
       if (frame != 1) return;
       sim::ClearRequests();
-      std::thread poller([] { UpdateNotifyIconData(true); });  // changed in place
+      std::thread poller([] { UpdateNotifyIconData({true, "checked at 09:30, 0 unread"}); });  // changed in place
       poller.join();
       recorded_before_drain = Recorded("tray-change");
     };
@@ -563,8 +563,10 @@ TEST_F(ProgramTest, VerifyChecksOffTheMainThreadWhileTheDialogAndTheBirdKeepGoin
     const char* text;
   } cases[] = {
       {"the feed answers", Server::kAnswers, "information", kVerifyOkText},
-      {"the downloader leaves nothing", Server::kRefuses, "warning", kVerifyFailedText},
-      {"the downloader hangs until the wait cuts it", Server::kHangs, "warning", kVerifyFailedText},
+      {"the downloader leaves nothing", Server::kRefuses, "warning",
+       "The account could not be checked:\n127.0.0.1 gave no unread count."},
+      {"the downloader hangs until the wait cuts it", Server::kHangs, "warning",
+       "The account could not be checked:\nno answer from 127.0.0.1 in time."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -607,7 +609,7 @@ TEST_F(ProgramTest, VerifyChecksOffTheMainThreadWhileTheDialogAndTheBirdKeepGoin
     EXPECT_TRUE(seen.back().disabled.empty());
     EXPECT_GT(seen.back().passes, seen.front().passes);
     const std::string box = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) + " icon=" +
-                            c.icon + " title=" + kVerifyTitle + " text=" + c.text;
+                            c.icon + " title=Mail authentication text=" + c.text;
     const auto requests = sim::Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), box), 1) << box;
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "dialog-end result=0"), 1);  // by the close
@@ -743,7 +745,7 @@ TEST_F(ProgramTest, AnUnreadableStoredPasswordIsToldOnceBetweenFramesAndOpensThe
   ASSERT_EQ(told.size(), 2u);
   EXPECT_EQ(told[0], std::string("message-box owner=0 icon=warning title=") + kAccountPromptTitle +
                          " text=" + PasswordUnreadableText("alice"));
-  EXPECT_EQ(told[1].rfind("dialog GMail Account", 0), 0u) << told[1];
+  EXPECT_EQ(told[1].rfind("dialog Mail Account (127.0.0.1)", 0), 0u) << told[1];
   EXPECT_EQ(sim::LastDialogTexts()[kIdUsername], "alice");
   EXPECT_EQ(sim::LastDialogTexts()[kIdPassword], "");
   EXPECT_FALSE(fs::exists(folder_ / "runs_atom"));

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,77 @@ TEST_F(SimRunTest, MailSoundsOncePerRiseAcrossLandings) {
     EXPECT_LT(sound_times[0], 9000);
     EXPECT_GE(sound_times[1], 42000);
   }
+}
+
+// A full-screen window sends the bird off the screen; the mail that comes
+// meanwhile is neither shown nor heard; within two seconds of scene time
+// after the window leaves the state the bird's window is on the screen
+// again, and the mail is heard once it has landed.
+TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 50000\n"
+      "window 1 260 300 900 700\nat 9000 foreground 1\n"
+      "at 12000 fullscreen 1 on\nat 14000 mail 3\nat 40000 fullscreen 1 off\n");
+  const auto rows = ReadCsv(options_.trace);
+  const auto window_on_screen = [](const std::vector<std::string>& row) {
+    return WindowMeetsScreen({std::stoi(row[15]), std::stoi(row[16])}, 461, 461, 1600, 900);
+  };
+  int shown_while_full_screen = 0, sounds_while_full_screen = 0, back_at = -1, sound_at = -1;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const int t = std::stoi(rows[i][1]);
+    ASSERT_EQ(rows[i][20], "0") << "the away setting is left alone";
+    if (t >= 25000 && t < 40000) {
+      shown_while_full_screen += window_on_screen(rows[i]);
+      sounds_while_full_screen += rows[i][19] == "1";
+    }
+    if (t >= 40000 && back_at < 0 && window_on_screen(rows[i])) back_at = t;
+    if (rows[i][19] == "1" && sound_at < 0) sound_at = t;
+  }
+  EXPECT_EQ(shown_while_full_screen, 0);
+  EXPECT_EQ(sounds_while_full_screen, 0);
+  ASSERT_GE(back_at, 40000);
+  EXPECT_LE(back_at, 42000);
+  EXPECT_GT(sound_at, back_at);
+  EXPECT_EQ(rows.back()[13], "1") << "the mail is still on show";
+}
+
+// The height in pixels of the count's digits (the shipped font draws them
+// white over a dark glow) in a picture of the bird of the given width: the
+// rows of white pixels near either of the count's pen points.
+int CountDigitHeight(cairo_surface_t* bird, int width) {
+  const unsigned char* data = cairo_image_surface_get_data(bird);
+  const int stride = cairo_image_surface_get_stride(bird);
+  const float px = width / 512.0f;
+  int tallest = 0;
+  for (const float pen_x : {211.0f, 314.0f}) {
+    const int cx = static_cast<int>(pen_x * px), cy = static_cast<int>((512.0f - 345.0f) * px);
+    const int reach = static_cast<int>(40.0f * px);
+    int top = width, bottom = -1;
+    for (int y = std::max(0, cy - reach); y < std::min(width, cy + reach); ++y) {
+      for (int x = std::max(0, cx - reach); x < std::min(width, cx + reach); ++x) {
+        const uint32_t argb = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        const bool white = ((argb >> 16) & 0xff) > 235 && ((argb >> 8) & 0xff) > 235 && (argb & 0xff) > 235;
+        if (white) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    tallest = std::max(tallest, bottom - top + 1);
+  }
+  return tallest;
+}
+
+// With the shipped pack, the small bird's count stays readable: its digits
+// are drawn at least 9 px high, where shrinking them with the bird would
+// leave them about 8.
+TEST_F(SimRunTest, TheSmallBirdsCountIsDrawnAtLeastNinePixelsHigh) {
+  options_.pack = WC_PACK_BASE;
+  options_.frames_dir = Path("frames");
+  Run("screen 1600 900\ntaskbar 0 860 1600 900\nseed 7\nduration 12000\nscale 0.5\n"
+      "at 100 notify 0 38\nat 11000 snapshot count\n");
+  cairo_surface_t* bird = cairo_image_surface_create_from_png(Path("frames/count-bird.png").c_str());
+  ASSERT_EQ(cairo_surface_status(bird), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(bird), 230);
+  EXPECT_GE(CountDigitHeight(bird, 230), 9);
+  cairo_surface_destroy(bird);
 }
 
 TEST_F(SimRunTest, DesktopPictureShowsTheBirdWhereItsWindowIsWithBlackTransparent) {

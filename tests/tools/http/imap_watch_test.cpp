@@ -1,0 +1,212 @@
+// The kept-open IMAP conversation against scripted servers: what it sends,
+// what it reports, how each kind of end is classed, and the pauses between
+// reconnections.
+#include "imap_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// Marks a point in a scripted reply where the server says nothing until the
+// channel's deadline.
+const std::string kSilence = "~silence~";
+
+// A server scripted as the greeting, then one reply per thing sent; its
+// replies may hold silences. After the script the connection drops.
+class PacedChannel : public ByteChannel {
+ public:
+  PacedChannel(const std::string& greeting, std::vector<std::string> replies)
+      : pending_(greeting), replies_(replies.begin(), replies.end()) {}
+
+  bool Send(const std::string& bytes) override {
+    sent.push_back(bytes);
+    if (!replies_.empty()) {
+      pending_ += replies_.front();
+      replies_.pop_front();
+    }
+    return true;
+  }
+  bool Receive(std::string* bytes) override {
+    expired_ = false;
+    if (pending_.compare(0, kSilence.size(), kSilence) == 0) {
+      pending_.erase(0, kSilence.size());
+      expired_ = true;
+      return false;
+    }
+    if (pending_.empty()) return false;
+    const size_t end = std::min(pending_.find(kSilence), pending_.size());
+    bytes->append(pending_, 0, end);
+    pending_.erase(0, end);
+    return true;
+  }
+  bool Expired() const override { return expired_; }
+  bool EndedInOrder() const override { return false; }
+  void SetDeadline(std::chrono::steady_clock::time_point) override {}
+
+  std::vector<std::string> sent;
+
+ private:
+  std::string pending_;
+  std::deque<std::string> replies_;
+  bool expired_ = false;
+};
+
+class Recorder : public WatchEvents {
+ public:
+  bool Connected(bool idle) override { return Note(idle ? "connected idle" : "connected polling"); }
+  bool Unread(int32_t unseen) override { return Note("unread " + std::to_string(unseen)); }
+  bool Reconnecting(milliseconds pause) override { return Note("reconnecting " + std::to_string(pause.count())); }
+
+  std::vector<std::string> events;
+  size_t stop_after = SIZE_MAX;  // events before the owner is gone
+
+ private:
+  bool Note(const std::string& event) {
+    events.push_back(event);
+    return events.size() < stop_after;
+  }
+};
+
+const char* const kGreeting = "* OK ready\r\n";
+const char* const kLoginOk = "a1 OK logged in\r\n";
+const char* const kIdleCapability = "* CAPABILITY IMAP4rev1 IDLE\r\nw1 OK\r\n";
+
+std::string Status(int unseen, int tag) {
+  return "* STATUS INBOX (UNSEEN " + std::to_string(unseen) + ")\r\nw" + std::to_string(tag) + " OK\r\n";
+}
+
+// What was sent, each segment as its first line without the line end.
+std::vector<std::string> Commands(const PacedChannel& channel) {
+  std::vector<std::string> commands;
+  for (const std::string& sent : channel.sent) commands.push_back(sent.substr(0, sent.find("\r\n")));
+  return commands;
+}
+
+DownloaderExit Watch(PacedChannel* channel, Recorder* recorder, std::string* error) {
+  return WatchMailbox(channel, "alice", "pw", WatchTimes{}, recorder, error);
+}
+
+TEST(ImapWatchTest, ChangesReportedInIdleAreCountedAtOnce) {
+  PacedChannel channel(kGreeting, {kLoginOk, kIdleCapability, "* 5 EXISTS\r\nw2 OK\r\n", Status(3, 3),
+                                   // a keep-alive is no change; a new message is
+                                   "+ idling\r\n* OK Still here\r\n* 6 EXISTS\r\n", "w4 OK\r\n", Status(4, 5),
+                                   // a message marked seen elsewhere
+                                   "+ idling\r\n* 2 FETCH (FLAGS (\\Seen))\r\n", "w6 OK\r\n", Status(3, 7),
+                                   "+ idling\r\n* BYE shutting down\r\n"});
+  Recorder recorder;
+  std::string error;
+  EXPECT_EQ(Watch(&channel, &recorder, &error), kExitMailboxError);
+  EXPECT_EQ(error, "the server said BYE");
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"unread 3", "connected idle", "unread 4", "unread 3"}));
+  EXPECT_EQ(Commands(channel),
+            (std::vector<std::string>{"a1 LOGIN \"alice\" \"pw\"", "w1 CAPABILITY", "w2 EXAMINE \"INBOX\"",
+                                      "w3 STATUS \"INBOX\" (UNSEEN)", "w4 IDLE", "DONE",
+                                      "w5 STATUS \"INBOX\" (UNSEEN)", "w6 IDLE", "DONE",
+                                      "w7 STATUS \"INBOX\" (UNSEEN)", "w8 IDLE"}));
+}
+
+TEST(ImapWatchTest, AQuietIdleIsRenewedAfterANoopWithoutAskingTheCountAgain) {
+  // The server's keep-alive is quiet too.
+  PacedChannel channel(kGreeting, {kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3),
+                                   "+ idling\r\n* OK Still here\r\n" + kSilence,
+                                   "w4 OK\r\n", "w5 OK\r\n", "+ idling\r\n" + kSilence, "w6 OK\r\n", "w7 OK\r\n"});
+  Recorder recorder;
+  std::string error;
+  EXPECT_EQ(Watch(&channel, &recorder, &error), kExitNoConnection);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"unread 3", "connected idle"}));
+  const std::vector<std::string> commands = Commands(channel);
+  ASSERT_EQ(commands.size(), 11u);
+  EXPECT_EQ(std::vector<std::string>(commands.begin() + 4, commands.end()),
+            (std::vector<std::string>{"w4 IDLE", "DONE", "w5 NOOP", "w6 IDLE", "DONE", "w7 NOOP", "w8 IDLE"}));
+}
+
+TEST(ImapWatchTest, EachEndOfTheConnectionHasItsClass) {
+  const std::vector<std::string> before = {kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3)};
+  const struct Case {
+    const char* what;
+    std::vector<std::string> after;
+    DownloaderExit status;
+  } cases[] = {
+      // the renewal finds a server that no longer answers
+      {"no answer to DONE", {"+ idling\r\n" + kSilence, kSilence}, kExitDeadline},
+      {"no answer to the NOOP", {"+ idling\r\n" + kSilence, "w4 OK\r\n", kSilence}, kExitDeadline},
+      {"no continuation for IDLE", {kSilence}, kExitDeadline},
+      {"the connection cut inside IDLE", {"+ idling\r\n"}, kExitNoConnection},
+      {"BYE inside IDLE", {"+ idling\r\n* BYE server shutting down\r\n"}, kExitMailboxError},
+      {"IDLE refused", {"w4 BAD no\r\n"}, kExitMailboxError},
+      {"STATUS refused after a change", {"+ idling\r\n* 4 EXPUNGE\r\n", "w4 OK\r\n", "w5 NO\r\n"}, kExitMailboxError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> replies = before;
+    replies.insert(replies.end(), c.after.begin(), c.after.end());
+    PacedChannel channel(kGreeting, replies);
+    Recorder recorder;
+    std::string error;
+    EXPECT_EQ(Watch(&channel, &recorder, &error), c.status);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find("pw"), std::string::npos);
+  }
+}
+
+TEST(ImapWatchTest, WithoutIdleTheCountIsPolledOnTheSameConnection) {
+  PacedChannel channel(kGreeting, {kLoginOk, "* CAPABILITY IMAP4rev1\r\nw1 OK\r\n", Status(3, 2) + kSilence,
+                                   Status(3, 3) + kSilence, Status(5, 4)});
+  Recorder recorder;
+  std::string error;
+  EXPECT_EQ(Watch(&channel, &recorder, &error), kExitNoConnection);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"unread 3", "connected polling", "unread 5"}));
+  EXPECT_EQ(Commands(channel), (std::vector<std::string>{"a1 LOGIN \"alice\" \"pw\"", "w1 CAPABILITY",
+                                                          "w2 STATUS \"INBOX\" (UNSEEN)", "w3 STATUS \"INBOX\" (UNSEEN)",
+                                                          "w4 STATUS \"INBOX\" (UNSEEN)"}));
+}
+
+TEST(ImapWatchTest, AnOwnerThatIsGoneEndsTheWatchWithALogout) {
+  PacedChannel channel(kGreeting, {kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3),
+                                   "+ idling\r\n* 6 EXISTS\r\n", "w4 OK\r\n", Status(4, 5), "* BYE\r\nw6 OK\r\n"});
+  Recorder recorder;
+  recorder.stop_after = 3;
+  std::string error;
+  EXPECT_EQ(Watch(&channel, &recorder, &error), kExitWritten);
+  EXPECT_EQ(Commands(channel).back(), "w6 LOGOUT");
+}
+
+// A queue of connections for KeepWatching: null entries fail to connect.
+struct Openings {
+  std::deque<std::unique_ptr<PacedChannel>> channels;
+  std::unique_ptr<ByteChannel> Next(DownloaderExit* failure, std::string* error) {
+    std::unique_ptr<PacedChannel> next = std::move(channels.front());
+    channels.pop_front();
+    if (!next) *failure = kExitNoConnection, *error = "refused";
+    return next;
+  }
+};
+
+TEST(ImapWatchTest, ReconnectionsBackOffDoublingToTheCapAndStartOverAfterAWorkingConnection) {
+  Openings openings;
+  for (int i = 0; i < 4; ++i) openings.channels.push_back(nullptr);
+  openings.channels.push_back(std::make_unique<PacedChannel>(
+      kGreeting, std::vector<std::string>{kLoginOk, kIdleCapability, "w2 OK\r\n", Status(2, 3), "+ idling\r\n"}));
+  openings.channels.push_back(nullptr);
+  openings.channels.push_back(std::make_unique<PacedChannel>(kGreeting, std::vector<std::string>{"a1 NO wrong\r\n"}));
+  WatchTimes times;
+  times.first_retry = milliseconds(1);
+  times.last_retry = milliseconds(4);
+  Recorder recorder;
+  std::string error;
+  const ChannelOpener open = [&](DownloaderExit* failure, std::string* why) { return openings.Next(failure, why); };
+  // A refused login ends the watch: retrying it would only lock the account.
+  EXPECT_EQ(KeepWatching(open, "alice", "pw", times, &recorder, &error), kExitLoginRefused);
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"reconnecting 1", "reconnecting 2", "reconnecting 4", "reconnecting 4",
+                                      "unread 2", "connected idle", "reconnecting 1", "reconnecting 2"}));
+  EXPECT_TRUE(openings.channels.empty());
+}
+
+}  // namespace
