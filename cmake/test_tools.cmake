@@ -9,6 +9,7 @@ find_program(WC_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(WC_PYTHON NAMES python3)
 find_program(WC_OPENSSL NAMES openssl)
 find_program(WC_XVFB NAMES Xvfb)
+find_program(WC_XRANDR NAMES xrandr)
 find_program(WC_DOVECOT NAMES dovecot PATHS /usr/sbin /sbin)
 find_program(WC_DOVEADM NAMES doveadm PATHS /usr/bin /usr/sbin)
 if(NOT WC_WINE)
@@ -18,7 +19,7 @@ find_program(WC_WINESERVER NAMES wineserver PATHS /usr/lib/wine)
 find_program(WC_WINEBOOT NAMES wineboot)
 find_program(WC_WMCTRL NAMES wmctrl)
 
-set(wc_test_tool_names WC_PYTHON WC_OPENSSL WC_XVFB WC_DOVECOT WC_DOVEADM WC_WINE WC_WINESERVER WC_WINEBOOT WC_WMCTRL)
+set(wc_test_tool_names WC_PYTHON WC_OPENSSL WC_XVFB WC_XRANDR WC_DOVECOT WC_DOVEADM WC_WINE WC_WINESERVER WC_WINEBOOT WC_WMCTRL)
 
 # Hands the tools to the named tests' environment.
 function(wc_test_tools)

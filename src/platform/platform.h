@@ -56,7 +56,7 @@ enum class AppIcon {
 // The window the user is working in, or null.
 WindowHandle ForegroundWindow();
 // The taskbar's outer rectangle in screen coordinates; false when the desktop
-// has no taskbar.
+// has no taskbar or it hides itself until the pointer comes (auto-hide).
 bool TaskbarRectangle(Rect* out);
 // Whether a host window made by CreateHostWindow with this name and title
 // (by another copy of the program) is on the desktop.
@@ -77,6 +77,21 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out);
 // The primary screen's size in pixels (on Windows the desktop window's right
 // and bottom edges).
 void PrimaryScreenSize(int* width, int* height);
+
+// One monitor of the desktop, in screen coordinates (a monitor left of or
+// above the primary one has negative ones).
+struct Monitor {
+  Rect area;       // the whole monitor
+  Rect work_area;  // what the taskbars and panels docked on its edges leave of it
+  bool primary;
+};
+// Fills out (emptied first, its storage reused, so that asking every frame
+// allocates nothing once it holds the layout) with the desktop's monitors,
+// the primary one first; never none: where the system tells of none, one
+// monitor, the primary screen, whose work area leaves out what the system
+// says is reserved. A change of the layout (a monitor added, removed, moved
+// or resized, a panel docked, moved or gone) shows within a second.
+void Monitors(std::vector<Monitor>* out);
 
 // Full-screen work. Whether the window the user works in fills its whole
 // monitor as a full-screen window does (a video, a game, a presentation);
@@ -133,7 +148,9 @@ void PlaceHostWindow(WindowHandle window, int x, int y, int width, int height);
 // When the system wants pixels it lost (the window shown or uncovered), the
 // backend copies the whole surface as it is, without running the handler.
 void RepaintHostWindow(WindowHandle window);
-// Brings the window to the front (the tray icon's messages do this first).
+// Brings the window to the front without activating it: the keyboard focus
+// stays with the window the user works in (the tray icon's messages do this
+// first).
 void BringToFront(WindowHandle window);
 // Shows the frame loop's passes so far, the frames drawn among them (a pass
 // whose picture is already on the window draws none) and the processor time
@@ -337,7 +354,9 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
 
 // TrackPopupMenuAtPointer's result when the backend reports the choice later.
 constexpr int kMenuChoiceLater = -1;
-// Shows the main menu at the pointer for owner. A backend that tracks the
+// Shows the main menu at the pointer for owner; a menu tracked here takes
+// the keyboard focus and gives it back to the window that had it when it
+// closes. A backend that tracks the
 // menu itself (Windows, XEmbed trays) returns when the user has chosen: the
 // item's id, or 0 when the menu was dismissed. A backend whose tray host
 // shows the menu returns kMenuChoiceLater at once and reports a chosen item
@@ -392,8 +411,15 @@ enum class DialogMessage { kInit, kClose, kCommand, kTimer };
 // control id; its result is ignored.
 using DialogProcedure = bool (*)(WindowHandle dialog, DialogMessage message, int control_id);
 
+// The command a dialog's Cancel button and its Escape key send (the value
+// Windows' dialogs send for Escape).
+constexpr int kDialogCancelId = 2;
+
 // Runs the dialog as a modal dialog owned by owner until EndDialogBox;
-// messages go to procedure. Returns when it has ended.
+// messages go to procedure. Returns when it has ended. It opens centred on
+// the work area of the monitor with the pointer, wholly inside it and beside
+// the bird's window (owner) rather than under it, and takes the keyboard
+// focus, which goes back to the window that had it when it ends.
 void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure);
 // Ends the modal dialog.
 void EndDialogBox(WindowHandle dialog, int result);
@@ -419,6 +445,20 @@ void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled);
 void StartDialogTimer(WindowHandle dialog, uint32_t interval_ms);
 void StopDialogTimer(WindowHandle dialog);
 
+// ---- Modal loops ----------------------------------------------------------
+// The popup menu, dialogs and message boxes run modal loops of their own;
+// these calls are in the dialog area's files (<backend>_dialog.cpp).
+
+// While any modal loop of the program runs, pass is called about every
+// interval_ms from inside it (the frame loop's pass, so that the bird goes
+// on); null calls nothing. Main thread.
+void RunDuringModalLoops(void (*pass)(), uint32_t interval_ms);
+// When a menu, dialog or message box of the program is open, brings the
+// innermost one to the front with the keyboard focus and returns true;
+// false when none is open. The core asks before it opens another, so that
+// one is open at a time.
+bool BringOpenModalForward();
+
 // ---- Message boxes --------------------------------------------------------
 // win32_message_box.cpp, linux_message_box.cpp (on qt_message_box.cpp),
 // sim_message_box.cpp.
@@ -426,7 +466,8 @@ void StopDialogTimer(WindowHandle dialog);
 enum class MessageIcon { kInformation, kWarning, kError };
 
 // A modal message box with an OK button; owner may be null (no owner window).
-// Returns when the user has closed it.
+// Returns when the user has closed it; the keyboard focus then goes back to
+// the window that had it.
 void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon);
 // Gives the user the answer to a command line that asked for one (--help,
 // --version): on the standard output where programs answer there (Linux), in

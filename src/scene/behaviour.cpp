@@ -8,6 +8,7 @@
 #include "common/notification.h"
 #include "platform/platform.h"
 #include "scene/frame_hold.h"
+#include "scene/desktop_layout.h"
 #include "scene/frame_locals.h"
 #include "scene/perch.h"
 #include "common/random.h"
@@ -67,7 +68,10 @@ void IdleStep() {
 
 void FlyingStep(float horiz_d) {
   anim_fps = kFlyingFps;
-  if (!track_window && goto_location.y < sh) goto_location.y = ground + kLift * horiz_d;
+  if (!track_window && goto_location.y < DesktopTop()) {
+    const vector3f target(goto_location.x, goto_location.y - kLift * horiz_d, 0.0f);
+    goto_location.y = GroundAt(target) + kLift * horiz_d;
+  }
   direction = goto_location - position;
   direction.normalize();
   force.y -= kGravity * global_time;
@@ -109,7 +113,7 @@ void LandingStep() {
 
 float NewIdlePeriod() { return rand_intvf(kIdleMin, kIdleMax, kIdleSteps); }
 
-vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), static_cast<float>(sh + h), 0.0f); }
+vector3f AwayPoint() { return vector3f(static_cast<float>(sw + w), DesktopTop() + static_cast<float>(h), 0.0f); }
 
 bool AwayModeInForce() { return SteppingAside() || (take_off && !NotificationPending()); }
 
@@ -210,5 +214,18 @@ void UnliftTarget(float horiz_d) {
 
 void ClampPosition() {
   if (position.y < 0.0f) position.y = 0.0f;
-  if (routine == kIdle && !track_window && position.y < sh) position.y = ground;
+  if (routine == kIdle && !track_window && position.y < DesktopTop()) position.y = ground;
+}
+
+void FollowLayoutChange() {
+  if (!LayoutChanged() || track_window || AwayModeInForce()) return;
+  const bool on_the_ground = routine == kIdle || routine == kLanding;
+  const vector3f place = on_the_ground ? position : goto_location;
+  if (!on_the_ground && place.y >= DesktopTop()) return;  // bound for the away point
+  if (IsValidLocation(vector3f(place.x, GroundAt(place), 0.0f))) return;
+  if (on_the_ground) {
+    TakeOff();
+    lock_window = true;
+  }
+  GenLocation(goto_location);
 }

@@ -7,8 +7,8 @@
 
 // A new idle period in seconds: random from 15 to 40 on a grid of 0.1 s.
 float NewIdlePeriod();
-// The point above and to the right of the screen where the bird is out of
-// sight: (sw + w, sh + h, 0) from the current values.
+// The point above and to the right of the desktop where the bird is out of
+// sight: (sw + w, DesktopTop() + h, 0) from the current values.
 vector3f AwayPoint();
 // The bird steps aside (step_aside.h), or the away setting is on and no
 // notification is pending.
@@ -34,6 +34,12 @@ void RoutineStep(float horiz_d);
 // Step 12 (unlift): lowers goto_location again and stops the bird unless it
 // flies.
 void UnliftTarget(float horiz_d);
-// Step 15 (clamps): keeps the bird above the screen's bottom and an idle bird
+// Step 15 (clamps): keeps the bird above the desktop's bottom and an idle bird
 // without a perch window on the ground line.
 void ClampPosition();
+// Step 3 (ground), after the layout of the monitors changed: a bird on the
+// ground (idle or landing) whose place is on no monitor any more takes off
+// for a new ground point; one flying to such a ground point gets a new one.
+// Nothing for a bird with a perch window (step 9 (perch window) checks it)
+// or in away mode.
+void FollowLayoutChange();

@@ -1,6 +1,10 @@
 // Perch geometry and selection on top of the platform's window queries.
 #include "scene/perch.h"
 
+#include <vector>
+
+#include "common/random.h"
+#include "scene/desktop_layout.h"
 #include "scene/host_window_handle.h"
 #include "scene/scene_math.h"
 #include "scene/scene_state.h"
@@ -11,11 +15,27 @@ namespace {
 // of them: on a screen too narrow for a point 256 px away the search ends.
 constexpr int kGroundDraws = 100;
 
+// The monitors a ground point may be drawn on: those with room for the bird
+// over their ground, or all when none has.
+std::vector<SceneMonitor> GroundMonitors() {
+  std::vector<SceneMonitor> all = SceneMonitors(), roomy;
+  for (const SceneMonitor& m : all) {
+    if (m.ground < m.top - 0.33f * h && m.right - m.left > 0.25f * w) {
+      roomy.push_back(m);
+    }
+  }
+  return roomy.empty() ? all : roomy;
+}
+
+// A point on the ground of a monitor drawn at random (no draw when there is
+// one), at least 256 px from the bird where there is room for that.
 vector3f GroundPoint() {
+  const std::vector<SceneMonitor> monitors = GroundMonitors();
   vector3f best;
   float best_distance = -1.0f;
   for (int i = 0; i < kGroundDraws; ++i) {
-    const vector3f p(rand_intvf(0.125f * w, sw - 0.125f * w, 10.0f), ground, 0.0f);
+    const SceneMonitor& m = monitors.size() == 1 ? monitors.front() : monitors[NextRandom() % monitors.size()];
+    const vector3f p(rand_intvf(m.left + 0.125f * w, m.right - 0.125f * w, 10.0f), m.ground, 0.0f);
     const float d = magnitude(position, p);
     if (d >= 256.0f) return p;
     if (d > best_distance) {
@@ -27,8 +47,6 @@ vector3f GroundPoint() {
 }
 
 }  // namespace
-
-void GetDesktopResolution(int& horizontal, int& vertical) { platform::PrimaryScreenSize(&horizontal, &vertical); }
 
 bool GetWindowPos(platform::WindowHandle _hWnd, float& x, float& y, float& W, float& H) {
   const platform::WindowHandle parent = platform::ParentWindow(_hWnd);
@@ -49,23 +67,7 @@ bool IsPointInsideWindow(platform::WindowHandle _hWnd, vector3f p) {
   return x <= p.x && p.x <= x + W && y + H <= p.y && p.y <= y;
 }
 
-float GetGround() {
-  platform::Rect bar;
-  if (!platform::TaskbarRectangle(&bar)) return 0.0f;
-  // The taskbar's client area fills it, so its geometry is its rectangle;
-  // a client origin at the screen's (0, 0) reads as a failed mapping, as it
-  // does for every window (MapClientOrigin).
-  if (bar.left == 0 && bar.top == 0) return 0.0f;
-  const float W = static_cast<float>(bar.right - bar.left);
-  const float H = static_cast<float>(bar.top - bar.bottom);
-  const float y = static_cast<float>(sh - bar.top);
-  if (W > -H && y > 0.0f) return y;
-  return 0.0f;
-}
-
-bool IsValidLocation(vector3f p) {
-  return 0.0f <= p.x && p.x < sw && ground <= p.y && p.y < sh - 0.33f * h;
-}
+bool IsValidLocation(vector3f p) { return OnAMonitor(p); }
 
 vector3f PerchPoint(float x, float y, float W, float H, int which) {
   const float px = (which == kUpperLeft || which == kLowerLeft) ? x + 0.1f * W : x + 0.9f * W - 10.0f * scale;
@@ -85,7 +87,8 @@ bool ValidateWindow(platform::WindowHandle hwnd) {
     any_valid = IsValidLocation(PerchPoint(x, y, W, H, which));
   }
   if (!any_valid) return false;
-  if (!(0.0f < y && y < sh && W < sw && -H < sh)) return false;
+  const float top = DesktopTop();
+  if (!(0.0f < y && y < top && W < sw - DesktopLeft() && -H < top)) return false;
   const platform::WindowHandle foreground = platform::ForegroundWindow();
   if (foreground && foreground != hwnd && IsPointInsideWindow(foreground, position)) return false;
   return true;

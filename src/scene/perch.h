@@ -1,13 +1,11 @@
-// Where the bird may perch: the screen size, the ground line at the top of the
-// taskbar, the geometry and four perch points of a window, which points and
-// windows qualify, and the choice of the next perch (GenLocation).
+// Where the bird may perch: the geometry and four perch points of a window,
+// which points and windows qualify, and the choice of the next perch
+// (GenLocation) on a window or the ground of a monitor.
 #pragma once
 
 #include "math/vector3f.h"
 #include "platform/platform.h"
-
-// The primary screen's size in pixels.
-void GetDesktopResolution(int& horizontal, int& vertical);
+#include "scene/desktop_layout.h"
 
 // A window's geometry in scene coordinates: (x, y) the client origin (y
 // converted with sh), W the rectangle's width, H its top minus its bottom
@@ -15,9 +13,7 @@ void GetDesktopResolution(int& horizontal, int& vertical);
 bool GetWindowPos(platform::WindowHandle _hWnd, float& x, float& y, float& W, float& H);
 // True when the geometry can be read and x <= p.x <= x + W, y + H <= p.y <= y.
 bool IsPointInsideWindow(platform::WindowHandle _hWnd, vector3f p);
-// The ground line: the scene height of a horizontal taskbar's client top, else 0.
-float GetGround();
-// 0 <= p.x < sw and ground <= p.y < sh - 0.33 h.
+// On a monitor, at its ground or above and at least 0.33 h below its top (OnAMonitor).
 bool IsValidLocation(vector3f p);
 // Perch point which (a PerchCorner, like corner) of the geometry (x, y, W, H).
 vector3f PerchPoint(float x, float y, float W, float H, int which);

@@ -7,6 +7,7 @@
 #include "render/texture.h"
 #include "scene/animation.h"
 #include "scene/behaviour.h"
+#include "scene/desktop_layout.h"
 #include "scene/frame_clock.h"
 #include "scene/frame_locals.h"
 #include "scene/notification_display.h"
@@ -67,7 +68,8 @@ void initSC() {
 
 void AdvanceScene() {
   StartSceneFrameLocals();
-  ground = GetGround();                  // step 3 (ground)
+  ground = GroundAt(position);           // step 3 (ground)
+  FollowLayoutChange();
   fps += global_time * anim_fps;         // step 4 (clocks)
   UpdateCornerTimer();
   UpdateIdleTimer();                     // step 5 (idle timer)

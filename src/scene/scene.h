@@ -4,9 +4,9 @@
 //
 // The steps of a frame, in the order renderSC runs them. Every comment that
 // names a step says "step N (words)" with the number and words of this list.
-//    1 (screen size)           sw and sh are read again
+//    1 (screen size)           the monitors, sw and sh are read again
 //    2 (clear)                 an opaque black surface, the 512 x 512 drawing space
-//    3 (ground)                ground is read again
+//    3 (ground)                ground is read again; a bird whose place left every monitor goes elsewhere
 //    4 (clocks)                fps advances by global_time * anim_fps; the corner timer
 //    5 (idle timer)            an idle period that runs out: relocate, fly away or stay
 //    6 (grace timer)           notify_delay runs down

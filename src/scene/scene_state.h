@@ -23,7 +23,7 @@ enum FlySet : int { kFarSet = 0, kNearSet = 1 };
 enum PerchCorner : int { kUpperLeft = 0, kUpperRight = 1, kLowerLeft = 2, kLowerRight = 3 };
 constexpr int kPerchCornerCount = 4;
 
-extern int sw, sh;            // primary screen size; re-read at the start of every frame
+extern int sw, sh;            // the desktop's extent (desktop_layout.h); re-read at the start of every frame
 extern int w, h;              // host window size in pixels (start-up formula, then size messages)
 extern float scale;           // size of the bird: 1.0, 0.75 or 0.5 (a stored setting)
 
@@ -36,7 +36,7 @@ extern int orientation;         // an IdleSet while idle, a FlySet while flying
 extern float fps;               // frame position of the current animation (fractional)
 extern float anim_fps;          // frames per second at which fps advances
 extern float global_time;       // previous frame's duration in s; 0 when it took > 0.25 s
-extern float ground;            // scene height of the ground line (top of the taskbar, else 0)
+extern float ground;            // scene height of the ground line under the bird (GroundAt)
 extern platform::WindowHandle track_window;  // the perch window, or null for the ground line
 extern int corner;              // preferred perch point on track_window, a PerchCorner
 extern float update_corner;     // seconds since corner was last drawn

@@ -23,8 +23,8 @@ namespace {
 WC_DIALOG_TEXT_STATE(WC_DEFINE_STATE)
 
 
-// The verify check: CheckGMail on a worker thread, so that the dialog and
-// the bird keep going while it waits for the downloader (or for a polling
+// The verify check: CheckGMail on a worker thread, so that the dialog (and
+// the bird, which the backend's modal loop runs) keep going while it waits for the downloader (or for a polling
 // fetch that holds the feed's lock). The dialog's timer looks for its end;
 // until then the dialog's buttons are disabled and verify says "checking".
 // A dialog closed meanwhile leaves the worker to end alone; its result is
@@ -48,14 +48,11 @@ void Renew(VerifyCheck& check, VerifyCheck&&) {
   check.tell = false;
 }
 
-using ModalFramePass = void (*)();
-
-// The verify check, and the frame pass the dialog's timer makes with its
-// interval.
-#define WC_ACCOUNT_DIALOG_STATE(X)              \
-  X(VerifyCheck, verify_check, )                \
-  X(ModalFramePass, modal_frame_pass, nullptr)  \
-  X(uint32_t, modal_frame_ms, 40)
+// The verify check, and the interval of the dialog's timer that looks for
+// its end.
+#define WC_ACCOUNT_DIALOG_STATE(X) \
+  X(VerifyCheck, verify_check, )   \
+  X(uint32_t, verify_timer_ms, 40)
 WC_ACCOUNT_DIALOG_STATE(WC_DEFINE_STATE)
 
 bool CheckRunning() { return verify_check.worker.joinable(); }
@@ -65,7 +62,7 @@ void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
   platform::EnableDialogItem(hwnd, kIdVerify, !waiting);
   platform::EnableDialogItem(hwnd, kIdOk, !waiting);
   if (waiting) {
-    platform::StartDialogTimer(hwnd, modal_frame_ms);
+    platform::StartDialogTimer(hwnd, verify_timer_ms);
   } else {
     platform::StopDialogTimer(hwnd);
   }
@@ -83,10 +80,9 @@ void StartVerifyCheck(platform::WindowHandle hwnd, const char* username, const c
   ShowButtonsWaiting(hwnd, true);
 }
 
-// On the dialog's timer: one frame of the bird; once the check has ended,
-// the buttons come back and the result is told.
+// On the dialog's timer: once the check has ended, the buttons come back
+// and the result is told.
 void OnVerifyTimer(platform::WindowHandle hwnd) {
-  if (modal_frame_pass) modal_frame_pass();
   if (!CheckRunning() || !verify_check.done) return;
   verify_check.worker.join();
   ShowButtonsWaiting(hwnd, false);
@@ -99,6 +95,16 @@ void OnVerifyTimer(platform::WindowHandle hwnd) {
   } else {
     platform::ShowMessageBox(hwnd, kVerifyOkText, title.c_str(), platform::MessageIcon::kInformation);
   }
+}
+
+// Close and Cancel: nothing is stored; a running check's result is told to
+// no one.
+void CloseStoringNothing(platform::WindowHandle hwnd) {
+  if (CheckRunning()) {
+    platform::StopDialogTimer(hwnd);
+    verify_check.tell = false;
+  }
+  platform::EndDialogBox(hwnd, 0);
 }
 
 // Copies both edits' texts into the two zeroed buffers.
@@ -148,10 +154,7 @@ std::string AccountDialogCaption() {
 
 std::string VerifyTitle() { return MailProviderName() + " authentication"; }
 
-void SetModalFramePass(void (*pass)(), uint32_t interval_ms) {
-  modal_frame_pass = pass;
-  modal_frame_ms = interval_ms < 10u ? 10u : interval_ms;
-}
+void SetVerifyTimerInterval(uint32_t interval_ms) { verify_timer_ms = interval_ms < 10u ? 10u : interval_ms; }
 
 void FinishVerifyCheck() {
   if (!CheckRunning()) return;
@@ -184,16 +187,16 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
       if (CheckRunning()) ShowButtonsWaiting(hwnd, true);
       break;
     case platform::DialogMessage::kClose:
-      if (CheckRunning()) {
-        platform::StopDialogTimer(hwnd);
-        verify_check.tell = false;
-      }
-      platform::EndDialogBox(hwnd, 0);
+      CloseStoringNothing(hwnd);
       break;
     case platform::DialogMessage::kTimer:
       OnVerifyTimer(hwnd);
       break;
     case platform::DialogMessage::kCommand:
+      if (control_id == kIdCancel) {
+        CloseStoringNothing(hwnd);
+        break;
+      }
       if (CheckRunning()) break;  // the buttons wait for the check
       if (control_id == kIdOk) {
         ReadEdits(hwnd, username, password);

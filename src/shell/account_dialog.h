@@ -48,13 +48,14 @@ std::string MailDomainLabel();
 // typed credentials and ends the dialog; verify checks the typed ones with
 // CheckGMail on a worker thread and tells the result once it has ended
 // (meanwhile the buttons wait, and the dialog's timer runs the bird's
-// frames); close ends it storing nothing, also during a check. Every other
-// command (the Enter and Escape keys' among them) is ignored.
+// frames); close and Cancel (the Escape key's command) end it storing
+// nothing, also during a check. Every other command (the Enter key's among
+// them) is ignored.
 bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessage message, int control_id);
 
-// What the dialog's timer runs every interval_ms while a check runs (the
-// frame loop's pass, so that the bird keeps going); none by default.
-void SetModalFramePass(void (*pass)(), uint32_t interval_ms);
+// How often the dialog's timer looks for the end of a verify check (the
+// frame loop's interval); 40 ms by default, 10 at least.
+void SetVerifyTimerInterval(uint32_t interval_ms);
 
 // Waits for a verify check still running (from a dialog closed before it
 // ended), cutting its fetch short; for the program's end.

@@ -10,8 +10,10 @@ constexpr int kIdUsername = 1007;
 constexpr int kIdPassword = 1008;
 constexpr int kIdOk = 1009;
 constexpr int kIdVerify = 1010;
+// Cancel, which the Escape key presses too.
+constexpr int kIdCancel = platform::kDialogCancelId;
 
 // The dialog's caption, size and controls in dialog units, in tab order: the
 // user name's edit, the domain label, the two field labels, the password's
-// edit, "OK" and "verify".
+// edit, "OK", "verify" and "Cancel".
 const platform::DialogLayout& AccountDialogLayout();

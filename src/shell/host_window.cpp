@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "scene/behaviour.h"
+#include "scene/desktop_layout.h"
 #include "scene/frame_hold.h"
 #include "scene/host_window_handle.h"
 #include "scene/scene.h"
@@ -71,8 +72,11 @@ void OnResized(int width, int height) {
 }
 
 // Whether the window, placed around the bird where the scene has just put
-// it, shows on the screen.
-bool HostWindowInView() { return WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh); }
+// it, shows on a monitor.
+bool HostWindowInView() {
+  const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  return MeetsAMonitor({origin.x, origin.y, origin.x + w, origin.y + h});
+}
 
 // One pass of the scene; the window gets only the pixels that changed, and
 // nothing when the picture is the one it shows or nobody can see it.
@@ -114,10 +118,15 @@ bool PlaceAroundBird(uint64_t now_us) {
 }
 
 // One pass of the frame loop made from inside a modal loop that takes the
-// messages itself (the account dialog's timer during a check).
+// messages itself (a menu, dialog or message box is open), so that the bird
+// keeps its idle or finishes its flight. The window moves with the bird but
+// is not put on top again while it stands still, so that it does not cover
+// the open menu or dialog.
 void ModalFramePass() {
   if (!main_hwnd || !surface_built || surface_released) return;
-  PlaceAroundBird(platform::MonotonicMicroseconds());
+  const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+  const WindowOrigin before = placing.Last();
+  if (origin.x != before.x || origin.y != before.y) PlaceAroundBird(platform::MonotonicMicroseconds());
   platform::RepaintHostWindow(main_hwnd);
 }
 
@@ -213,7 +222,9 @@ int WinMain(void*, void*, char*, int) {
   platform::SetBlackColourKey(main_hwnd);
   initSC();
   const int fps_limit = PacedFramesPerSecond();
-  SetModalFramePass(ModalFramePass, fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u);
+  const uint32_t frame_ms = fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u;
+  platform::RunDuringModalLoops(ModalFramePass, frame_ms);
+  SetVerifyTimerInterval(frame_ms);
   StartLookingForTrayHost();
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.

@@ -6,7 +6,3 @@ WindowOrigin HostWindowOrigin(const vector3f& position, int screen_h, int width,
   const float y = static_cast<float>(screen_h) - position.y - static_cast<float>(height) / 1.5f;
   return {static_cast<int>(x), static_cast<int>(y)};
 }
-
-bool WindowMeetsScreen(const WindowOrigin& origin, int width, int height, int screen_w, int screen_h) {
-  return origin.x < screen_w && origin.y < screen_h && origin.x + width > 0 && origin.y + height > 0;
-}

@@ -11,7 +11,3 @@ struct WindowOrigin {
 // x = trunc(position.x - width / 2), y = trunc(screen_h - position.y - height / 1.5),
 // both in floating point, truncated toward zero.
 WindowOrigin HostWindowOrigin(const vector3f& position, int screen_h, int width, int height);
-
-// Whether a window of width x height at origin shows any pixel on a screen
-// of screen_w x screen_h.
-bool WindowMeetsScreen(const WindowOrigin& origin, int width, int height, int screen_w, int screen_h);

@@ -129,8 +129,9 @@ void OnTrayIcon(platform::TrayClick click) {
     StoreSettings();
   }
   if (click != platform::TrayClick::kRightPress) return;
+  // One menu, box or dialog at a time: asked again, the open one comes forward.
+  if (platform::BringOpenModalForward()) return;
   UpdatePopupMenu();
-  platform::BringToFront(main_hwnd);
   const int command = platform::TrackPopupMenuAtPointer(main_hwnd);
   if (command != platform::kMenuChoiceLater) RunMenuCommand(command);
 }
@@ -166,6 +167,7 @@ void RunMenuCommand(int command) {
       ShowNow();
       break;
     case kCmdAbout:
+      if (platform::BringOpenModalForward()) break;
       platform::ShowMessageBox(nullptr, CreditsText().c_str(), kCreditsTitle, platform::MessageIcon::kInformation);
       break;
     case kCmdSizeBig:
@@ -178,6 +180,7 @@ void RunMenuCommand(int command) {
       ChangeSize(0.5f);
       break;
     case kCmdAccount: {
+      if (platform::BringOpenModalForward()) break;
       // The caption names the configured provider.
       const std::string caption = AccountDialogCaption();
       platform::DialogLayout layout = AccountDialogLayout();

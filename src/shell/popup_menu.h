@@ -51,13 +51,17 @@ void CreateTrayMenus();
 // Refills the menus from the current settings.
 void UpdatePopupMenu();
 // The tray icon's callback: everything the pointer does on the icon brings
-// the bird's window to the front; a right-button press shows the menu and
-// carries out the chosen command (at once, or when the backend reports it).
+// the bird's window to the front, without taking the keyboard focus; a
+// right-button press shows the menu and carries out the chosen command (at
+// once, or when the backend reports it), or, while a menu, box or dialog of
+// the program is open, brings that one forward instead.
 void OnTrayIcon(platform::TrayClick click);
 // A right-button press on the bird: it flees as before, and the same menu
 // shows at the pointer, its choice carried out.
 void OnBirdRightButton();
-// Carries out a menu command; unknown ids and 0 do nothing.
+// Carries out a menu command; unknown ids and 0 do nothing. About and the
+// account dialog open only while no other box or dialog is open (the open
+// one comes forward).
 void RunMenuCommand(int command);
 // A command the backend reports after the menu was shown (the menu_command
 // handler): carried out, then the menus are refilled, since the backend's

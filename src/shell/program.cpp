@@ -115,7 +115,9 @@ bool RunProgram(int argn, char** args) {
   unpaced_frames = HookUnpacedFrames() != 0;
 
   GetDesktopResolution(sw, sh);
-  ComputeWindowSize(sw, sh, scale, &w, &h);
+  int primary_w = 0, primary_h = 0;
+  PrimaryMonitorSize(&primary_w, &primary_h);
+  ComputeWindowSize(primary_w, primary_h, scale, &w, &h);
 
   WinMain(nullptr, nullptr, nullptr, 0);
   FinishVerifyCheck();

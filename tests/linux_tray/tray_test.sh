@@ -4,20 +4,20 @@
 # bus, openbox and tint2's tray): the pointer and the keys go through
 # xdotool, the windows are read back with xprop and xwininfo.
 #   tray_test.sh CASE DIST_DIR DESKTOP_DIR HTTPS_SERVER_PY
-# CASE: menu_about | size_restart | exit | account_dialog | autorun |
+# CASE: menu_about | size_restart | exit | account_dialog | focus | autorun |
 #       menu_through_checks | bird_menu |
 #       tray_restart, no_tray (on a desktop without a panel: run_on_desktop.sh --no-wm)
 # DESKTOP_DIR is run_on_desktop.sh's folder (the panel's settings are there);
 # this case's files go into DESKTOP_DIR/case.
 set -euo pipefail
-case_name="$1" dist="$2" desktop="$3" server_py="$4"
+case_name="$1" dist="$2" desktop="$3" server_py="$4" user_window="${5:-}"
 work="$desktop/case"
 # The tools come by absolute path from the build (cmake/test_tools.cmake).
 : "${WC_OPENSSL:?not set: run through CTest}"
 : "${WC_PYTHON:?not set: run through CTest}"
 
 source "$(dirname "$0")/windows.sh"
-fail() { echo "FAIL [$case_name]: $*"; shot failure; exit 1; }
+fail() { echo "FAIL [$case_name]: $*"; shot failed; exit 1; }
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
 
 # ---- the program, from a copy of its folder with a data folder of its own
@@ -257,6 +257,46 @@ case_account_dialog() {
   until_ok 40 window_titled "Mail authentication" || fail "verify with the stored account showed no answer"
   box=$(window_titled "Mail authentication")
   [ "$(width_of "$box")" = "$ok" ] || fail "the stored account did not verify"
+}
+
+# The keyboard stays with the user's window: the pointer over the tray icon,
+# a click on it, the menu and the account dialog leave it there or give it
+# back when they close, so every letter typed reaches the window and Alt+F4
+# closes it, not the bird.
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+case_focus() {
+  # One check, at the start: each check makes the tray icon anew, which
+  # would close an open menu.
+  echo "hook_poll_interval_ms = 600000" >>"$work/program/windcourier.ini"
+  start_program
+  "$user_window" "$work/typed.txt" >"$work/editor.log" 2>&1 &
+  extra_pids+=($!)
+  until_ok 20 window_titled "The user's editor" || fail "the user's window did not appear"
+  local editor dialog icon
+  editor=$(window_titled "The user's editor")
+  xdotool windowactivate --sync "$editor" >/dev/null 2>&1 || true
+  until_ok 5 active_is "$editor" || fail "the user's window could not be activated"
+  xdotool type --delay 30 "one "
+  icon=$(tray_icon) || fail "the tray icon is gone"
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.5 click 1 sleep 0.5
+  active_is "$editor" || fail "the tray icon took the focus"
+  xdotool type --delay 30 "two "
+  # The menu closed by a choice: Take Off, Mascot Size, Play Notify Sound.
+  menu_choose Down Down Down Return
+  until_ok 5 active_is "$editor" || fail "the closed menu kept the focus"
+  xdotool type --delay 30 "three "
+  open_dialog
+  dialog=$(window_titled "GMail Account")
+  until_ok 5 active_is "$dialog" || fail "the dialog the user opened did not take the focus"
+  xdotool key Escape
+  until_not 10 window_titled "GMail Account" || fail "Escape did not close the dialog"
+  until_ok 5 active_is "$editor" || fail "the closed dialog did not give the focus back"
+  xdotool type --delay 30 "four"
+  xdotool key alt+F4
+  until_ok 10 test -s "$work/typed.txt" || fail "Alt+F4 did not reach the user's window"
+  [ "$(cat "$work/typed.txt")" = "one two three four" ] || fail "typed text was lost: '$(cat "$work/typed.txt")'"
+  kill -0 "$pid" || fail "the program ended"
 }
 
 case_autorun() {

@@ -1,6 +1,6 @@
 // The account dialog as Qt builds it from the core's layout, driven
-// in-process on Qt's offscreen platform: the keys that must do nothing, the
-// close box that only asks, the text read back, and a layout that clips no
+// in-process on Qt's offscreen platform: Enter that does nothing, Escape
+// that is Cancel, the close box that only asks, the text read back, and a layout that clips no
 // word in this desktop's font.
 #include <gtest/gtest.h>
 
@@ -78,7 +78,9 @@ T* Control(QDialog* dialog, const QString& text) {
   return nullptr;
 }
 
-TEST(LinuxAccountDialog, EnterAndEscapeDoNothingAndTheCloseBoxOnlyAsks) {
+// Enter does nothing; Escape, anywhere in the dialog, is Cancel's command
+// (which the core's procedure takes as a close); the close box only asks.
+TEST(LinuxAccountDialog, EnterDoesNothingEscapeIsCancelAndTheCloseBoxOnlyAsks) {
   Script s;
   bool visible_after_keys = false, visible_after_first_close = false;
   s.steps = [&](QDialog* dialog) {
@@ -87,12 +89,14 @@ TEST(LinuxAccountDialog, EnterAndEscapeDoNothingAndTheCloseBoxOnlyAsks) {
     QTest::keyClick(user, Qt::Key_Return);
     QTest::keyClick(user, Qt::Key_Escape);
     QTest::keyClick(dialog, Qt::Key_Enter);
+    QTest::keyClick(dialog, Qt::Key_Escape);
     visible_after_keys = dialog->isVisible();
     dialog->close();  // the procedure does not end it: it stays
     visible_after_first_close = dialog->isVisible();
     dialog->close();
   };
-  EXPECT_EQ(RunDialog(s), (std::vector<std::string>{"init", "close", "close"}));
+  const std::string cancel = "command " + std::to_string(platform::kDialogCancelId);
+  EXPECT_EQ(RunDialog(s), (std::vector<std::string>{"init", cancel, cancel, "close", "close"}));
   EXPECT_TRUE(visible_after_keys);
   EXPECT_TRUE(visible_after_first_close);
 }

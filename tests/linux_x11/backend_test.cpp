@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "linux_x11/x11_peer.h"
 #include "platform/linux/x11_internal.h"
@@ -155,6 +156,58 @@ TEST(DesktopQueries, ThePanelIsTheTaskbar) {
   EXPECT_EQ(r.top, 870);
   EXPECT_EQ(r.right, 1600);
   EXPECT_EQ(r.bottom, 900);
+}
+
+// Run on icewm's desktop (its own CTest entry): its taskbar is no dock
+// window and sits inside frames of icewm's own, below the root's children;
+// the work area icewm publishes leaves it out, and so does the monitor's.
+TEST(IceWm, TheMonitorsWorkAreaEndsAtTheTopOfTheTaskbar) {
+  const Window taskbar = peer::FindByClass(DefaultRootWindow(peer::Connection()), "TaskBar");
+  ASSERT_NE(taskbar, 0u);
+  const peer::Box bar = peer::Geometry(taskbar);
+  ASSERT_GT(bar.y, 450) << "icewm's taskbar sits at the bottom";
+  TakeDesktopEvents();
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].work_area.bottom, bar.y);
+  EXPECT_EQ(monitors[0].work_area.top, 0);
+  platform::Rect dock{};
+  EXPECT_FALSE(platform::TaskbarRectangle(&dock)) << "not a dock panel: the work area gives the ground";
+}
+
+// The monitor's work area leaves out tint2's panel along the bottom.
+TEST(DesktopQueries, TheMonitorsWorkAreaEndsAtThePanel) {
+  TakeDesktopEvents();
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].work_area.bottom, 870);
+  EXPECT_EQ(monitors[0].work_area.top, 0);
+}
+
+// The monitors are read again only after an event that may change them: a
+// quiet desktop, or one where a window is dragged about, costs no request.
+TEST(DesktopQueries, TheMonitorsAreKeptWhileWindowsOnlyMove) {
+  const Window w = peer::MakeWindow(300, 200, 400, 300, "dragged");
+  TakeDesktopEvents();
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  TakeDesktopEvents();
+  unsigned long before = NextRequest(x11::Connection());
+  for (int i = 0; i < 10; ++i) platform::Monitors(&monitors);
+  EXPECT_EQ(NextRequest(x11::Connection()), before) << "a quiet desktop";
+  for (int x = 320; x <= 400; x += 40) {
+    peer::MoveTo(w, x, 220);
+    XSync(peer::Connection(), False);
+    TakeDesktopEvents();
+    before = NextRequest(x11::Connection());
+    platform::Monitors(&monitors);
+    EXPECT_EQ(NextRequest(x11::Connection()), before) << "a window moved to " << x;
+  }
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].work_area.bottom, 870);
+  peer::Destroy(w);
 }
 
 // Run on a desktop without a window manager (its own CTest entry).

@@ -1,6 +1,7 @@
 # A private X desktop for the native program's tests and for scripts/run
 # (sourced): a 1600x900 virtual display (DESKTOP_SCREEN=WxH for another), a
-# session bus of its own, openbox and a tint2 panel at the bottom. Every
+# session bus of its own, openbox and a tint2 panel at the bottom (or with
+# DESKTOP_WM=icewm, icewm and its taskbar). Every
 # wait is bounded; what is started here is stopped by its process id on exit.
 
 # The tools come by absolute path from the build (cmake/test_tools.cmake).
@@ -33,6 +34,11 @@ desktop_panel_up() {
   return 1
 }
 
+desktop_icewm_taskbar_up() {
+  xwininfo -root -tree 2>/dev/null | grep -q '("icewm" "TaskBar")' || return 1
+  xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
+}
+
 # A plain blue-grey desktop, so that pictures show where the bird is not;
 # painted once the window manager has set the root up.
 desktop_paint_root() {
@@ -58,6 +64,15 @@ desktop_start() {
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
   [ "$wm" -eq 1 ] || { desktop_paint_root; return 0; }
+  # DESKTOP_WM=icewm: icewm and its own taskbar instead of openbox and tint2.
+  if [ "${DESKTOP_WM:-openbox}" = icewm ]; then
+    mkdir -p "$work/home"
+    HOME="$work/home" icewm >"$work/desktop-icewm.log" 2>&1 &
+    desktop_pids+=($!)
+    desktop_wait 30 desktop_icewm_taskbar_up || { echo "icewm did not start"; return 1; }
+    desktop_paint_root
+    return 0
+  fi
   # Settings of their own, not the user's: a home folder inside WORK.
   mkdir -p "$work/home/.config/tint2"
   cat >"$work/home/.config/tint2/tint2rc" <<'RC'

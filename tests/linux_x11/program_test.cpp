@@ -267,6 +267,21 @@ TEST(Program, FliesInFromBeyondTheCornerAndRestsOnThePanelShaped) {
   EXPECT_EQ(peer::Property32(w, "WcCpuMs", XA_CARDINAL).size(), 1u);
 }
 
+// Run on icewm's desktop (its own CTest entry): icewm's taskbar is no dock
+// panel, and the bird comes to rest on its top all the same.
+TEST(IceWm, RestsOnTheTopOfIcewmsTaskbar) {
+  const Window taskbar = peer::FindByClass(DefaultRootWindow(peer::Connection()), "TaskBar");
+  ASSERT_NE(taskbar, 0u);
+  const int taskbar_top = peer::Geometry(taskbar).y;
+  ASSERT_LT(taskbar_top, kScreenH);
+  Program program("icewm");
+  const pid_t pid = program.Start();
+  Window w = 0;
+  ASSERT_TRUE(peer::WaitFor([&] { return (w = BirdWindowOf(pid)) != 0 && peer::Viewable(w); }, 20));
+  EXPECT_TRUE(WaitForRest(w, [&](Point p) { return Near(p.y, taskbar_top) && p.x >= 0 && p.x < 1600; }))
+      << "rests at " << BirdPoint(w).x << "," << BirdPoint(w).y << ", the taskbar's top at " << taskbar_top;
+}
+
 TEST(Program, PerchesOnTheActiveWindowFollowsItAndLeavesIt) {
   Program program("perch");
   const pid_t pid = program.Start();

@@ -58,6 +58,26 @@ inline bool Viewable(Window w) {
   return XGetWindowAttributes(Connection(), w, &a) && a.map_state == IsViewable;
 }
 
+// The window of this class (WM_CLASS's second part) anywhere under w, or 0.
+inline Window FindByClass(Window w, const char* res_class) {
+  XClassHint hint{};
+  bool found = false;
+  if (XGetClassHint(Connection(), w, &hint)) {
+    found = hint.res_class && std::string(hint.res_class) == res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  if (found) return w;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window match = 0;
+  if (XQueryTree(Connection(), w, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !match; ++i) match = FindByClass(children[i], res_class);
+    if (children) XFree(children);
+  }
+  return match;
+}
+
 // The window manager's frame around a managed window: the root's child that holds it.
 inline Window FrameOf(Window w) {
   Window root = 0, parent = 0, *children = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -64,6 +65,39 @@ void SetFullScreen(const TestWindow& window, bool full_screen);
 // Lets the backend see what changed on the desktop since its last look (a
 // backend may keep its answers until it takes the desktop's events).
 void TakeDesktopNews();
+
+// A layout of monitors (screen coordinates, the first the primary one) in
+// place of the desktop's own for the object's life, where the desktop can be
+// told so (the simulator; X11's RandR monitors), else not applied (Wine's
+// desktop is one monitor).
+class MonitorLayout {
+ public:
+  explicit MonitorLayout(const std::vector<platform::Rect>& monitors);
+  ~MonitorLayout();
+  MonitorLayout(const MonitorLayout&) = delete;
+  MonitorLayout& operator=(const MonitorLayout&) = delete;
+  bool applied() const { return applied_; }
+
+ private:
+  bool applied_ = false;
+  size_t count_ = 0;
+};
+
+// A panel reserving the strip from x left to right along the screen's bottom
+// edge, height px up from it (the X11 struts' measure), for the object's
+// life, where the backend can show one (the simulator; X11), else not applied.
+class BottomPanel {
+ public:
+  BottomPanel(int left, int right, int height);
+  ~BottomPanel();
+  BottomPanel(const BottomPanel&) = delete;
+  BottomPanel& operator=(const BottomPanel&) = delete;
+  bool applied() const { return applied_; }
+
+ private:
+  bool applied_ = false;
+  uintptr_t panel_ = 0;  // the backend's own
+};
 
 // Gives platform::ProgramPath a path where the backend has none of its own
 // (the simulator: the test program itself); nothing elsewhere.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 
@@ -110,6 +112,46 @@ TEST_F(SimDesktop, ClockWrapsAndSleepAdvancesItAndIsRecorded) {
   platform::SleepMs(2000);
   EXPECT_EQ(platform::TickCount(), 0x10u + 2000u);
   EXPECT_EQ(sim::Requests(), std::vector<std::string>{"sleep 2000"});
+}
+
+TEST_F(SimDesktop, EachBarTakesTheEdgeNearestItsMiddleFromTheMonitorsItLiesOn) {
+  struct Case {
+    const char* what;
+    platform::Rect bar;
+    platform::Rect first_work, second_work;
+  } cases[] = {
+      {"bottom of the first", {0, 860, 1600, 900}, {0, 0, 1600, 860}, {1600, 0, 2880, 720}},
+      {"top across both", {0, 0, 2880, 30}, {0, 30, 1600, 900}, {1600, 30, 2880, 720}},
+      {"left of the first", {0, 0, 48, 900}, {48, 0, 1600, 900}, {1600, 0, 2880, 720}},
+      {"right of the second", {2832, 0, 2880, 720}, {0, 0, 1600, 900}, {1600, 0, 2832, 720}},
+      {"bottom of the second", {1600, 690, 2880, 720}, {0, 0, 1600, 900}, {1600, 0, 2880, 690}},
+      {"beside the second, under it", {1600, 800, 2880, 900}, {0, 0, 1600, 900}, {1600, 0, 2880, 720}},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    sim::AddMonitor({0, 0, 1600, 900});
+    sim::AddMonitor({1600, 0, 2880, 720});
+    sim::AddPanel(c.bar);
+    std::vector<platform::Monitor> monitors;
+    platform::Monitors(&monitors);
+    ASSERT_EQ(monitors.size(), 2u) << c.what;
+    const platform::Rect* want[] = {&c.first_work, &c.second_work};
+    for (size_t i = 0; i < 2; ++i) {
+      const platform::Rect& got = monitors[i].work_area;
+      EXPECT_TRUE(got.left == want[i]->left && got.top == want[i]->top && got.right == want[i]->right &&
+                  got.bottom == want[i]->bottom)
+          << c.what << ", monitor " << i << ": " << got.left << "," << got.top << "," << got.right << ","
+          << got.bottom;
+    }
+    EXPECT_TRUE(monitors[0].primary && !monitors[1].primary) << c.what;
+  }
+  sim::RemovePanel(0);
+  sim::RemoveMonitor(0);
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].area.left, 1600) << "the one left is primary now";
+  EXPECT_TRUE(monitors[0].primary);
 }
 
 }  // namespace

@@ -38,6 +38,20 @@ void SetFullScreen(const TestWindow& window, bool full_screen) {
 
 void TakeDesktopNews() {}
 
+MonitorLayout::MonitorLayout(const std::vector<platform::Rect>& monitors) : applied_(true), count_(monitors.size()) {
+  for (const platform::Rect& m : monitors) sim::AddMonitor(m);
+}
+
+MonitorLayout::~MonitorLayout() {
+  for (size_t i = 0; i < count_; ++i) sim::RemoveMonitor(0);
+}
+
+BottomPanel::BottomPanel(int left, int right, int height) : applied_(true) {
+  sim::AddPanel({left, kScreenHeight - height, right, kScreenHeight});
+}
+
+BottomPanel::~BottomPanel() { sim::RemovePanel(0); }
+
 void InstallProgramPath() {
   sim::SetProgramPath((std::filesystem::path(ChildProgram()).parent_path() / "platform_contract_sim").string());
 }

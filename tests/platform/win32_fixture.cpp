@@ -103,6 +103,13 @@ void SetFullScreen(const TestWindow& window, bool full_screen) {
 
 void TakeDesktopNews() { TakeMessages(); }
 
+// Wine's virtual desktop is one monitor, and its taskbar is no panel that
+// reserves a strip.
+MonitorLayout::MonitorLayout(const std::vector<platform::Rect>&) {}
+MonitorLayout::~MonitorLayout() {}
+BottomPanel::BottomPanel(int, int, int) {}
+BottomPanel::~BottomPanel() {}
+
 void InstallProgramPath() {}
 
 namespace {

@@ -70,6 +70,57 @@ void TakeDesktopNews() {
   platform::DrainMessages();
 }
 
+namespace {
+
+// Runs xrandr (by the path the build found) on the test's display.
+bool RunXrandr(const std::string& arguments) {
+  const char* xrandr = std::getenv("WC_XRANDR");
+  if (!xrandr || !*xrandr) return false;
+  return std::system((std::string(xrandr) + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string MonitorName(size_t i) { return "wc-contract-" + std::to_string(i); }
+
+}  // namespace
+
+// RandR monitors of the client's own: the first takes Xvfb's one output
+// ("screen"), whose own monitor it replaces, and is marked primary (*); the
+// others have none. Deleting them brings the output's monitor back.
+MonitorLayout::MonitorLayout(const std::vector<platform::Rect>& monitors) {
+  applied_ = true;
+  for (size_t i = 0; i < monitors.size() && applied_; ++i) {
+    const platform::Rect& m = monitors[i];
+    const int w = m.right - m.left, h = m.bottom - m.top;
+    const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" + std::to_string(h) + "/" +
+                                 std::to_string(h / 4) + "+" + std::to_string(m.left) + "+" + std::to_string(m.top);
+    applied_ = RunXrandr("--setmonitor " + std::string(i == 0 ? "'*'" : "") + MonitorName(i) + " " + geometry +
+                         (i == 0 ? " screen" : " none"));
+    if (applied_) count_ = i + 1;
+  }
+}
+
+MonitorLayout::~MonitorLayout() {
+  for (size_t i = count_; i > 0; --i) RunXrandr("--delmonitor " + MonitorName(i - 1));
+}
+
+// An unmanaged window of the peer connection with a strut along the bottom.
+BottomPanel::BottomPanel(int left, int right, int height) {
+  Display* d = peer::Connection();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window w = XCreateWindow(d, DefaultRootWindow(d), left, kScreenHeight - height, 1, 1, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, left, right - 1};
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 12);
+  XMapWindow(d, w);
+  XSync(d, False);
+  panel_ = w;
+  applied_ = true;
+}
+
+BottomPanel::~BottomPanel() { peer::Destroy(static_cast<Window>(panel_)); }
+
 void InstallProgramPath() {}
 
 namespace {

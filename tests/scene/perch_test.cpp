@@ -144,30 +144,6 @@ TEST_F(Perch, GroundSearchEndsOnAScreenTooNarrowForTheDistance) {
   EXPECT_LE(p.x, sw - 0.125f * w);
 }
 
-TEST_F(Perch, GroundLineFromTheTaskbar) {
-  struct Case {
-    const char* what;
-    bool taskbar;
-    platform::Rect rect;
-    float ground;
-  } cases[] = {
-      {"bottom, 40 tall", true, {0, 860, 1600, 900}, 40.0f},
-      {"docked left", true, {0, 0, 60, 900}, 0.0f},
-      {"top edge (client origin 0,0 unreadable)", true, {0, 0, 1600, 40}, 0.0f},
-      {"none", false, {0, 0, 0, 0}, 0.0f},
-  };
-  for (const Case& c : cases) {
-    sim::Reset();
-    if (c.taskbar) sim::AddTaskbar(c.rect);
-    EXPECT_EQ(GetGround(), c.ground) << c.what;
-  }
-}
-
-TEST_F(Perch, ATaskbarAlongTheTopPutsTheGroundAtTheScreensTop) {
-  sim::AddTaskbar({10, 0, 1600, 40});  // client origin (10, 0) is readable
-  EXPECT_EQ(GetGround(), 900.0f);
-}
-
 TEST_F(Perch, ValidateWindowRejections) {
   ground = 0.0f;  // so that the points of the edge cases below are valid and check the window itself
   position = vector3f(800, 0, 0);

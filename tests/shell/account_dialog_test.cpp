@@ -1,6 +1,6 @@
 // The account dialog opened from the menu: it shows what "data.bin" holds,
-// OK stores the typed credentials, close and the Enter/Escape commands store
-// nothing, and verify checks the typed ones with the mail feed.
+// OK stores the typed credentials, close and Cancel (Escape) end it storing
+// nothing, Enter does nothing, and verify checks the typed ones with the mail feed.
 #include "shell/account_dialog.h"
 
 #include <stdlib.h>
@@ -53,19 +53,26 @@ TEST_F(AccountDialogTest, OkStoresAndReopeningShowsTheStoredAccount) {
   EXPECT_EQ(shown[kIdPassword], "s3cret pw");
 }
 
-TEST_F(AccountDialogTest, CloseEnterAndEscapeStoreNothing) {
+// Enter does nothing; the close box and Cancel (which Escape presses) end
+// the dialog at once, storing nothing: the OK after them is never pressed.
+TEST_F(AccountDialogTest, EnterDoesNothingWhileCloseAndCancelEndItStoringNothing) {
   ASSERT_TRUE(WriteSecurityData("bob", "old"));
   const std::string before = ReadBytes(kSecurityFile);
-  OpenDialog({{Kind::kType, kIdUsername, "mallory"}, {Kind::kType, kIdPassword, "new"},
-              {Kind::kCommand, 1, ""},  // Enter: IDOK
-              {Kind::kCommand, 2, ""},  // Escape: IDCANCEL
-              {Kind::kClose, 0, ""}});
-  EXPECT_EQ(ReadBytes(kSecurityFile), before);
-  EXPECT_FALSE(RecordedPrefix("message-box"));
-  // Enter and Escape did not end it: the close did, once.
-  int ends = 0;
-  for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
-  EXPECT_EQ(ends, 1);
+  for (const Step& end : {Step{Kind::kClose, 0, ""}, Step{Kind::kCommand, kIdCancel, ""}}) {
+    SCOPED_TRACE(end.control_id);
+    sim::ClearRequests();
+    OpenDialog({{Kind::kType, kIdUsername, "mallory"}, {Kind::kType, kIdPassword, "new"},
+                {Kind::kCommand, 1, ""},  // Enter: IDOK
+                {Kind::kSnapshot, 0, ""},
+                end,
+                {Kind::kCommand, kIdOk, ""}});
+    EXPECT_EQ(sim::DialogSnapshots().size(), 1u);  // Enter did not end it
+    EXPECT_EQ(ReadBytes(kSecurityFile), before);
+    EXPECT_FALSE(RecordedPrefix("message-box"));
+    int ends = 0;
+    for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
+    EXPECT_EQ(ends, 1);
+  }
 }
 
 TEST_F(AccountDialogTest, OkWithEmptyEditsStoresEmptyCredentials) {

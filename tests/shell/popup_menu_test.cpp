@@ -270,8 +270,7 @@ TEST_F(PopupMenuTest, TrayCallbackShowsTheMenuOnARightPressOnly) {
 
   sim::ClearRequests();
   OnTrayIcon(platform::TrayClick::kRightPress);
-  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"front owner=1", "menu-fill", "front owner=1",
-                                                       "menu-track owner=1"}));
+  EXPECT_EQ(sim::Requests(), (std::vector<std::string>{"front owner=1", "menu-fill", "menu-track owner=1"}));
   EXPECT_TRUE(take_off);
   EXPECT_EQ(ReadBytes(kSettingsFile).at(0), 1);
 

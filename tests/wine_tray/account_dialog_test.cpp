@@ -32,7 +32,7 @@ class AccountDialog : public ::testing::Test {
 program::Running AccountDialog::running_;
 HWND AccountDialog::bird_ = nullptr;
 
-TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelAndIgnoresEnterAndEscape) {
+TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelIgnoresEnterAndClosesOnEscape) {
   // Without an account nothing is checked and nothing failed: no red picture.
   EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kLogged; }, 10000, 100));
   HWND dialog = tray::OpenAccountDialog(bird_, running_);
@@ -40,7 +40,7 @@ TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelAndIgnoresEnterAndEscape) {
   EXPECT_EQ(tray::EditText(dialog, tray::kIdUsername), "");
   EXPECT_EQ(tray::EditText(dialog, tray::kIdPassword), "");
   const std::string texts = program::ChildTexts(dialog);
-  for (const char* label : {"@gmail.com", "Username:", "Password:", "OK", "verify"}) {
+  for (const char* label : {"@gmail.com", "Username:", "Password:", "OK", "verify", "Cancel"}) {
     EXPECT_NE(texts.find(label), std::string::npos) << label << " in " << texts;
   }
   const LONG_PTR ex = ::GetWindowLongPtrA(dialog, GWL_EXSTYLE);
@@ -49,15 +49,16 @@ TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelAndIgnoresEnterAndEscape) {
   EXPECT_FALSE(::GetWindowLongPtrA(::GetDlgItem(dialog, 1009), GWL_STYLE) & BS_DEFPUSHBUTTON);
   tray::SetEditText(dialog, tray::kIdUsername, "typed");
   tray::SaveScreen("account-dialog");
-  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+  auto press = [&](WPARAM key) {
     ::PostMessageA(::GetDlgItem(dialog, tray::kIdUsername), WM_KEYDOWN, key, 1);
     ::PostMessageA(::GetDlgItem(dialog, tray::kIdUsername), WM_KEYUP, key, 0xC0000001);
-  }
+  };
+  press(VK_RETURN);
   probe::Pump(700);
-  EXPECT_TRUE(::IsWindowVisible(dialog));
-  ::PostMessageA(dialog, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(tray::WaitForGone(dialog, 5000));
-  EXPECT_TRUE(tray::ReadDistFile("data.bin").empty()) << "closing stores nothing";
+  EXPECT_TRUE(::IsWindowVisible(dialog)) << "Enter closed the dialog";
+  press(VK_ESCAPE);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000)) << "Escape did not close the dialog";
+  EXPECT_TRUE(tray::ReadDistFile("data.bin").empty()) << "Escape stores nothing";
 }
 
 TEST_F(AccountDialog, VerifyChecksTheTypedCredentialsAgainstTheMailServer) {

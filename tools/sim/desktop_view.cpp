@@ -80,9 +80,17 @@ cairo_surface_t* DesktopImage(const DesktopFrame& frame, double zoom) {
   cairo_t* cr = cairo_create(image);
   cairo_scale(cr, zoom, zoom);
 
-  // A flat background: it stays exact in the movie's 256 colours.
-  cairo_set_source_rgb(cr, 0.30, 0.52, 0.66);
+  // Flat colours, which stay exact in the movie's 256: dark where no monitor
+  // is, the background on each monitor, the taskbar's colour where its work
+  // area leaves out a panel's strip.
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
   cairo_paint(cr);
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  for (const platform::Monitor& m : monitors) {
+    FillRect(cr, m.area, 0.12, 0.13, 0.16);
+    FillRect(cr, m.work_area, 0.30, 0.52, 0.66);
+  }
 
   for (int id : DrawingOrder(frame)) DrawWindow(cr, *sim::FindWindow(id), id == frame.foreground);
   if (const sim::WindowSpec* w = sim::FindWindow(sim::TaskbarId())) {

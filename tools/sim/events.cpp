@@ -97,6 +97,8 @@ void Step(const Args& a, uint32_t, SimWorld* world) {
   sim::SetFrameTime(world->step_ms);
 }
 void Snapshot(const Args& a, uint32_t, SimWorld* world) { world->snapshots_due.push_back(a[0]); }
+// The monitor a[0] (1 the first of those still there, in the scenario's order) is taken away.
+void Unplug(const Args& a, uint32_t, SimWorld*) { sim::RemoveMonitor(static_cast<size_t>(Int(a[0]) - 1)); }
 
 // Argument patterns: W a scenario window id, F a window id or 0, I an
 // integer, P a positive integer, O on|off, S sound|silent, N a file-name word.
@@ -126,6 +128,7 @@ const Verb kVerbs[] = {
     {"sounds", "O", 1, Sounds},
     {"step", "P", 1, Step},
     {"snapshot", "N", 1, Snapshot},
+    {"unplug", "P", 1, Unplug},
 };
 
 const Verb* FindVerb(const std::string& name) {
@@ -178,6 +181,8 @@ void BuildDesktop(const Scenario& scenario, SimWorld* world) {
   world->step_ms = scenario.step_ms;
   sim::SetScreenSize(scenario.screen_w, scenario.screen_h);
   if (scenario.has_taskbar) world->taskbar = sim::AddTaskbar(scenario.taskbar);
+  for (const platform::Rect& m : scenario.monitors) sim::AddMonitor(m);
+  for (const platform::Rect& p : scenario.panels) sim::AddPanel(p);
   // Owners first, so a parent's simulator id exists when its children are added.
   std::vector<const ScenarioWindow*> pending;
   for (const ScenarioWindow& w : scenario.windows) pending.push_back(&w);
@@ -205,6 +210,7 @@ void BuildDesktop(const Scenario& scenario, SimWorld* world) {
 }
 
 bool CheckEvents(const Scenario& scenario, std::string* error) {
+  size_t monitors = scenario.monitors.size();  // those still there, events in time order
   for (const ScenarioEvent& e : scenario.events) {
     const Verb* verb = FindVerb(e.verb);
     std::string why;
@@ -214,6 +220,12 @@ bool CheckEvents(const Scenario& scenario, std::string* error) {
       why = e.verb + " takes " + std::to_string(verb->required) +
             (max > verb->required ? " to " + std::to_string(max) : "") + " arguments";
     for (size_t i = 0; why.empty() && i < e.args.size(); ++i) WordFits(verb->pattern[i], e.args[i], scenario, &why);
+    if (why.empty() && e.verb == "unplug") {
+      if (static_cast<size_t>(Int(e.args[0])) > monitors || monitors < 2)
+        why = "unplug needs a monitor of that number and one to remain";
+      else
+        --monitors;
+    }
     if (!why.empty()) {
       *error = "line " + std::to_string(e.line) + ": " + why;
       return false;

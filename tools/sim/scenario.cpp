@@ -125,6 +125,12 @@ bool ParseStatement(const std::vector<std::string>& w, int line, Scenario* s, st
     s->has_taskbar = true;
     return true;
   }
+  if (key == "monitor" || key == "panel") {
+    platform::Rect r;
+    if (n != 5 || !ToRect(w, 1, &r)) return *why = key + " LEFT TOP RIGHT BOTTOM expected", false;
+    (key == "monitor" ? s->monitors : s->panels).push_back(r);
+    return true;
+  }
   if (key == "window") {
     ScenarioWindow win;
     if (!ParseWindow(w, &win, why)) return false;

@@ -32,6 +32,8 @@ struct Scenario {
   int screen_w = 1600, screen_h = 900;
   bool has_taskbar = false;
   platform::Rect taskbar{0, 860, 1600, 900};
+  std::vector<platform::Rect> monitors;  // the first is the primary; none: the screen
+  std::vector<platform::Rect> panels;
   std::vector<ScenarioWindow> windows;
   int foreground = 0;           // scenario id of the first foreground window, 0 for none
   uint32_t seed = 1;

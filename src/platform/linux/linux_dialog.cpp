@@ -1,10 +1,12 @@
 // The account dialog's calls of the contract on Linux: the dialog is built
-// from the core's layout with Qt, and its handle is the QDialog itself.
+// from the core's layout with Qt, and its handle is the QDialog itself; and
+// the modal loops' calls, on the toolkit's loops (qt_modal.h).
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/linux/qt_dialog.h"
+#include "platform/linux/qt_modal.h"
 #include "platform/linux/qt_ui.h"
 #include "platform/platform.h"
 
@@ -29,11 +31,13 @@ void Forward(QDialog* dialog, qt_dialog::Event event, int control_id) {
 
 namespace platform {
 
-void RunModalDialog(const DialogLayout& layout, WindowHandle, DialogProcedure procedure) {
+void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure) {
   if (!qt_ui::OnUiThread()) return;
+  Rect bird{0, 0, 0, 0};
+  if (!owner || !WindowRectangle(owner, &bird)) bird = Rect{0, 0, 0, 0};
   const DialogProcedure outer = current_procedure;
   current_procedure = procedure;
-  qt_dialog::Run(layout, Forward);
+  qt_dialog::Run(layout, Forward, bird);
   current_procedure = outer;
 }
 
@@ -74,6 +78,12 @@ void StopDialogTimer(WindowHandle dialog) {
 void SetDialogLabelText(WindowHandle dialog, const char* text) {
   if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::SetFirstLabelText(open, text ? text : "");
 }
+
+void RunDuringModalLoops(void (*pass)(), uint32_t interval_ms) {
+  qt_ui::RunOnUiThread([pass, interval_ms] { qt_modal::SetPass(pass, static_cast<int>(interval_ms)); });
+}
+
+bool BringOpenModalForward() { return qt_ui::OnUiThread() && qt_modal::BringForward(); }
 
 // The dialogs always gave UTF-8.
 std::string DialogTextAsUtf8(const std::string& stored) { return stored; }

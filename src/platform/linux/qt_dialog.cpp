@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/dialog_placement.h"
+#include "platform/linux/qt_modal.h"
+
 namespace {
 
 using Control = platform::DialogControl;
@@ -35,13 +38,17 @@ class DescribedDialog : public QDialog {
   QWidget* focus_before_disabling = nullptr;  // the control that had the focus when disabled
 
  protected:
-  // No button is the default and nothing cancels: Enter and Escape do nothing.
+  // No button is the default: Enter does nothing. Escape is Cancel's
+  // command, as in a Windows dialog.
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
+        event->accept();
+        return;
       case Qt::Key_Escape:
         event->accept();
+        if (!ended) handler_(this, qt_dialog::Event::kCommand, platform::kDialogCancelId);
         return;
       default:
         QDialog::keyPressEvent(event);
@@ -132,25 +139,27 @@ T* ControlOf(QDialog* dialog, int control_id) {
   return nullptr;
 }
 
-void CentreOnPointer(QDialog* dialog) {
-  const QPoint pointer = QCursor::pos();
-  QScreen* screen = QGuiApplication::screenAt(pointer);
+void PlaceOnPointersScreen(QDialog* dialog, const platform::Rect& avoid) {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
-  QRect frame(QPoint(0, 0), dialog->frameSize());
-  frame.moveCenter(pointer);
-  if (screen) {
-    const QRect area = screen->availableGeometry();
-    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-  }
-  dialog->move(frame.topLeft());
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // The toolkit's pixels are the server's divided by the screen's ratio.
+  const qreal ratio = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+  const ScreenBox bird{static_cast<int>(avoid.left / ratio), static_cast<int>(avoid.top / ratio),
+                       static_cast<int>(avoid.right / ratio), static_cast<int>(avoid.bottom / ratio)};
+  const QSize size = dialog->frameSize();
+  const BoxOrigin at = PlaceDialogBox({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+                                      size.width(), size.height(), bird);
+  dialog->move(at.x, at.y);
 }
 
 }  // namespace
 
 namespace qt_dialog {
 
-void Run(const platform::DialogLayout& layout, Handler handler) {
+void Run(const platform::DialogLayout& layout, Handler handler, const platform::Rect& avoid) {
+  const qt_modal::Loop modal;
   DescribedDialog dialog(handler);
   // A tool window: no taskbar button.
   dialog.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -169,7 +178,7 @@ void Run(const platform::DialogLayout& layout, Handler handler) {
   OpenDialogs().push_back(&dialog);
   handler(&dialog, Event::kInit, 0);
   if (!dialog.ended) {
-    CentreOnPointer(&dialog);
+    PlaceOnPointersScreen(&dialog, avoid);
     dialog.exec();
   }
   // Typed text, the password among it, does not outlive the dialog.

@@ -16,10 +16,12 @@ enum class Event { kInit, kClose, kCommand, kTimer };
 // box, Alt+F4), a command with the clicked button's id, and its timer.
 using Handler = void (*)(QDialog* dialog, Event event, int control_id);
 
-// Runs the dialog until End: on top of every window, centred on the
-// pointer, no button the default (Enter and Escape do nothing), closing it
+// Runs the dialog until End: on top of every window, centred on the work
+// area of the pointer's screen and beside avoid (the bird's window, in the
+// X server's pixels) rather than over it, no button the default (Enter does
+// nothing; Escape is the command platform::kDialogCancelId), closing it
 // only asks the handler.
-void Run(const platform::DialogLayout& layout, Handler handler);
+void Run(const platform::DialogLayout& layout, Handler handler, const platform::Rect& avoid);
 void End(QDialog* dialog, int result);
 // The open dialog that an opaque pointer names, or null.
 QDialog* OpenMatching(const void* pointer);

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "platform/linux/qt_modal.h"
+
 namespace {
 
 struct MenuState {
@@ -68,6 +70,7 @@ void Fill(const std::vector<platform::MenuEntry>& main_menu, const std::vector<p
 int RunAtPointer() {
   Make();
   MenuState& s = State();
+  const qt_modal::Loop modal;
   s.running = true;
   QAction* chosen = s.main_menu->exec(QCursor::pos());
   s.running = false;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/linux/linux_ui.h"
+#include "platform/linux/qt_modal.h"
 
 namespace qt_message_box {
 
@@ -17,6 +18,7 @@ void Show(QWidget* owner, const char* text, const char* title, Icon icon) {
                                  : icon == Icon::kWarning   ? QMessageBox::Warning
                                                             : QMessageBox::Critical;
   if (linux_ui::StopRequested()) return;
+  const qt_modal::Loop modal;
   QMessageBox box(kind, QString::fromUtf8(title), QString::fromUtf8(text), QMessageBox::Ok, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   QTimer stop_watch;

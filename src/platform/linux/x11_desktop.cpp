@@ -1,13 +1,16 @@
 // Desktop queries on X11 and the desktop conventions (EWMH): the active
 // window, a window's rectangle with its frame, its owner, the panel at the
-// bottom of the screen and the screen's size. Every query runs under an
+// bottom of the screen, the screen's size and the monitors (RandR) with what
+// panels reserve of each (struts, the work area). Every query runs under an
 // error trap, as any other program's window may vanish between two requests;
 // the answers read of other windows are kept until an event tells of a
 // change (x11_internal.h).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/linux/x11_internal.h"
@@ -102,7 +105,157 @@ bool IsBottomPanel(Window window) {
   return strut.size() >= 4 && strut[3] > 0;
 }
 
+// A strip a panel reserves along an edge of the root, in root coordinates.
+enum class Edge { kLeft, kRight, kTop, kBottom };
+struct Reserved {
+  Edge edge;
+  platform::Rect strip;
+};
+
+// What the window reserves: _NET_WM_STRUT_PARTIAL (each edge's width and its
+// start and end along the edge), or the older _NET_WM_STRUT along whole edges.
+void AddReservedStrips(Window window, int root_w, int root_h, std::vector<Reserved>* out) {
+  std::vector<unsigned long> v = UnkeptProperty32(window, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 12);
+  if (v.size() < 12) {
+    v = UnkeptProperty32(window, Intern("_NET_WM_STRUT"), XA_CARDINAL, 4);
+    if (v.size() < 4) return;
+    const unsigned long w = static_cast<unsigned long>(root_w) - 1, h = static_cast<unsigned long>(root_h) - 1;
+    v.insert(v.end(), {0, h, 0, h, 0, w, 0, w});
+  }
+  const auto at = [&v](int i) { return static_cast<int>(v[static_cast<size_t>(i)]); };
+  if (at(0) > 0) out->push_back({Edge::kLeft, {0, at(4), at(0), at(5) + 1}});
+  if (at(1) > 0) out->push_back({Edge::kRight, {root_w - at(1), at(6), root_w, at(7) + 1}});
+  if (at(2) > 0) out->push_back({Edge::kTop, {at(8), 0, at(9) + 1, at(2)}});
+  if (at(3) > 0) out->push_back({Edge::kBottom, {at(10), root_h - at(3), at(11) + 1, root_h}});
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A strip lying on the monitor takes its edge out of the work area.
+void Cut(const Reserved& r, const platform::Rect& monitor, platform::Rect* work) {
+  if (!Overlap(r.strip, monitor)) return;
+  switch (r.edge) {
+    case Edge::kLeft: work->left = std::max(work->left, r.strip.right); break;
+    case Edge::kRight: work->right = std::min(work->right, r.strip.left); break;
+    case Edge::kTop: work->top = std::max(work->top, r.strip.bottom); break;
+    case Edge::kBottom: work->bottom = std::min(work->bottom, r.strip.top); break;
+  }
+}
+
+int randr_event_base = -1;  // main thread only; -1 without RandR
+
+// The monitors RandR (1.5) lists, the primary one first; empty without it.
+std::vector<platform::Monitor> RandrMonitors() {
+  Display* d = Connection();
+  std::vector<platform::Monitor> monitors;
+  int error_base = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(d, &randr_event_base, &error_base) || !XRRQueryVersion(d, &major, &minor)) {
+    randr_event_base = -1;
+    return monitors;
+  }
+  if (major < 1 || (major == 1 && minor < 5)) return monitors;
+  static bool selected = false;  // main thread only
+  if (!selected) {
+    XRRSelectInput(d, Root(), RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    selected = true;
+  }
+  int count = 0;
+  XRRMonitorInfo* info = XRRGetMonitors(d, Root(), True, &count);
+  for (int i = 0; i < count; ++i) {
+    const platform::Rect area{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+    const platform::Monitor m{area, area, info[i].primary != 0};
+    if (m.primary) {
+      monitors.insert(monitors.begin(), m);
+    } else {
+      monitors.push_back(m);
+    }
+  }
+  if (info) XRRFreeMonitors(info);
+  if (!monitors.empty()) monitors.front().primary = true;
+  return monitors;
+}
+
+// The desktop's work area as the window manager publishes it (_NET_WORKAREA
+// of the current desktop); false when it publishes none.
+bool PublishedWorkArea(platform::Rect* out) {
+  const std::vector<unsigned long> areas = Property32(Root(), Intern("_NET_WORKAREA"), XA_CARDINAL, 4 * 64);
+  const std::vector<unsigned long> current = Property32(Root(), Intern("_NET_CURRENT_DESKTOP"), XA_CARDINAL, 1);
+  size_t desktop = current.empty() ? 0 : current[0];
+  if (4 * desktop + 4 > areas.size()) desktop = 0;
+  if (areas.size() < 4) return false;
+  const auto at = [&](size_t i) { return static_cast<int>(areas[4 * desktop + i]); };
+  *out = {at(0), at(1), at(0) + at(2), at(1) + at(3)};
+  return true;
+}
+
+// The monitors and their work areas: what every panel's struts reserve on
+// each, and with one monitor also what the published work area leaves out
+// (which covers taskbars whose struts sit deeper in the tree). The struts
+// are read without keeping, so that the many windows read here send no
+// events of their own; a window manager publishes a new work area when a
+// strut changes.
+std::vector<platform::Monitor> ReadMonitors() {
+  Display* d = Connection();
+  const int root_w = DisplayWidth(d, DefaultScreen(d)), root_h = DisplayHeight(d, DefaultScreen(d));
+  ErrorTrap trap;
+  std::vector<platform::Monitor> monitors = RandrMonitors();
+  if (monitors.empty()) monitors.push_back({{0, 0, root_w, root_h}, {0, 0, root_w, root_h}, true});
+  std::vector<unsigned long> windows = Property32(Root(), Intern("_NET_CLIENT_LIST"), XA_WINDOW, 4096);
+  Window root_return = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(d, Root(), &root_return, &parent, &children, &count)) windows.insert(windows.end(), children, children + count);
+  if (children) XFree(children);
+  std::sort(windows.begin(), windows.end());
+  windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+  std::vector<Reserved> strips;
+  for (unsigned long w : windows) {
+    if (w != bird_window) AddReservedStrips(w, root_w, root_h, &strips);
+  }
+  for (platform::Monitor& m : monitors) {
+    for (const Reserved& r : strips) Cut(r, m.area, &m.work_area);
+  }
+  platform::Rect published;
+  if (monitors.size() == 1 && PublishedWorkArea(&published) && Overlap(published, monitors.front().area)) {
+    platform::Rect& work = monitors.front().work_area;
+    work = {std::max(work.left, published.left), std::max(work.top, published.top),
+            std::min(work.right, published.right), std::min(work.bottom, published.bottom)};
+  }
+  return monitors;
+}
+
+// The monitors read last; read again after an event that may change them
+// (ForgetMonitorsAfter). Main thread only.
+std::vector<platform::Monitor> kept_monitors;
+
+bool MayChangeMonitors(const XEvent& event) {
+  if (randr_event_base >= 0 &&
+      (event.type == randr_event_base + RRScreenChangeNotify || event.type == randr_event_base + RRNotify)) {
+    return true;
+  }
+  switch (event.type) {
+    case PropertyNotify:
+      return event.xproperty.window == Root() && (event.xproperty.atom == Intern("_NET_WORKAREA") ||
+                                                  event.xproperty.atom == Intern("_NET_CLIENT_LIST"));
+    case MapNotify:
+    case UnmapNotify:
+    case DestroyNotify:
+      return event.xany.window == Root();  // heard through the root: one of its children
+    case ConfigureNotify:
+      return event.xconfigure.window == Root();
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+void ForgetMonitorsAfter(const XEvent& event) {
+  if (!MayChangeMonitors(event)) return;
+  XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+  kept_monitors.clear();
+}
 
 Window FindBottomPanel() {
   static Window panel = 0;
@@ -237,6 +390,11 @@ void PrimaryScreenSize(int* width, int* height) {
   Display* d = x11::Connection();
   *width = DisplayWidth(d, DefaultScreen(d));
   *height = DisplayHeight(d, DefaultScreen(d));
+}
+
+void Monitors(std::vector<Monitor>* out) {
+  if (x11::kept_monitors.empty()) x11::kept_monitors = x11::ReadMonitors();
+  *out = x11::kept_monitors;
 }
 
 }  // namespace platform

@@ -105,6 +105,14 @@ std::vector<unsigned long> ReadProperty32(Window window, Atom property, Atom typ
   return values;
 }
 
+}  // namespace
+
+std::vector<unsigned long> UnkeptProperty32(Window window, Atom property, Atom type, long max_items) {
+  return ReadProperty32(window, property, type, max_items);
+}
+
+namespace {
+
 struct Origin {
   int x, y;
 };
@@ -220,6 +228,7 @@ bool OriginOnRoot(Window window, int* x, int* y) {
 
 void DropDesktopAnswersFor(const XEvent& event) {
   if (bird_window && Subject(event) == bird_window) return;
+  ForgetMonitorsAfter(event);
   kept_properties.clear();
   kept_attributes.clear();
   kept_origins.clear();

@@ -48,6 +48,10 @@ class ErrorTrap {
 // The values of a property in format 32 (CARDINAL, WINDOW, ATOM) of at most
 // max_items items; empty when it is missing, of another type or unreadable.
 std::vector<unsigned long> Property32(Window window, Atom property, Atom type, long max_items = 64);
+// The same read from the server each time, selecting no events on the
+// window (for reads of many windows, whose every change would otherwise drop
+// the kept answers).
+std::vector<unsigned long> UnkeptProperty32(Window window, Atom property, Atom type, long max_items);
 // The window's attributes; false when it cannot be read (it is gone).
 bool WindowAttributes(Window window, XWindowAttributes* out);
 // Where the window's origin lies on the root; false when it cannot be read.
@@ -83,6 +87,11 @@ inline platform::WindowHandle FromXid(Window window) {
 // The dock window reserving space at the screen's bottom edge (a panel), or
 // 0; searched for again at most once a second while there is none.
 Window FindBottomPanel();
+// Drops the kept monitors after an event that may have changed them: a
+// RandR change (whose new screen size it hands to Xlib), a change of the
+// published work area or the client list, a window of the root's mapped,
+// unmapped or gone.
+void ForgetMonitorsAfter(const XEvent& event);
 // Another running copy of the program: a window of that name (its class) and
 // title, or when there is none, the owner of the single-instance claim when
 // another process holds it; 0 when there is no other copy, in which case

@@ -1,6 +1,6 @@
 // Control side of the simulated desktop: tests and windcourier-sim build the
-// synthetic world here (screen, windows, taskbar, clock) and read back what
-// the core asked the platform to do. The core itself sees only platform.h.
+// synthetic world here (screen, monitors, windows, taskbar, panels, clock)
+// and read back what the core asked the platform to do. The core itself sees only platform.h.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,19 @@ struct WindowSpec {
 void Reset();
 
 void SetScreenSize(int width, int height);
+
+// Adds a monitor; the first one added is the primary. Without any the desktop
+// is one monitor, the screen.
+void AddMonitor(const platform::Rect& rect);
+// Takes away the monitor at index (0: the first added); false when there is none.
+bool RemoveMonitor(size_t index);
+// A panel: not a window, only what it reserves. A bar (the taskbar or a
+// panel) lying on a monitor takes the edge nearest its middle out of that
+// monitor's work area: the top or the bottom for a wide bar, the left or the
+// right for a tall one.
+void AddPanel(const platform::Rect& rect);
+// Takes away the panel at index (0: the first added); false when there is none.
+bool RemovePanel(size_t index);
 
 // Adds a window and returns its id (ids are never reused after Reset).
 int AddWindow(const WindowSpec& spec);

@@ -26,10 +26,13 @@ std::string AutorunValue();
 // One step of the user in a modal dialog: type text into a control, press a
 // control (a command; a disabled one is pressed in vain), close the dialog,
 // wait while the dialog's timer fires (control_id ticks of it in real time,
-// or with 0 until the timer stops; at most a minute either way), or take a
-// snapshot of the dialog (DialogSnapshots).
+// or with 0 until the timer stops; at most a minute either way; with the
+// timer stopped, control_id ticks of the modal loop's pass), take a
+// snapshot of the dialog (DialogSnapshots), or let the dialog's modal loop
+// take the host window's queued messages (the user's clicks on the tray
+// icon, a menu choice reported later), as a system's modal loop does.
 struct DialogStep {
-  enum class Kind { kType, kCommand, kClose, kWait, kSnapshot } kind;
+  enum class Kind { kType, kCommand, kClose, kWait, kSnapshot, kDispatch } kind;
   int control_id;
   std::string text;
 };

@@ -1,8 +1,11 @@
 // The simulated desktop: a list of synthetic windows with rectangles, client
-// origins, parents and visibility, a foreground window and the screen size,
-// answering the desktop queries of platform.h, and the record of requests.
+// origins, parents and visibility, a foreground window, the screen size, the
+// monitors and the panels docked on them, answering the desktop queries of
+// platform.h, and the record of requests.
+#include <cstddef>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
@@ -17,6 +20,8 @@ struct Desktop {
   int next_id = 1;
   int foreground = 0;
   int taskbar = 0;
+  std::vector<platform::Rect> monitors;  // the first is the primary; none: the screen
+  std::vector<platform::Rect> panels;
   std::map<int, sim::WindowSpec> windows;
   std::map<int, uint64_t> closing;  // window id -> the clock time (us) at which it closes
 };
@@ -27,6 +32,28 @@ std::vector<std::string> requests;
 
 platform::Point ClientOriginOnScreen(const sim::WindowSpec& w) {
   return {w.rect.left + w.client_offset.x, w.rect.top + w.client_offset.y};
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// What a bar lying on the monitor leaves of its work area: a wide bar cuts
+// the edge (top or bottom) its middle is nearer to, a tall one the left or
+// the right.
+void Reserve(const platform::Rect& bar, const platform::Rect& monitor, platform::Rect* work) {
+  if (!Overlap(bar, monitor)) return;
+  if (bar.right - bar.left >= bar.bottom - bar.top) {
+    if (bar.top + bar.bottom > monitor.top + monitor.bottom) {
+      if (bar.top < work->bottom) work->bottom = bar.top;
+    } else if (bar.bottom > work->top) {
+      work->top = bar.bottom;
+    }
+  } else if (bar.left + bar.right < monitor.left + monitor.right) {
+    if (bar.right > work->left) work->left = bar.right;
+  } else if (bar.left < work->right) {
+    work->right = bar.left;
+  }
 }
 
 }  // namespace
@@ -43,6 +70,22 @@ void Reset() {
 void SetScreenSize(int width, int height) {
   desktop.screen_width = width;
   desktop.screen_height = height;
+}
+
+void AddMonitor(const platform::Rect& rect) { desktop.monitors.push_back(rect); }
+
+bool RemoveMonitor(size_t index) {
+  if (index >= desktop.monitors.size()) return false;
+  desktop.monitors.erase(desktop.monitors.begin() + static_cast<ptrdiff_t>(index));
+  return true;
+}
+
+void AddPanel(const platform::Rect& rect) { desktop.panels.push_back(rect); }
+
+bool RemovePanel(size_t index) {
+  if (index >= desktop.panels.size()) return false;
+  desktop.panels.erase(desktop.panels.begin() + static_cast<ptrdiff_t>(index));
+  return true;
 }
 
 int AddWindow(const WindowSpec& spec) {
@@ -193,6 +236,20 @@ bool MapClientOrigin(WindowHandle window, WindowHandle parent, Point* out) {
 void PrimaryScreenSize(int* width, int* height) {
   *width = desktop.screen_width;
   *height = desktop.screen_height;
+}
+
+void Monitors(std::vector<Monitor>* out) {
+  out->clear();
+  const Rect screen{0, 0, desktop.screen_width, desktop.screen_height};
+  const sim::WindowSpec* taskbar = sim::FindWindow(desktop.taskbar);
+  const size_t count = desktop.monitors.empty() ? 1 : desktop.monitors.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Rect area = desktop.monitors.empty() ? screen : desktop.monitors[i];
+    Monitor m{area, area, i == 0};
+    for (const Rect& panel : desktop.panels) Reserve(panel, area, &m.work_area);
+    if (taskbar) Reserve(taskbar->rect, area, &m.work_area);
+    out->push_back(m);
+  }
 }
 
 bool FullScreenForeground(Rect* covered) {

@@ -1,5 +1,7 @@
 // The simulator's modal dialog: a synthetic window whose control texts live
-// in a table; after its init it replays the scripted steps of the user.
+// in a table; after its init it replays the scripted steps of the user. The
+// modal loops' side: how many are open, the pass they run, and the open one
+// brought forward ("modal-front").
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -7,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_choices.h"
+#include "platform/sim/sim_internal.h"
 #include "platform/sim/sim_window.h"
 
 namespace {
@@ -30,6 +33,18 @@ DialogState& State() {
   return state;
 }
 
+// The modal loops: open ones (main thread only), and their pass.
+struct ModalState {
+  int open = 0;
+  void (*pass)() = nullptr;
+  uint32_t pass_ms = 40;
+};
+
+ModalState& Modal() {
+  static ModalState state;
+  return state;
+}
+
 bool Ended() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().ended;
@@ -47,14 +62,16 @@ bool Disabled(int control_id) {
 
 // Lets the dialog's timer fire in real time (what it waits for, a check on
 // another thread, runs in real time): ticks times, or with 0 until it
-// stops; a minute at most.
+// stops; a minute at most. The modal loop's pass runs at each tick; with the
+// timer stopped, ticks passes at the pass's own interval.
 void WaitOnTimer(platform::WindowHandle dialog, platform::DialogProcedure procedure, int ticks) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (int fired = 0; ticks == 0 || fired < ticks; ++fired) {
-    const uint32_t interval = TimerInterval();
-    if (interval == 0 || std::chrono::steady_clock::now() > until) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(interval));
-    procedure(dialog, platform::DialogMessage::kTimer, 0);
+    const uint32_t timer = TimerInterval();
+    if ((ticks == 0 && timer == 0) || std::chrono::steady_clock::now() > until) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timer != 0 ? timer : Modal().pass_ms));
+    if (Modal().pass) Modal().pass();
+    if (timer != 0) procedure(dialog, platform::DialogMessage::kTimer, 0);
   }
 }
 
@@ -82,11 +99,17 @@ int LastDialogId() {
   return State().last;
 }
 
+ModalLoop::ModalLoop() { ++Modal().open; }
+ModalLoop::~ModalLoop() { --Modal().open; }
+
+void ResetModalLoops() { Modal() = ModalState{}; }
+
 }  // namespace sim
 
 namespace platform {
 
 void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure procedure) {
+  const sim::ModalLoop modal;
   sim::WindowSpec spec;
   spec.class_name = "dialog";
   spec.title = layout.caption;
@@ -122,6 +145,9 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
         break;
       case sim::DialogStep::Kind::kWait:
         WaitOnTimer(dialog, procedure, step.control_id);
+        break;
+      case sim::DialogStep::Kind::kDispatch:
+        DrainMessages();
         break;
       case sim::DialogStep::Kind::kSnapshot: {
         const uint32_t passes = sim::PassesPublished();
@@ -179,6 +205,17 @@ void StopDialogTimer(WindowHandle) {
 void SetDialogLabelText(WindowHandle, const char* text) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().texts[kLabelKey] = text;
+}
+
+void RunDuringModalLoops(void (*pass)(), uint32_t interval_ms) {
+  Modal().pass = pass;
+  Modal().pass_ms = interval_ms > 0 ? interval_ms : 1;
+}
+
+bool BringOpenModalForward() {
+  if (Modal().open == 0) return false;
+  sim::Record("modal-front");
+  return true;
 }
 
 // The simulated dialog holds UTF-8 only.

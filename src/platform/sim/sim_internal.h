@@ -14,6 +14,18 @@ void ResetClock();
 // No autorun value, writing it allowed (ResetChoices).
 void ResetAutorun();
 
+// While one lives, a modal loop of the program (menu, dialog, message box)
+// is open: BringOpenModalForward answers for it. No pass for the modal
+// loops and none open (ResetChoices): ResetModalLoops.
+class ModalLoop {
+ public:
+  ModalLoop();
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+};
+void ResetModalLoops();
+
 // The host window's message queue (sim_loop.cpp). PostNow queues run for the
 // main thread's next DrainMessages; HandOver queues a call made on another
 // thread, to be carried out there in call order by RunHandedOver, which

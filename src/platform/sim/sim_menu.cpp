@@ -62,6 +62,7 @@ void ResetChoices() {
     State().choices.clear();
   }
   ResetAutorun();
+  ResetModalLoops();
   SetProgramLockHeldElsewhere(false);
   ScriptDialog({});
 }
@@ -82,6 +83,7 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
 }
 
 int TrackPopupMenuAtPointer(WindowHandle owner) {
+  const sim::ModalLoop modal;
   sim::Record("menu-track " + Owner(owner));
   const int id = TakeChoice();
   if (!sim::MenuChoiceLater()) return id;
@@ -90,6 +92,7 @@ int TrackPopupMenuAtPointer(WindowHandle owner) {
 }
 
 int RunPopupMenuAtPointer(WindowHandle owner) {
+  const sim::ModalLoop modal;
   sim::Record("menu-run " + Owner(owner));
   return TakeChoice();
 }

@@ -5,10 +5,12 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 namespace platform {
 
 void ShowMessageBox(WindowHandle owner, const char* text, const char* title, MessageIcon icon) {
+  const sim::ModalLoop modal;
   const char* icon_name = icon == MessageIcon::kInformation ? "information"
                           : icon == MessageIcon::kWarning   ? "warning"
                                                             : "error";

@@ -1,9 +1,10 @@
 // Desktop queries on the real Windows API, one call each but for the
-// taskbar's window and the screen's size, which are kept.
+// taskbar's window, the screen's size and the monitors, which are kept.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cwchar>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_internal.h"
@@ -16,11 +17,54 @@ platform::WindowHandle FromHwnd(HWND hwnd) { return reinterpret_cast<platform::W
 RECT screen = {0, 0, 0, 0};  // the desktop window's rectangle, main thread only
 bool screen_known = false;
 
+// The monitors and the taskbar's auto-hide state as read last; main thread only.
+std::vector<platform::Monitor> monitors;
+bool taskbar_hides = false;
+
+platform::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetMonitorInfoW(monitor, &info)) return TRUE;
+  auto* found = reinterpret_cast<std::vector<platform::Monitor>*>(list);
+  const platform::Monitor m{ToRect(info.rcMonitor), ToRect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0};
+  if (m.primary) {
+    found->insert(found->begin(), m);
+  } else {
+    found->push_back(m);
+  }
+  return TRUE;
+}
+
+// A reading costs the window system several calls (under Wine 1.1 to 1.6 ms
+// in all), so the layout is read again only after the host window heard of
+// a change (ForgetScreenSize): new display settings, or a new work area,
+// which also comes when the taskbar starts or stops hiding itself.
+void ReadLayoutWhenDue() {
+  if (!monitors.empty()) return;
+  ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.empty()) {
+    RECT work;
+    int width = 0, height = 0;
+    platform::PrimaryScreenSize(&width, &height);
+    const platform::Rect area{0, 0, width, height};
+    monitors.push_back({area, ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) ? ToRect(work) : area, true});
+  }
+  monitors.front().primary = true;
+  APPBARDATA bar{};
+  bar.cbSize = sizeof bar;
+  taskbar_hides = (::SHAppBarMessage(ABM_GETSTATE, &bar) & ABS_AUTOHIDE) != 0;
+}
+
 }  // namespace
 
 namespace win32 {
 
-void ForgetScreenSize() { screen_known = false; }
+void ForgetScreenSize() {
+  screen_known = false;
+  monitors.clear();
+}
 
 namespace {
 
@@ -72,12 +116,14 @@ namespace platform {
 
 WindowHandle ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 
-// The desktop's taskbar is the top-level window of class "Shell_TrayWnd". The
-// frame loop asks on every pass, so the window found is kept and searched for
+// The desktop's taskbar is the top-level window of class "Shell_TrayWnd",
+// unless it hides itself (ABM_GETSTATE). The frame loop asks on every pass, so the window found is kept and searched for
 // again only once it is gone (Explorer was restarted): a search costs the
 // window system several calls, reading a rectangle one.
 bool TaskbarRectangle(Rect* out) {
   static HWND taskbar = nullptr;  // main thread only
+  ReadLayoutWhenDue();
+  if (taskbar_hides) return false;
   RECT r;
   if (!taskbar || !::GetWindowRect(taskbar, &r)) {
     taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
@@ -124,6 +170,11 @@ void PrimaryScreenSize(int* width, int* height) {
   }
   *width = screen.right;
   *height = screen.bottom;
+}
+
+void Monitors(std::vector<Monitor>* out) {
+  ReadLayoutWhenDue();
+  *out = monitors;
 }
 
 bool FullScreenForeground(Rect* covered) {

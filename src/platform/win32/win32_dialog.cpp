@@ -3,13 +3,68 @@
 // and command messages to the core's procedure and returns FALSE for all.
 // The dialog is a Unicode window: its texts go in and out as UTF-16, held as
 // UTF-8 by the core, so every character typed is kept. Its caption is the
-// layout's, which may name the configured server, not the resource's.
+// layout's, which may name the configured server, not the resource's. Also
+// what every modal loop of the program shares (ModalLoop).
 #include <algorithm>
 #include <cstring>
 
+#include "common/dialog_placement.h"
 #include "platform/win32/win32_internal.h"
 
 namespace {
+
+// The modal loops now open, and the pass they run (main thread only).
+int open_modal_loops = 0;
+void (*modal_pass)() = nullptr;
+UINT modal_pass_ms = 40;
+// The window of another program to give the activation back to. A menu's
+// choice may open a dialog before the system has carried out the menu's
+// return of the activation (meanwhile no window or the bird's is in front):
+// neither is taken for it, so that window is still the one the dialog
+// returns to.
+HWND return_to = nullptr;
+
+bool OfThisProcess(HWND hwnd) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(hwnd, &process);
+  return process == ::GetCurrentProcessId();
+}
+
+// The host window's timer that runs the pass inside the modal loops.
+constexpr UINT_PTR kModalPassTimerId = 2;
+
+void CALLBACK ModalPassTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (modal_pass) modal_pass();
+}
+
+// The thread's dialogs and message boxes are of the system's dialog class;
+// while a box is open over the dialog, only the box is enabled.
+BOOL CALLBACK FindEnabledDialog(HWND hwnd, LPARAM found) {
+  wchar_t class_name[8] = {};
+  ::GetClassNameW(hwnd, class_name, 8);
+  if (::lstrcmpW(class_name, L"#32770") != 0 || !::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// Centred on the work area of the pointer's monitor, inside it, and beside
+// the bird's window rather than under it.
+void PlaceOnPointersMonitor(HWND dialog) {
+  POINT pointer{0, 0};
+  ::GetCursorPos(&pointer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT box{};
+  if (!::GetMonitorInfoW(::MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor) ||
+      !::GetWindowRect(dialog, &box))
+    return;
+  RECT bird{0, 0, 0, 0};
+  if (win32::host_hwnd && ::IsWindowVisible(win32::host_hwnd)) ::GetWindowRect(win32::host_hwnd, &bird);
+  const RECT& work = monitor.rcWork;
+  const BoxOrigin at = PlaceDialogBox({work.left, work.top, work.right, work.bottom}, box.right - box.left,
+                                      box.bottom - box.top, {bird.left, bird.top, bird.right, bird.bottom});
+  ::SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The core's procedure of the dialog now open; dialogs are modal and run on
 // the main thread only.
@@ -29,6 +84,7 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
     case WM_INITDIALOG:
       if (current_caption) ::SetWindowTextW(hwnd, win32::WideOf(current_caption).c_str());
       current_procedure(dialog, platform::DialogMessage::kInit, 0);
+      PlaceOnPointersMonitor(hwnd);
       break;
     case WM_CLOSE:
       current_procedure(dialog, platform::DialogMessage::kClose, 0);
@@ -75,7 +131,37 @@ void WidenToText(HWND dialog, HWND label) {
 
 }  // namespace
 
+namespace win32 {
+
+ModalLoop::ModalLoop() {
+  const HWND front = ::GetForegroundWindow();
+  if (front && !OfThisProcess(front)) return_to = front;
+  if (open_modal_loops++ == 0 && host_hwnd)
+    ::SetTimer(host_hwnd, kModalPassTimerId, modal_pass_ms, ModalPassTimer);
+}
+
+ModalLoop::~ModalLoop() {
+  if (--open_modal_loops != 0) return;
+  if (host_hwnd) ::KillTimer(host_hwnd, kModalPassTimerId);
+  if (return_to && ::IsWindow(return_to) && ::GetForegroundWindow() != return_to) ::SetForegroundWindow(return_to);
+}
+
+}  // namespace win32
+
 namespace platform {
+
+void RunDuringModalLoops(void (*pass)(), uint32_t interval_ms) {
+  modal_pass = pass;
+  modal_pass_ms = interval_ms > 0 ? interval_ms : 1;
+}
+
+bool BringOpenModalForward() {
+  if (open_modal_loops == 0) return false;
+  HWND open = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindEnabledDialog, reinterpret_cast<LPARAM>(&open));
+  if (open) ::SetForegroundWindow(open);
+  return true;
+}
 
 // The program's dialogs are resources of its module, made from the same
 // layouts (res/account_dialog.rc); the layout itself is not needed here.
@@ -86,6 +172,7 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
       resource_id = win32::kAccountDialogResource;
       break;
   }
+  const win32::ModalLoop modal;
   const DialogProcedure outer = current_procedure;
   const char* outer_caption = current_caption;
   current_procedure = procedure;

@@ -46,7 +46,8 @@ extern HWND host_hwnd;
 // Copies the whole surface onto the window when it has been built; nothing before.
 void PresentSurfaceIfBuilt();
 
-// The display settings changed: the screen's size is read anew when next asked.
+// The display settings or the work area changed: the screen's size and the
+// monitors are read anew when next asked.
 void ForgetScreenSize();
 
 // Where FullScreenForeground asks what the system says of the user's
@@ -68,6 +69,20 @@ inline std::string Utf8Of(const std::wstring& wide) {
   if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), n, nullptr, nullptr);
   return text;
 }
+
+// While one lives, a modal loop of the program runs (the menu, a dialog, a
+// message box): the modal loops' pass runs from the host window's timer,
+// which every modal loop dispatches; BringOpenModalForward answers for it;
+// and when the outermost one ends, the last window of another program that
+// was in front when one began is put in front again, with the keyboard
+// focus. In win32_dialog.cpp.
+class ModalLoop {
+ public:
+  ModalLoop();
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+};
 
 // Reports a failed condition with its source file and line (standard error,
 // the debugger and a message box) and ends the process. Never returns.

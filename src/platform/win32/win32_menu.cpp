@@ -47,14 +47,19 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
   }
 }
 
+// A tray menu closes when the user clicks elsewhere only if its owner is the
+// foreground window while it is tracked, and the message posted after it
+// lets it close properly; the window in front before gets the activation
+// back when the menu is gone (ModalLoop).
 int TrackPopupMenuAtPointer(WindowHandle owner) {
+  const win32::ModalLoop modal;
   const HWND hwnd = win32::ToHwnd(owner);
   POINT pointer{0, 0};
   ::GetCursorPos(&pointer);
+  ::SetForegroundWindow(hwnd);
   const int command = static_cast<int>(
       ::TrackPopupMenu(Hmenu, TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0, hwnd, nullptr));
-  // The documented companion of a tray menu: lets the menu close properly.
-  ::SendMessageW(hwnd, WM_NULL, 0, 0);
+  ::PostMessageW(hwnd, WM_NULL, 0, 0);
   return command;
 }
 

@@ -70,6 +70,9 @@ LRESULT CALLBACK WindowFunc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DISPLAYCHANGE:
       win32::ForgetScreenSize();
       return ::DefWindowProcW(hWnd, msg, wParam, lParam);
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) win32::ForgetScreenSize();
+      return ::DefWindowProcW(hWnd, msg, wParam, lParam);
     case WM_MOUSEMOVE:
       if (handlers.pointer_moved) handlers.pointer_moved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
@@ -123,8 +126,8 @@ bool RegisterHostWindowClass(const char* name, const HostWindowHandlers& window_
 // when it appears nor when the window the user worked in closes, so typing
 // always goes where the user expects. It is made hidden and shown, without
 // activating, by the frame loop's first repaint, so nothing unpainted shows
-// while the scene starts (or when a damaged pack stops it); the tray menu
-// activates it on purpose (BringToFront) for the menu's sake.
+// while the scene starts (or when a damaged pack stops it); only the tray
+// menu activates it, for the menu's sake, and gives the activation back.
 WindowHandle CreateHostWindow(const char* name, const char* title, int width, int height) {
   HWND hwnd = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, win32::WideOf(name).c_str(),
                                 win32::WideOf(title).c_str(), WS_POPUP, 0, 0, width, height, nullptr, nullptr,
@@ -160,7 +163,11 @@ void RepaintHostWindow(WindowHandle window) {
   Call(handlers.paint);
 }
 
-void BringToFront(WindowHandle window) { ::SetForegroundWindow(win32::ToHwnd(window)); }
+// Above every window, activating none: the keyboard stays where it was.
+void BringToFront(WindowHandle window) {
+  ::SetWindowPos(win32::ToHwnd(window), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+}
 
 void PublishFrameStatistics(WindowHandle window, uint32_t passes, uint32_t frames) {
   HWND hwnd = win32::ToHwnd(window);

@@ -619,6 +619,47 @@ TEST_F(ProgramTest, VerifyChecksOffTheMainThreadWhileTheDialogAndTheBirdKeepGoin
   }
 }
 
+// While the account dialog is open, its modal loop runs the bird's frames:
+// the bird flying in when it opened goes on flying (no frozen bird). The
+// tray icon pressed again, and About chosen in a menu the tray host shows,
+// bring the open dialog forward instead of opening a second menu or a box.
+TEST_F(ProgramTest, AnOpenDialogKeepsTheBirdGoingAndASecondRequestBringsItForward) {
+  Ini("max_fps = 50\nhook_polling = 0\nhook_frame_statistics = 1\n");
+  sim::SetFrameTime(20);
+  using Kind = sim::DialogStep::Kind;
+  sim::ScriptMenuChoices({kCmdAccount, kCmdAbout});
+  sim::ScriptDialog({{Kind::kSnapshot, 0, ""},
+                     {Kind::kWait, 10, ""},
+                     {Kind::kSnapshot, 0, ""},
+                     {Kind::kDispatch, 0, ""},
+                     {Kind::kClose, 0, ""}});
+  std::vector<vector3f> in_dialog;
+  after_ = [&in_dialog](int frame) {
+    if (frame == 1) sim::PostTrayClick(platform::TrayClick::kRightPress);
+    const std::vector<std::string> requests = sim::Requests();
+    const bool open = std::count(requests.begin(), requests.end(), "dialog GMail Account owner=1") == 1 &&
+                      std::count(requests.begin(), requests.end(), "dialog-end result=0") == 0;
+    if (!open) return;
+    if (in_dialog.size() == 2) {
+      sim::PostTrayClick(platform::TrayClick::kRightPress);
+      sim::PostMenuCommand(kCmdAbout);
+    }
+    in_dialog.push_back(position);
+  };
+  ASSERT_TRUE(Run(600));
+  const std::vector<sim::DialogSnapshot> seen = sim::DialogSnapshots();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_GE(seen[1].passes, seen[0].passes + 10);
+  ASSERT_GE(in_dialog.size(), 10u);
+  const vector3f& first = in_dialog.front();
+  const vector3f& last = in_dialog.back();
+  EXPECT_TRUE(first.x != last.x || first.y != last.y) << "the bird stood still while the dialog was open";
+  const std::vector<std::string> requests = sim::Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "menu-track owner=1"), 1);
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "modal-front"), 2);
+  EXPECT_FALSE(Recorded("message-box"));
+}
+
 // Closing the dialog while its check runs ends it at once; the check's
 // result is told to no one, and the program's end waits for the check only
 // as long as it takes to cut it short.

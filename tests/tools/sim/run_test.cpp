@@ -15,6 +15,7 @@
 
 #include "platform/sim/sim_surface.h"
 #include "render_fixture.h"
+#include "scene/desktop_layout.h"
 #include "scene/picture.h"
 #include "scene/picture_store.h"
 #include "scene/scene_state.h"
@@ -161,7 +162,8 @@ TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
       "at 12000 fullscreen 1 on\nat 14000 mail 3\nat 40000 fullscreen 1 off\n");
   const auto rows = ReadCsv(options_.trace);
   const auto window_on_screen = [](const std::vector<std::string>& row) {
-    return WindowMeetsScreen({std::stoi(row[15]), std::stoi(row[16])}, 461, 461, 1600, 900);
+    const int x = std::stoi(row[15]), y = std::stoi(row[16]);
+    return x < 1600 && x + 461 > 0 && y < 900 && y + 461 > 0;
   };
   int shown_while_full_screen = 0, sounds_while_full_screen = 0, back_at = -1, sound_at = -1;
   for (size_t i = 1; i < rows.size(); ++i) {
@@ -333,7 +335,8 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
     const PictureKey& key = shown_picture.key;
     // Nothing is drawn while the window is off the screen (the bird flies
     // in from beyond it).
-    const bool in_view = WindowMeetsScreen(HostWindowOrigin(position, sh, w, h), w, h, sw, sh);
+    const WindowOrigin origin = HostWindowOrigin(position, sh, w, h);
+    const bool in_view = MeetsAMonitor({origin.x, origin.y, origin.x + w, origin.y + h});
     hidden += in_view ? 0 : 1;
     const bool changed = in_view && (frames == 0 || key != last);
     changes += changed ? 1 : 0;
@@ -363,6 +366,115 @@ TEST_F(SimRunTest, DefaultScenarioDrawsExactlyWhenItsPictureChanges) {
   EXPECT_GT(pixels_of.size(), 50u) << "the scenario shows many pictures";
   EXPECT_GT(RestoredPictures(), 0u) << "pictures shown again were copied back from the store";
   EXPECT_GT(hidden, 0) << "the run starts with the window off the screen";
+}
+
+// Several monitors. The trace's columns used: t_ms 1, routine 3, pos_x 6,
+// pos_y 7, goto_x 8, goto_y 9, track_window 11, ground 12.
+struct TracedFrame {
+  int t_ms, routine;
+  float x, y, goto_x, goto_y;
+  int track_window;
+  float ground;
+};
+
+std::vector<TracedFrame> ReadFrames(const std::string& path) {
+  std::vector<TracedFrame> frames;
+  const auto rows = ReadCsv(path);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    frames.push_back({std::stoi(r[1]), std::stoi(r[3]), std::stof(r[6]), std::stof(r[7]), std::stof(r[8]),
+                      std::stof(r[9]), std::stoi(r[11]), std::stof(r[12])});
+  }
+  return frames;
+}
+
+// A 1600 x 900 monitor with a bottom taskbar and to its right a shorter
+// 1280 x 720 one without any: grounds at scene heights 40 and 180.
+constexpr const char* kTwoMonitors =
+    "screen 2880 900\nmonitor 0 0 1600 900\nmonitor 1600 0 2880 720\ntaskbar 0 860 1600 900\n";
+
+TEST_F(SimRunTest, OnTwoMonitorsTheBirdStandsOnEachOnesGroundAndPerchesOnTheSecond) {
+  options_.trace = Path("trace.csv");
+  std::string text = std::string(kTwoMonitors) + "seed 3\nduration 120000\nwindow 5 1900 200 2600 560\n";
+  for (int t = 8000; t < 80000; t += 6000) text += "at " + std::to_string(t) + " touch\n";
+  text += "at 90000 foreground 5\n";
+  Run(text);
+  int on_first = 0, on_second = 0, perched_on_second = 0;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    if (f.routine != kIdle) continue;
+    if (f.track_window == 5) {
+      perched_on_second += f.x >= 1600.0f;
+      continue;
+    }
+    ASSERT_LT(f.x, 2880.0f) << "idle off the desktop at " << f.t_ms;
+    if (f.x < 1600.0f) {
+      ASSERT_EQ(f.y, 40.0f) << f.t_ms;
+      ++on_first;
+    } else {
+      ASSERT_EQ(f.y, 180.0f) << "on the shorter monitor's own ground at " << f.t_ms;
+      ++on_second;
+    }
+  }
+  EXPECT_GT(on_first, 0);
+  EXPECT_GT(on_second, 0);
+  EXPECT_GT(perched_on_second, 0);
+}
+
+TEST_F(SimRunTest, PanelsOnTheTopAndTheLeftLeaveTheGroundAtTheMonitorsBottom) {
+  options_.trace = Path("trace.csv");
+  Run("screen 1600 900\ntaskbar 0 0 1600 40\npanel 0 40 48 900\nseed 4\nduration 12000\n");
+  int idle = 0;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    ASSERT_EQ(f.ground, 0.0f) << f.t_ms;
+    if (f.routine == kIdle) {
+      ASSERT_EQ(f.y, 0.0f) << f.t_ms;
+      ++idle;
+    }
+  }
+  EXPECT_GT(idle, 0);
+}
+
+TEST_F(SimRunTest, AMonitorTakenAwayUnderTheBirdSendsItToAnotherWithinASecond) {
+  options_.trace = Path("trace.csv");
+  std::string text = std::string(kTwoMonitors) + "seed 3\nduration 60000\n";
+  for (int t = 8000; t < 50000; t += 6000) text += "at " + std::to_string(t) + " touch\n";
+  Run(text);
+  // When the bird first stands on the second monitor, a second after landing.
+  int unplug_at = -1;
+  for (const TracedFrame& f : ReadFrames(options_.trace)) {
+    if (f.routine == kIdle && f.x >= 1600.0f && f.x < 2880.0f) {
+      unplug_at = f.t_ms + 1000;
+      break;
+    }
+  }
+  ASSERT_GE(unplug_at, 0) << "the bird never stood on the second monitor";
+  text += "at " + std::to_string(unplug_at) + " unplug 2\n";
+  Run(text);
+  const std::vector<TracedFrame> frames = ReadFrames(options_.trace);
+  bool left = false;
+  for (const TracedFrame& f : frames) {
+    if (f.t_ms < unplug_at) continue;
+    if (f.t_ms < unplug_at + 1000 && f.routine != kIdle && f.goto_x < 1600.0f) left = true;
+    if (f.routine == kIdle) {
+      ASSERT_LT(f.x, 1600.0f) << "idle where no monitor is at " << f.t_ms;
+      ASSERT_EQ(f.y, 40.0f) << f.t_ms;
+    }
+  }
+  EXPECT_TRUE(left) << "on its way to the remaining monitor within a second";
+}
+
+TEST_F(SimRunTest, TheBirdsSizeFollowsThePrimaryMonitorNotTheWholeDesktop) {
+  int width = 0, height = 0;
+  options_.after_frame = [&] {
+    width = w;
+    height = h;
+  };
+  Run("screen 3840 1080\nmonitor 0 0 1600 900\nmonitor 1600 0 3840 1080\nduration 200\n");
+  EXPECT_EQ(width, 461);
+  EXPECT_EQ(height, 461);
+  Run("screen 3840 1080\nmonitor 1600 0 3840 1080\nmonitor 0 0 1600 900\nduration 200\n");
+  EXPECT_EQ(width, 645) << "the larger monitor is the primary one now";
+  EXPECT_EQ(height, 553);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The scenario format: what a file sets up, and the errors that name the line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tools/sim/events.h"
 #include "tools/sim/scenario.h"
 
@@ -69,6 +71,8 @@ TEST(Scenario, BadStatementsNameTheirLine) {
       {"at soon touch", "at TIME_MS VERB"},
       {"at 100", "at TIME_MS VERB"},
       {"fly away", "unknown statement \"fly\""},
+      {"monitor 0 0 0 10", "line 1: monitor LEFT TOP RIGHT BOTTOM"},
+      {"panel 0 0 10", "line 1: panel LEFT TOP RIGHT BOTTOM"},
   };
   for (const auto& [text, expected] : cases) {
     Scenario s;
@@ -76,6 +80,23 @@ TEST(Scenario, BadStatementsNameTheirLine) {
     EXPECT_FALSE(ParseScenario(text, &s, &error)) << text;
     EXPECT_NE(error.find(expected), std::string::npos) << text << " -> " << error;
   }
+}
+
+TEST(Scenario, MonitorsPanelsAndUnplugsUntilOneRemains) {
+  const char* start = "monitor 0 0 1600 900\nmonitor 1600 0 2880 720\nmonitor -1280 0 0 1024\npanel 0 0 1600 30\n";
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(ParseScenario(std::string(start) + "at 5 unplug 3\nat 9 unplug 2\n", &s, &error)) << error;
+  ASSERT_EQ(s.monitors.size(), 3u);
+  EXPECT_EQ(s.monitors[1].right, 2880);
+  EXPECT_EQ(s.monitors[2].left, -1280);
+  ASSERT_EQ(s.panels.size(), 1u);
+  EXPECT_EQ(s.panels[0].bottom, 30);
+  EXPECT_TRUE(CheckEvents(s, &error)) << error;
+  ASSERT_TRUE(ParseScenario(std::string(start) + "at 5 unplug 3\nat 9 unplug 3\n", &s, &error)) << error;
+  EXPECT_FALSE(CheckEvents(s, &error)) << "the third is gone by then";
+  ASSERT_TRUE(ParseScenario(std::string(start) + "at 5 unplug 1\nat 6 unplug 1\nat 7 unplug 1\n", &s, &error));
+  EXPECT_FALSE(CheckEvents(s, &error)) << "the last one stays";
 }
 
 TEST(Scenario, EventsAreCheckedBeforeTheRun) {
@@ -90,6 +111,7 @@ TEST(Scenario, EventsAreCheckedBeforeTheRun) {
       {"at 1 away yes", "on or off"},
       {"at 1 snapshot ../up", "name of letters"},
       {"at 1 touch now", "touch takes 0 arguments"},
+      {"at 1 unplug 1", "a monitor of that number and one to remain"},  // none listed
   };
   for (const auto& [event, expected] : cases) {
     Scenario s;
@@ -102,6 +124,18 @@ TEST(Scenario, EventsAreCheckedBeforeTheRun) {
   std::string error;
   ASSERT_TRUE(ParseScenario("window 1 0 0 100 100\nat 1 foreground 0\nat 2 notify 4 1000\n", &s, &error));
   EXPECT_TRUE(CheckEvents(s, &error)) << error;
+}
+
+TEST(Scenario, EveryScenarioOfTheFolderReadsAndChecks) {
+  const std::string folder = std::string(WC_SOURCE_DIR) + "/scenarios";
+  ASSERT_TRUE(std::filesystem::exists(folder + "/monitors.scn"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".scn") continue;
+    Scenario s;
+    std::string error;
+    EXPECT_TRUE(LoadScenario(entry.path().string(), &s, &error)) << error;
+    EXPECT_TRUE(CheckEvents(s, &error)) << entry.path() << ": " << error;
+  }
 }
 
 }  // namespace
