@@ -47,6 +47,7 @@ struct Point {
 enum class AppIcon {
   kLogged,  // the bird's head: the last check succeeded (also the window's icon)
   kFailed,  // the bird's head with a warning badge: the last check failed
+  kNews,    // the bird's head with a news badge: news waits to be acknowledged
 };
 
 // ---- Desktop queries ------------------------------------------------------
@@ -324,8 +325,15 @@ std::string SealingKeyFile();
 // and the tip text; the pointer on it reaches owner's tray_icon handler. The
 // system's result is ignored. Any thread.
 void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip);
+// Changes the icon added for owner in place to picture and tip: it keeps its
+// place in the notification area, and a menu opened from it stays open; the
+// system's result is ignored. Any thread.
+void ChangeTrayIcon(WindowHandle owner, AppIcon picture, const char* tip);
 // Removes the icon added for owner; the system's result is ignored. Any thread.
 void DeleteTrayIcon(WindowHandle owner);
+// Whether the desktop has a notification area (a taskbar's tray, a tray host)
+// to show the icon in now. Main thread.
+bool TrayHostPresent();
 
 // ---- Popup menu -----------------------------------------------------------
 // win32_menu.cpp, linux_menu.cpp (on qt_menu.cpp), sim_menu.cpp.
@@ -357,6 +365,10 @@ constexpr int kMenuChoiceLater = -1;
 // later through the menu_command handler (nothing when dismissed); such a
 // host may also show the menu as last filled without being asked.
 int TrackPopupMenuAtPointer(WindowHandle owner);
+// Shows the main menu at the pointer for owner and runs it here, whatever the
+// tray host does with menus (a right press on the bird, which no tray host
+// sees): the chosen item's id, or 0 when the menu was dismissed.
+int RunPopupMenuAtPointer(WindowHandle owner);
 
 // ---- The account dialog ---------------------------------------------------
 // win32_dialog.cpp, linux_dialog.cpp (on qt_dialog.cpp), sim_dialog.cpp.

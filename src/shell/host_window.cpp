@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/notification.h"
 #include "common/program_state.h"
 #include "feeds/process.h"
 #include "platform/platform.h"
@@ -23,6 +24,7 @@
 #include "shell/popup_menu.h"
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
+#include "shell/tray_notice.h"
 
 namespace {
 
@@ -148,6 +150,8 @@ int RunFrameLoop() {
     const bool moved = PlaceAroundBird(frame_start);
     if (!platform::DrainMessages()) return 0;
     TellAccountNotice();
+    ShowNewsOnNotifyIcon(spawn_notify.load(std::memory_order_acquire));
+    TellWhenNoTrayHost();
     platform::RepaintHostWindow(main_hwnd);
     const uint64_t hold_us = static_cast<uint64_t>(TakeFrameHold()) * 1000u;
     const int fps_limit = PacedFramesPerSecond();
@@ -189,7 +193,7 @@ int WinMain(void*, void*, char*, int) {
   handlers.resized = OnResized;
   handlers.paint = OnPaint;
   handlers.pointer_moved = OnPointerMoveAt;
-  handlers.right_button_down = OnRightButtonDown;
+  handlers.right_button_down = OnBirdRightButton;
   handlers.left_button_down = OnLeftButtonDown;
   handlers.close = OnClose;
   handlers.created = CreateTrayMenus;
@@ -222,6 +226,7 @@ int WinMain(void*, void*, char*, int) {
   const uint32_t frame_ms = fps_limit > 0 ? 1000u / static_cast<uint32_t>(fps_limit) : 10u;
   platform::RunDuringModalLoops(ModalFramePass, frame_ms);
   SetVerifyTimerInterval(frame_ms);
+  StartLookingForTrayHost();
   // The polling thread, once the scene has started. Test hook: the simulator
   // starts none; its mail events run the polling cycle at their times.
   if (HookPolling() != 0) check_mail_thread.start();

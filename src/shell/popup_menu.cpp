@@ -136,6 +136,15 @@ void OnTrayIcon(platform::TrayClick click) {
   if (command != platform::kMenuChoiceLater) RunMenuCommand(command);
 }
 
+// The bird still flees from the press, as from any right press on it. No
+// tray host sees the press, so the menu runs here on every system.
+void OnBirdRightButton() {
+  OnRightButtonDown();
+  UpdatePopupMenu();
+  platform::BringToFront(main_hwnd);
+  RunMenuCommand(platform::RunPopupMenuAtPointer(main_hwnd));
+}
+
 void OnMenuCommand(int command) {
   RunMenuCommand(command);
   UpdatePopupMenu();

@@ -56,6 +56,9 @@ void UpdatePopupMenu();
 // once, or when the backend reports it), or, while a menu, box or dialog of
 // the program is open, brings that one forward instead.
 void OnTrayIcon(platform::TrayClick click);
+// A right-button press on the bird: it flees as before, and the same menu
+// shows at the pointer, its choice carried out.
+void OnBirdRightButton();
 // Carries out a menu command; unknown ids and 0 do nothing. About and the
 // account dialog open only while no other box or dialog is open (the open
 // one comes forward).

@@ -1,7 +1,9 @@
-// UpdateNotifyIconData: the icon is never changed in place; every update
-// deletes it and adds it again through the platform's tray calls.
+// The tray icon is added once and then changed in place, so it keeps its
+// place in the notification area and a menu opened from it stays open; it is
+// added again only when the taskbar or tray host was made anew.
 #include "shell/tray_icon.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -15,17 +17,30 @@ struct TrayState {
   std::mutex mutex;
   bool instanced = false;  // an icon has been added and not removed
   bool retired = false;    // the program is quitting
-  CheckStatus status;       // what the last update showed
+  CheckStatus status;      // what the last update showed
   bool away = false;       // the bird is sent away: the tip says so
+  // News waits to be acknowledged; read without the lock by the frame loop's
+  // check, written under it.
+  std::atomic<bool> news{false};
 };
 
-// Adds the icon for status; the caller holds the lock.
-void AddIcon(TrayState& tray, const CheckStatus& status) {
-  const std::string tip = tray.away ? kTipAway : TipOfStatus(status);
-  platform::AddTrayIcon(main_hwnd, status.succeeded ? platform::AppIcon::kLogged : platform::AppIcon::kFailed,
-                        tip.c_str());
-  tray.instanced = true;
+// A failed check outranks waiting news: the bird shows the news itself.
+platform::AppIcon PictureOf(const TrayState& tray) {
+  if (!tray.status.succeeded) return platform::AppIcon::kFailed;
+  return tray.news.load(std::memory_order_relaxed) ? platform::AppIcon::kNews : platform::AppIcon::kLogged;
+}
+
+// Shows the icon for status: added when none is, else changed in place; the
+// caller holds the lock.
+void ShowIcon(TrayState& tray, const CheckStatus& status) {
   tray.status = status;
+  const std::string tip = tray.away ? kTipAway : TipOfStatus(status);
+  if (tray.instanced) {
+    platform::ChangeTrayIcon(main_hwnd, PictureOf(tray), tip.c_str());
+  } else {
+    platform::AddTrayIcon(main_hwnd, PictureOf(tray), tip.c_str());
+    tray.instanced = true;
+  }
 }
 
 // Never destroyed: the polling thread may update the icon during teardown.
@@ -44,8 +59,7 @@ void UpdateNotifyIconData(const CheckStatus& status) {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired) return;
-  if (tray.instanced) platform::DeleteTrayIcon(main_hwnd);
-  AddIcon(tray, status);
+  ShowIcon(tray, status);
 }
 
 void SetNotifyIconAway(bool away) {
@@ -54,15 +68,24 @@ void SetNotifyIconAway(bool away) {
   if (tray.away == away) return;
   tray.away = away;
   if (tray.retired || !tray.instanced) return;
-  platform::DeleteTrayIcon(main_hwnd);
-  AddIcon(tray, tray.status);
+  ShowIcon(tray, tray.status);
+}
+
+void ShowNewsOnNotifyIcon(bool news) {
+  TrayState& tray = Tray();
+  if (tray.news.load(std::memory_order_relaxed) == news) return;
+  std::lock_guard<std::mutex> lock(tray.mutex);
+  tray.news.store(news, std::memory_order_relaxed);
+  if (tray.retired || !tray.instanced) return;
+  ShowIcon(tray, tray.status);
 }
 
 void RestoreNotifyIcon() {
   TrayState& tray = Tray();
   std::lock_guard<std::mutex> lock(tray.mutex);
   if (tray.retired || !tray.instanced) return;
-  AddIcon(tray, tray.status);
+  tray.instanced = false;  // the new taskbar holds no icon of ours
+  ShowIcon(tray, tray.status);
 }
 
 void ResetNotifyIcon() {
@@ -72,6 +95,7 @@ void ResetNotifyIcon() {
   tray.retired = false;
   tray.status = CheckStatus();
   tray.away = false;
+  tray.news.store(false, std::memory_order_relaxed);
 }
 
 void RemoveNotifyIconIfShown() {

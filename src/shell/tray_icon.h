@@ -1,7 +1,7 @@
 // The tray icon's state: its picture (the logged icon after a successful
-// check, the failed icon otherwise) and tip, the state in words, tell what
-// the polling thread's last check found. Both threads use it; every use
-// holds one lock.
+// check, the news icon while news waits after one, the failed icon otherwise)
+// and tip, the state in words, tell what the polling thread's last check
+// found. Both threads use it; every change holds one lock.
 #pragma once
 
 #include <string>
@@ -18,9 +18,13 @@ std::string TipOfStatus(const CheckStatus& status);
 // icon is there, else with the first update.
 void SetNotifyIconAway(bool away);
 
-// Shows the icon for status: removes the current one, if any, and adds it
-// again with the matching picture and tip.
+// Shows the icon for status with the matching picture and tip: adds it the
+// first time, changes it in place afterwards.
 void UpdateNotifyIconData(const CheckStatus& status);
+// Whether news waits to be acknowledged; the frame loop tells it every pass,
+// and only a change reaches the icon (at once when it is there, else with the
+// first update).
+void ShowNewsOnNotifyIcon(bool news);
 // Adds the icon again, as the last update showed it, after the shell
 // restarted and lost its icons; nothing before the first update or after quitting.
 void RestoreNotifyIcon();

@@ -55,7 +55,7 @@ class AccountCycleTest : public ::testing::Test {
   static bool LastCheckSucceeded() {
     std::string last;
     for (const std::string& r : sim::Requests())
-      if (r.rfind("tray-add", 0) == 0) last = r;
+      if (r.rfind("tray-add", 0) == 0 || r.rfind("tray-change", 0) == 0) last = r;
     return last.find("icon=logged") != std::string::npos;
   }
 

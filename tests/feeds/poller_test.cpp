@@ -74,10 +74,13 @@ class PollerTest : public ::testing::Test {
   }
   // The frame takes the sound when the bird is in view: whether there was one.
   static bool Heard() { return spawn_notify_sound.exchange(false); }
+  // What the last tray request showed ("owner=0 icon=... tip=..."), added or
+  // changed in place.
   std::string LastTrayRequest() {
     std::string last;
     for (const std::string& r : sim::Requests()) {
-      if (r.rfind("tray-add", 0) == 0) last = r;
+      for (const char* call : {"tray-add ", "tray-change "})
+        if (r.rfind(call, 0) == 0) last = r.substr(std::string(call).size());
     }
     return last;
   }
@@ -180,19 +183,17 @@ TEST_F(PollerTest, TrayShowsWhatTheChecksFoundInWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.atom ? c.atom : "-") + " / " + (c.site ? c.site : "-"));
     Cycle(c.atom, c.site);
-    EXPECT_EQ(LastTrayRequest(), "tray-add owner=0 icon=" + c.icon_and_tip);
+    EXPECT_EQ(LastTrayRequest(), "owner=0 icon=" + c.icon_and_tip);
   }
-  // Every update after the first removes the old icon, then adds the new one.
-  const auto requests = sim::Requests();
+  // The icon is added by the first update and changed in place by every
+  // later one: never removed, so a menu opened from it stays open.
   std::vector<std::string> tray;
-  for (const std::string& r : requests) {
-    if (r.rfind("tray-", 0) == 0) tray.push_back(r.substr(0, 10));
+  for (const std::string& r : sim::Requests()) {
+    if (r.rfind("tray-", 0) == 0) tray.push_back(r.substr(0, r.find(' ')));
   }
-  ASSERT_GE(tray.size(), 9u);
-  for (size_t i = tray.size() - 8; i < tray.size(); i += 2) {
-    EXPECT_EQ(tray[i], "tray-delet");
-    EXPECT_EQ(tray[i + 1], "tray-add o");
-  }
+  ASSERT_EQ(tray.size(), 5u);
+  EXPECT_EQ(tray[0], "tray-add");
+  for (size_t i = 1; i < tray.size(); ++i) EXPECT_EQ(tray[i], "tray-change") << i;
 }
 
 // A cut document or an error page is a failed check: the acknowledged counts
@@ -242,14 +243,14 @@ TEST_F(PollerTest, WithoutAUsableAccountNothingIsFetchedAndTheCheckFails) {
     EXPECT_FALSE(std::filesystem::exists("pid_atom")) << "a login was sent";
     ExpectNone();
     // Not a failure of the server: no red icon, and the tip says what is missing.
-    EXPECT_EQ(LastTrayRequest(), "tray-add owner=0 icon=logged tip=Windcourier: no mail account set");
+    EXPECT_EQ(LastTrayRequest(), "owner=0 icon=logged tip=Windcourier: no mail account set");
   }
 }
 
 // A failed check names its cause: each class the downloader exits with, the
 // downloader missing (by its path).
 TEST_F(PollerTest, TrayTipNamesTheCauseOfAFailedCheck) {
-  const std::string failed = "tray-add owner=0 icon=failed tip=Windcourier: the last check failed: ";
+  const std::string failed = "owner=0 icon=failed tip=Windcourier: the last check failed: ";
   const struct Case {
     const char* status;
     std::string words;
@@ -276,7 +277,7 @@ TEST_F(PollerTest, TrayTipNamesTheCauseOfAFailedCheck) {
 }
 
 TEST_F(PollerTest, TrayTipNamesAMissingDownloaderByItsPath) {
-  const std::string failed = "tray-add owner=0 icon=failed tip=Windcourier: the last check failed: ";
+  const std::string failed = "owner=0 icon=failed tip=Windcourier: the last check failed: ";
   std::filesystem::remove("http.dll");
   Cycle(Mail(1).c_str());
   EXPECT_EQ(LastTrayRequest(), failed + "the downloader " + (std::filesystem::current_path() / "http.dll").string() +

@@ -58,7 +58,7 @@ TEST(PollerThreadTest, PublishedRequestsAreWholeWhenTheFrameSeesThem) {
     // Bounded: until a few cycles have reported to the tray, at most ~20 s.
     for (int i = 0; i < 2000; ++i) {
       int cycles = 0;
-      for (const std::string& r : sim::Requests()) cycles += r.rfind("tray-add", 0) == 0;
+      for (const std::string& r : sim::Requests()) cycles += r.rfind("tray-add", 0) == 0 || r.rfind("tray-change", 0) == 0;
       if (cycles >= 8 && clicks > 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

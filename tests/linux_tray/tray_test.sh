@@ -5,7 +5,8 @@
 # xdotool, the windows are read back with xprop and xwininfo.
 #   tray_test.sh CASE DIST_DIR DESKTOP_DIR HTTPS_SERVER_PY
 # CASE: menu_about | size_restart | exit | account_dialog | focus | autorun |
-#       tray_restart (on a desktop without a panel: run_on_desktop.sh --no-wm)
+#       menu_through_checks | bird_menu |
+#       tray_restart, no_tray (on a desktop without a panel: run_on_desktop.sh --no-wm)
 # DESKTOP_DIR is run_on_desktop.sh's folder (the panel's settings are there);
 # this case's files go into DESKTOP_DIR/case.
 set -euo pipefail
@@ -46,11 +47,14 @@ program="$work/program/windcourier"
 echo "hook_frame_statistics = 1" >"$work/program/windcourier.ini"
 folder="$XDG_DATA_HOME/windcourier"  # the program's working folder
 
-start_program() {
+start_program_without_tray() {
   "$program" >"$work/program.log" 2>&1 &
   program_pids+=($!)
   pid=$!
   until_ok 30 frames_drawn "$pid" || fail "the program's frame loop did not start"
+}
+start_program() {
+  start_program_without_tray
   until_ok 20 tray_icon || fail "no tray icon in the panel"
 }
 frames_drawn() {
@@ -79,6 +83,38 @@ right_click_icon() {
   eval "$(xdotool getwindowgeometry --shell "$icon")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   until_ok 10 open_menu || fail "a right click on the tray icon opened no menu"
+}
+# A pixel of the bird on the screen, "X Y": the drawn pixel nearest the middle
+# of all drawn pixels in its window (neither the desktop's colour, nor the
+# panel's, nor black).
+bird_pixel() {
+  local w
+  w=$(bird_of "$pid") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -depth 8 txt:- 2>/dev/null | awk -v ox="$X" -v oy="$Y" '
+    NR > 1 && $0 !~ /#5B7A99|#2E3440|#000000/ { split($1, p, "[,:]"); x[n] = p[1]; y[n] = p[2]; sx += p[1]; sy += p[2]; n++ }
+    END {
+      if (n < 50) exit 1
+      cx = sx / n; cy = sy / n; best = -1
+      for (i = 0; i < n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2; if (best < 0 || d < best) { best = d; b = i } }
+      print x[b] + ox, y[b] + oy
+    }'
+}
+# Waits until the bird has stood still for a second (its window not moved).
+bird_settled() {
+  local w a b
+  w=$(bird_of "$pid") || return 1
+  a=$(xdotool getwindowgeometry "$w" | grep Position)
+  sleep 1
+  b=$(xdotool getwindowgeometry "$w" | grep Position)
+  [ -n "$a" ] && [ "$a" = "$b" ]
+}
+right_click_bird() {
+  local at
+  until_ok 40 bird_settled || fail "the bird did not settle"
+  at=$(bird_pixel) || fail "no pixel of the bird on the screen"
+  xdotool mousemove $at click 3
+  until_ok 10 open_menu || fail "a right click on the bird at $at opened no menu"
 }
 # menu_choose KEYS...: opens the menu and walks it with the keys.
 menu_choose() {
@@ -274,6 +310,60 @@ case_autorun() {
   grep -qx "Exec=\"$program\"" "$entry" || fail "the entry does not start $program: $(grep Exec "$entry")"
   menu_choose Up Up Up Return
   until_not 10 test -e "$entry" || fail "switching autorun off left $entry"
+}
+
+# An open menu stays open, and the icon stays the same window, while checks
+# run: each check runs the stand-in downloader once (the portal's feed),
+# which notes its run and fails.
+case_menu_through_checks() {
+  local runs="$work/downloader-runs"
+  printf '#!/bin/sh\necho "$2" >>"%s"\nexit 1\n' "$runs" >"$work/program/http.dll"
+  chmod +x "$work/program/http.dll"
+  printf 'portal_base_address = http://127.0.0.1:9\nhook_poll_interval_ms = 300\n' >>"$work/program/windcourier.ini"
+  start_program
+  local icon menu before
+  icon=$(tray_icon)
+  right_click_icon
+  menu=$(open_menu)
+  before=$(cat "$runs" 2>/dev/null | wc -l)
+  three_more() { [ "$(cat "$runs" 2>/dev/null | wc -l)" -ge $((before + 3)) ]; }
+  until_ok 30 three_more || fail "three checks did not run while the menu was open"
+  shot menu-after-checks
+  [ "$(open_menu)" = "$menu" ] || fail "the menu closed while the checks ran"
+  [ "$(tray_icon)" = "$icon" ] || fail "the checks made the tray icon anew"
+  xdotool key Escape
+  until_not 10 open_menu || fail "the menu stayed open"
+}
+
+# A right click on the bird opens the menu the tray icon opens.
+case_bird_menu() {
+  start_program
+  right_click_bird
+  shot bird-menu
+  # From the bottom: Exit, then About.
+  xdotool key --delay 60 Up Up Return
+  until_ok 10 window_titled "Windcourier \[Credits\]" || fail "About from the bird's menu showed no credits box"
+  xdotool key Return
+  until_not 10 window_titled "Windcourier \[Credits\]" || fail "the box did not close"
+}
+
+# Without any tray (run_on_desktop.sh --no-wm: no panel), the start says so
+# after the time a session's panel has to come up, and the bird's right
+# click opens the menu.
+case_no_tray() {
+  echo "log = 1" >>"$work/program/windcourier.ini"
+  start_program_without_tray
+  until_ok 60 window_titled "Windcourier \[no tray\]" || fail "a start without a tray said nothing"
+  shot no-tray
+  local box
+  box=$(window_titled "Windcourier \[no tray\]")
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || xdotool windowfocus --sync "$box" >/dev/null 2>&1 || true
+  xdotool key Return
+  until_not 10 window_titled "Windcourier \[no tray\]" || fail "the box did not close"
+  grep -q "\[tray\] no notification area" "$folder/windcourier.log" || fail "the log does not say that no tray was found"
+  right_click_bird
+  xdotool key Escape
+  until_not 10 open_menu || fail "the menu stayed open"
 }
 
 # Run on a desktop without its own panel (run_on_desktop.sh --no-wm): the

@@ -292,12 +292,45 @@ TEST_F(PopupMenuTest, TheTipOfABirdSentAwaySaysAClickBringsItBack) {
   OnTrayIcon(platform::TrayClick::kLeftRelease);
   EXPECT_FALSE(take_off);
   EXPECT_EQ(ReadBytes(kSettingsFile).at(0), 0);
-  EXPECT_EQ(sim::Requests().back(), "tray-add owner=1 icon=logged tip=Windcourier: checked at 09:30, 2 unread");
+  EXPECT_EQ(sim::Requests().back(), "tray-change owner=1 icon=logged tip=Windcourier: checked at 09:30, 2 unread");
 
   // Sent away from the menu while the icon is shown: the tip changes at once.
   sim::ClearRequests();
   RunMenuCommand(kCmdTakeOff);
-  EXPECT_EQ(sim::Requests().back(), std::string("tray-add owner=1 icon=logged tip=") + kTipAway);
+  EXPECT_EQ(sim::Requests().back(), std::string("tray-change owner=1 icon=logged tip=") + kTipAway);
+}
+
+// The picture: news while it waits after a good check, the failed icon
+// after a failed one whatever waits; news told before the icon exists shows
+// with its first update, and telling the same news again changes nothing.
+TEST_F(PopupMenuTest, TheIconShowsNewsWhileItWaitsAndAFailedCheckOutranksIt) {
+  const CheckStatus failing{false, "the last check failed"};
+  const std::string logged = " tip=" + TipOfStatus(kChecked), failed = " tip=" + TipOfStatus(failing);
+  struct Step {
+    const char* what;
+    bool is_check;  // a check's outcome, else the frame loop telling whether news waits
+    bool value;
+    std::string shown;  // the request made, empty when none is
+  } steps[] = {
+      {"news before the icon exists", false, true, ""},
+      {"the first check", true, true, "tray-add owner=1 icon=news" + logged},
+      {"the same news again", false, true, ""},
+      {"acknowledged", false, false, "tray-change owner=1 icon=logged" + logged},
+      {"new news", false, true, "tray-change owner=1 icon=news" + logged},
+      {"a failed check", true, false, "tray-change owner=1 icon=failed" + failed},
+      {"acknowledged after it", false, false, "tray-change owner=1 icon=failed" + failed},
+      {"a good check", true, true, "tray-change owner=1 icon=logged" + logged},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    sim::ClearRequests();
+    if (step.is_check) {
+      UpdateNotifyIconData(step.value ? kChecked : failing);
+    } else {
+      ShowNewsOnNotifyIcon(step.value);
+    }
+    EXPECT_EQ(sim::Requests(), step.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{step.shown});
+  }
 }
 
 TEST_F(PopupMenuTest, ARestartedShellGetsTheIconBackAsLastShown) {

@@ -99,7 +99,9 @@ uint32_t Passes(HWND bird) {
 class Focus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tray::WriteFeedSettings("https://127.0.0.1:" + tray::port + "/mail/feed/atom", 3000, "hook_frame_statistics = 1\n");
+    // A portal is configured so that the menu has every position of tray_probe.h.
+    tray::WriteFeedSettings("https://127.0.0.1:" + tray::port + "/mail/feed/atom", 3000,
+                            "hook_frame_statistics = 1\nportal_base_address = http://127.0.0.1:9\n");
     tray::RemoveDistFile("settings.bin");
     bird_ = tray::StartProgram(&running_);
   }

@@ -1,7 +1,8 @@
 // The tray icon's menu on the real program: each choice changes its byte of
 // "settings.bin", About shows the credits, start with Windows writes and
 // removes the quoted Run value, "small" restarts the program at 230 x 230,
-// and Exit ends it.
+// and Exit ends it; a right press on the bird opens the same menu, and an
+// open menu stays open while checks run.
 #include <gtest/gtest.h>
 
 #include "../wine/probe.h"
@@ -66,6 +67,21 @@ TEST_F(TrayMenu, ARightPressOnTheIconOpensTheMenuAndALeftReleaseDoesNot) {
   ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
   EXPECT_TRUE(tray::WaitForGone(menu, 5000));
   EXPECT_TRUE(tray::ReadDistFile("settings.bin").empty()) << "a dismissed menu stores nothing";
+}
+
+TEST_F(TrayMenu, ARightPressOnTheBirdOpensTheSameMenu) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(bird_, &pid);
+  const RECT r = probe::WindowRect(bird_);
+  ::PostMessageA(bird_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2));
+  HWND menu = nullptr;
+  ASSERT_TRUE(probe::WaitUntil([&] { return (menu = ::FindWindowA("#32768", nullptr)) != nullptr; }, 10000, 20));
+  probe::Pump(300);
+  tray::SaveScreen("bird-menu");
+  const RECT m = probe::WindowRect(menu);
+  EXPECT_GT(m.bottom - m.top, 100);  // the fourteen positions of the tray's menu
+  ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_TRUE(tray::WaitForGone(menu, 5000));
 }
 
 TEST_F(TrayMenu, ChoicesRewriteTheirByteOfTheSettingsFile) {
@@ -142,6 +158,37 @@ TEST_F(TrayMenu, SmallRestartsTheProgramAt230By230) {
   EXPECT_FALSE(::IsWindow(restarted));
   EXPECT_TRUE(probe::WaitUntil([] { return tray::TrayIconPicture() == tray::TrayPicture::kUnknown; }, 10000, 100))
       << "the tray icon stayed";
+}
+
+// Checks every half second, each running the downloader for the portal's
+// feed on a closed loopback port (it fails and the log says so): the menu
+// opened from the icon is still the open menu after three of them.
+TEST(TrayMenuThroughChecks, AnOpenMenuStaysOpenWhileChecksRun) {
+  ASSERT_TRUE(tray::WriteFeedSettings("https://127.0.0.1:" + tray::port + "/mail/feed/atom", 500,
+                                      "portal_base_address = http://127.0.0.1:9\nlog = 1\n"));
+  tray::RemoveDistFile("windcourier.log");
+  program::Running running;
+  HWND bird = tray::StartProgram(&running);
+  ASSERT_NE(bird, nullptr);
+  auto portal_lines = [] {
+    const std::string log = tray::ReadDistFile("windcourier.log");
+    size_t n = 0;
+    for (size_t at = log.find("[site.php]"); at != std::string::npos; at = log.find("[site.php]", at + 1)) ++n;
+    return n;
+  };
+  HWND menu = tray::OpenTrayMenu(bird);
+  ASSERT_NE(menu, nullptr);
+  const size_t before = portal_lines();
+  // A check logs one or two lines: six more are three checks at least.
+  EXPECT_TRUE(probe::WaitUntil([&] { return portal_lines() >= before + 6; }, 30000, 100)) << portal_lines();
+  tray::SaveScreen("menu-after-checks");
+  EXPECT_EQ(::FindWindowA("#32768", nullptr), menu) << "the menu closed while the checks ran";
+  EXPECT_TRUE(::IsWindowVisible(menu));
+  ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_TRUE(tray::WaitForGone(menu, 5000));
+  program::Stop(&running);
+  tray::RemoveDistFile("windcourier.log");
+  tray::WriteBuildSettings(tray::port);
 }
 
 }  // namespace

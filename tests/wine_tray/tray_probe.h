@@ -11,7 +11,8 @@
 
 namespace tray {
 
-// Selectable positions of the menu, top to bottom (separators are skipped).
+// Selectable positions of the menu with a portal configured, top to bottom
+// (separators are skipped).
 enum MenuPosition {
   kTakeOff = 0,
   kHideForAnHour = 1,  // "Show now" while the hour runs

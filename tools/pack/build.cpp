@@ -24,10 +24,14 @@ bool WriteResources(const std::string& dir, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const int kSizes[] = {128, 64, 48, 32, 24, 16};
-  for (const bool failed : {false, true}) {
+  const struct {
+    AppIconKind kind;
+    const char* name;
+  } kIcons[] = {{AppIconKind::kLogged, "/icon101"}, {AppIconKind::kFailed, "/icon102"}, {AppIconKind::kNews, "/icon103"}};
+  for (const auto& icon : kIcons) {
     std::vector<Image> pictures;
-    for (int size : kSizes) pictures.push_back(DrawAppIcon(size, failed));
-    const std::string stem = dir + (failed ? "/icon102" : "/icon101");
+    for (int size : kSizes) pictures.push_back(DrawAppIcon(size, icon.kind));
+    const std::string stem = dir + icon.name;
     if (!WriteBytes(stem + ".ico", IcoFile(pictures), error)) return false;
     if (!WritePng(stem + ".png", pictures[0], error)) {
       *error = stem + ".png: " + *error;
@@ -36,7 +40,7 @@ bool WriteResources(const std::string& dir, std::string* error) {
     // One PNG per size of the desktop's icon themes, for the Linux program.
     for (int size : kThemeIconSizes) {
       const std::string png = stem + "-" + std::to_string(size) + ".png";
-      if (!WritePng(png, DrawAppIcon(size, failed), error)) {
+      if (!WritePng(png, DrawAppIcon(size, icon.kind), error)) {
         *error = png + ": " + *error;
         return false;
       }

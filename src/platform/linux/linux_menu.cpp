@@ -1,7 +1,8 @@
 // The popup-menu calls of the contract on Linux. On an XEmbed tray the menu
 // runs here and returns the choice; a tray host that draws menus itself
 // (StatusNotifierItem) holds the menu as last filled, and a choice made
-// there reaches the core's menu_command handler later.
+// there reaches the core's menu_command handler later. A menu asked for
+// elsewhere (on the bird) always runs here.
 #include "platform/linux/qt_menu.h"
 #include "platform/linux/qt_tray.h"
 #include "platform/linux/qt_ui.h"
@@ -35,5 +36,7 @@ int TrackPopupMenuAtPointer(WindowHandle) {
   if (qt_tray::HostDrawsMenu()) return kMenuChoiceLater;
   return qt_menu::RunAtPointer();
 }
+
+int RunPopupMenuAtPointer(WindowHandle) { return qt_ui::OnUiThread() ? qt_menu::RunAtPointer() : 0; }
 
 }  // namespace platform

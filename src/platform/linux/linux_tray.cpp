@@ -16,17 +16,35 @@ void OnClick(qt_tray::Click click) {
   });
 }
 
+qt_tray::Picture PictureOf(platform::AppIcon picture) {
+  switch (picture) {
+    case platform::AppIcon::kLogged:
+      return qt_tray::Picture::kLogged;
+    case platform::AppIcon::kNews:
+      return qt_tray::Picture::kNews;
+    default:
+      return qt_tray::Picture::kFailed;
+  }
+}
+
 }  // namespace
 
 namespace platform {
 
 void AddTrayIcon(WindowHandle, AppIcon picture, const char* tip) {
-  const qt_tray::Picture shown = picture == AppIcon::kLogged ? qt_tray::Picture::kLogged : qt_tray::Picture::kFailed;
-  qt_ui::RunOnUiThread([shown, text = std::string(tip ? tip : "")] { qt_tray::Show(shown, text, OnClick); });
+  qt_ui::RunOnUiThread([shown = PictureOf(picture), text = std::string(tip ? tip : "")] {
+    qt_tray::Show(shown, text, OnClick);
+  });
 }
+
+// The shown icon takes the new picture and tip; the same object stays
+// docked (XEmbed) or registered (StatusNotifierItem).
+void ChangeTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) { AddTrayIcon(owner, picture, tip); }
 
 void DeleteTrayIcon(WindowHandle) {
   qt_ui::RunOnUiThread([] { qt_tray::Hide(); });
 }
+
+bool TrayHostPresent() { return qt_ui::OnUiThread() && qt_tray::HostPresent(); }
 
 }  // namespace platform

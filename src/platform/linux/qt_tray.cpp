@@ -37,7 +37,9 @@ TrayState& State() {
 }
 
 QIcon PictureIcon(Picture picture) {
-  const QString stem = picture == Picture::kLogged ? ":/windcourier/icon101-" : ":/windcourier/icon102-";
+  const QString stem = picture == Picture::kLogged ? ":/windcourier/icon101-"
+                       : picture == Picture::kNews ? ":/windcourier/icon103-"
+                                                   : ":/windcourier/icon102-";
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) icon.addFile(stem + QString::number(size) + ".png", QSize(size, size));
   return icon;
@@ -123,6 +125,10 @@ void Hide() {
 bool Shown() { return State().icon != nullptr; }
 
 std::string Tip() { return State().tip; }
+
+// The XEmbed tray's selection owner (one round trip on the watching
+// connection) or a StatusNotifierItem host on the bus.
+bool HostPresent() { return x11_tray_selection::Owned() || HostDrawsMenu(); }
 
 bool HostDrawsMenu() {
   QDBusConnection bus = QDBusConnection::sessionBus();

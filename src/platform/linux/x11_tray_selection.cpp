@@ -12,6 +12,7 @@ namespace {
 
 Display* watch_display = nullptr;
 int xfixes_event_base = 0;
+Atom tray_selection = None;
 
 }  // namespace
 
@@ -35,8 +36,8 @@ int Watch() {
     return -1;
   }
   const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
-  const Atom selection = XInternAtom(display, name.c_str(), False);
-  XFixesSelectSelectionInput(display, DefaultRootWindow(display), selection, XFixesSetSelectionOwnerNotifyMask);
+  tray_selection = XInternAtom(display, name.c_str(), False);
+  XFixesSelectSelectionInput(display, DefaultRootWindow(display), tray_selection, XFixesSetSelectionOwnerNotifyMask);
   XFlush(display);
   watch_display = display;
   return ConnectionNumber(display);
@@ -53,6 +54,11 @@ bool ReadNewOwner() {
     if (notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None) new_owner = true;
   }
   return new_owner;
+}
+
+bool Owned() {
+  if (Watch() < 0) return false;
+  return XGetSelectionOwner(watch_display, tray_selection) != None;
 }
 
 }  // namespace x11_tray_selection

@@ -13,5 +13,7 @@ int Watch();
 // Reads what arrived on the watching connection; true when the selection
 // got a new owner (a tray manager started), not when its owner went away.
 bool ReadNewOwner();
+// Whether a tray manager owns the selection now (watching it from then on).
+bool Owned();
 
 }  // namespace x11_tray_selection

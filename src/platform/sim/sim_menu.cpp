@@ -1,6 +1,7 @@
 // The simulator's popup menu: it keeps what it was filled with and returns
 // scripted choices; everything asked is recorded ("menu-create",
-// "menu-fill", "menu-track owner=1").
+// "menu-fill", "menu-track owner=1", "menu-run owner=1" for a menu run
+// here whatever the tray host does).
 #include <deque>
 #include <mutex>
 
@@ -24,6 +25,15 @@ MenuState& State() {
 }
 
 std::string Owner(platform::WindowHandle window) { return "owner=" + std::to_string(sim::IdOf(window)); }
+
+// The next scripted choice, 0 (dismissed) when none is left.
+int TakeChoice() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  if (State().choices.empty()) return 0;
+  const int id = State().choices.front();
+  State().choices.pop_front();
+  return id;
+}
 
 }  // namespace
 
@@ -75,17 +85,16 @@ void FillPopupMenus(const std::vector<MenuEntry>& main_menu, const std::vector<M
 int TrackPopupMenuAtPointer(WindowHandle owner) {
   const sim::ModalLoop modal;
   sim::Record("menu-track " + Owner(owner));
-  int id = 0;
-  {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    if (!State().choices.empty()) {
-      id = State().choices.front();
-      State().choices.pop_front();
-    }
-  }
+  const int id = TakeChoice();
   if (!sim::MenuChoiceLater()) return id;
   if (id != 0) sim::PostMenuCommand(id);
   return kMenuChoiceLater;
+}
+
+int RunPopupMenuAtPointer(WindowHandle owner) {
+  const sim::ModalLoop modal;
+  sim::Record("menu-run " + Owner(owner));
+  return TakeChoice();
 }
 
 }  // namespace platform

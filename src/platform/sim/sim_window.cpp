@@ -79,6 +79,7 @@ void ResetHostWindow() {
     s.frames_published = 0;
     s.passes_published = 0;
   }
+  SetTrayHostRuns(true);
   ResetMessageQueue();
 }
 

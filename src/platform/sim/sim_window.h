@@ -12,7 +12,7 @@
 
 namespace sim {
 
-// No host window, an empty queue, no hooks, tray calls made at once, menus
+// No host window, an empty queue, no hooks, a tray host, tray calls made at once, menus
 // tracked synchronously, a repaint taking no time. sim::Reset does this too.
 void ResetHostWindow();
 // The host window's id, 0 before CreateHostWindow.
@@ -58,6 +58,9 @@ bool OnUiThreadNow();
 void NoteTrayCall(const std::string& request);
 int TrayCallsOffUiThread();
 void ClearTrayCallsOffUiThread();
+// Whether the desktop has a tray host (TrayHostPresent); true after a reset.
+void SetTrayHostRuns(bool runs);
+bool TrayHostRuns();
 
 // When set, TrackPopupMenuAtPointer returns kMenuChoiceLater and the scripted
 // choice (if not 0) arrives as a queued menu_command message.

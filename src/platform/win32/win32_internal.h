@@ -20,6 +20,7 @@ inline platform::WindowHandle FromHwnd(HWND hwnd) {
 // The program's resources (res/windcourier.rc).
 constexpr int kIconLogged = 101;              // AppIcon::kLogged, also the window class's icon
 constexpr int kIconFailed = 102;              // AppIcon::kFailed
+constexpr int kIconNews = 103;                // AppIcon::kNews
 constexpr int kNotificationWave = 2011;       // the notification sound
 constexpr int kAccountDialogResource = 100;   // ProgramDialog::kAccount
 // The tray icon's id and the message its events arrive as.
@@ -27,7 +28,14 @@ constexpr UINT kTrayIconId = 1012;
 constexpr UINT kTrayMessage = WM_USER + 1;    // 1025
 
 inline int IconResource(platform::AppIcon icon) {
-  return icon == platform::AppIcon::kLogged ? kIconLogged : kIconFailed;
+  switch (icon) {
+    case platform::AppIcon::kLogged:
+      return kIconLogged;
+    case platform::AppIcon::kNews:
+      return kIconNews;
+    default:
+      return kIconFailed;
+  }
 }
 
 // The window's paint context while a paint message is handled, else null.

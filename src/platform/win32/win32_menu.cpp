@@ -63,4 +63,7 @@ int TrackPopupMenuAtPointer(WindowHandle owner) {
   return command;
 }
 
+// Windows tracks every menu here.
+int RunPopupMenuAtPointer(WindowHandle owner) { return TrackPopupMenuAtPointer(owner); }
+
 }  // namespace platform

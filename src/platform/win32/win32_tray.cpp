@@ -16,12 +16,8 @@ NOTIFYICONDATAW Record(platform::WindowHandle owner) {
   return nid;
 }
 
-}  // namespace
-
-namespace platform {
-
-// Shell_NotifyIconW may be called from any thread.
-void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) {
+// The record that sets picture and tip, for NIM_ADD and NIM_MODIFY alike.
+NOTIFYICONDATAW ShownRecord(platform::WindowHandle owner, platform::AppIcon picture, const char* tip) {
   NOTIFYICONDATAW nid = Record(owner);
   nid.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
   nid.uCallbackMessage = win32::kTrayMessage;
@@ -32,12 +28,31 @@ void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) {
   if (n < wide.size() && n > 0 && IS_HIGH_SURROGATE(wide[n - 1])) --n;
   wide.copy(nid.szTip, n);
   nid.szTip[n] = L'\0';
+  return nid;
+}
+
+}  // namespace
+
+namespace platform {
+
+// Shell_NotifyIconW may be called from any thread.
+void AddTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) {
+  NOTIFYICONDATAW nid = ShownRecord(owner, picture, tip);
   ::Shell_NotifyIconW(NIM_ADD, &nid);
+}
+
+// NIM_MODIFY keeps the icon's place and leaves a menu tracked from it open.
+void ChangeTrayIcon(WindowHandle owner, AppIcon picture, const char* tip) {
+  NOTIFYICONDATAW nid = ShownRecord(owner, picture, tip);
+  ::Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
 
 void DeleteTrayIcon(WindowHandle owner) {
   NOTIFYICONDATAW nid = Record(owner);
   ::Shell_NotifyIconW(NIM_DELETE, &nid);
 }
+
+// The notification area lives in the taskbar's window.
+bool TrayHostPresent() { return ::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // stays clear of the notification icon, and the font and icon layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "art/art.h"
@@ -231,7 +232,7 @@ TEST(IconArt, NotifyIconsAreDistinctSolidSymbols) {
 }
 
 TEST(IconArt, FailedCheckIconIsRedWithABadge) {
-  const Image normal = DrawAppIcon(128, false), failed = DrawAppIcon(128, true);
+  const Image normal = DrawAppIcon(128, AppIconKind::kLogged), failed = DrawAppIcon(128, AppIconKind::kFailed);
   const uint8_t* badge = failed.At(80, 95);  // beside the exclamation mark
   EXPECT_GT(badge[0], 180);
   EXPECT_LT(badge[1], 60);
@@ -247,6 +248,22 @@ TEST(IconArt, FailedCheckIconIsRedWithABadge) {
   EXPECT_GT(green_per_red(normal), 0.5);
   EXPECT_LT(green_per_red(failed), 0.8 * green_per_red(normal));
   EXPECT_EQ(normal.At(0, 0)[3], 0);
+}
+
+// The news icon is the plain head with a blue badge where the warning goes,
+// at the tray's sizes as well as the large one.
+TEST(IconArt, NewsIconIsThePlainHeadWithABlueBadge) {
+  for (int size : {16, 22, 128}) {
+    const Image normal = DrawAppIcon(size, AppIconKind::kLogged), news = DrawAppIcon(size, AppIconKind::kNews);
+    const uint8_t* ring = news.At(size * 3 / 4, size * 3 / 4 - size * 5 / 24);  // inside the badge, above the letter
+    EXPECT_GT(ring[2], 180) << size;
+    EXPECT_LT(ring[0], 80) << size;
+    EXPECT_EQ(ring[3], 255) << size;
+    // Away from the badge both are the same head.
+    for (int y = 0; y < size / 2; ++y)
+      for (int x = 0; x < size / 2; ++x)
+        ASSERT_TRUE(std::equal(normal.At(x, y), normal.At(x, y) + 4, news.At(x, y))) << size << ": " << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(PackBuild, RebuildIsByteIdenticalToTheBuildsOutput) {
   ASSERT_TRUE(BuildPack(scratch.Path("pack"), scratch.Path("res"), &error)) << error;
   EXPECT_TRUE(ReadFileBytes(scratch.Path("pack.db")) == ReadFileBytes(BuiltPack() + ".db"));
   EXPECT_TRUE(ReadFileBytes(scratch.Path("pack.pl")) == ReadFileBytes(BuiltPack() + ".pl"));
-  for (const char* file : {"icon101.ico", "icon101.png", "icon102.ico", "icon102.png", "notify.wav"})
+  for (const char* file : {"icon101.ico", "icon101.png", "icon102.ico", "icon102.png", "icon103.ico", "icon103.png",
+                           "notify.wav"})
     EXPECT_TRUE(ReadFileBytes(scratch.Path("res/") + file) == ReadFileBytes(BuiltRes() + "/" + file)) << file;
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("pack.tmp.db")));
 }
@@ -38,7 +39,7 @@ TEST(PackBuild, BuiltPackPassesCheckWithEveryRecord) {
 }
 
 TEST(PackBuild, IconFilesHoldSeveral32BitSizes) {
-  for (const char* name : {"/icon101.ico", "/icon102.ico"}) {
+  for (const char* name : {"/icon101.ico", "/icon102.ico", "/icon103.ico"}) {
     const std::vector<uint8_t> ico = ReadFileBytes(BuiltRes() + name);
     ASSERT_GE(ico.size(), 6u);
     EXPECT_EQ(U16(ico, 0), 0u);
@@ -70,7 +71,7 @@ TEST(PackBuild, ThemeIconsArePngsOfTheSizeTheirNameSays) {
   auto u32be = [](const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
   };
-  for (const char* stem : {"/icon101-", "/icon102-"}) {
+  for (const char* stem : {"/icon101-", "/icon102-", "/icon103-"}) {
     for (int size : kThemeIconSizes) {
       const std::string name = stem + std::to_string(size) + ".png";
       const std::vector<uint8_t> png = ReadFileBytes(BuiltRes() + name);

@@ -30,10 +30,12 @@
 #include "shell/account_dialog_layout.h"
 #include "shell/account_prompt.h"
 #include "shell/frame_pacing.h"
+#include "shell/input.h"
 #include "shell/placement.h"
 #include "shell/popup_menu.h"
 #include "shell/program.h"
 #include "shell/tray_icon.h"
+#include "shell/tray_notice.h"
 
 namespace {
 
@@ -409,7 +411,7 @@ TEST_F(ProgramTest, ATrayUpdateFromAnotherThreadReachesTheBackendOnTheThreadItAs
     bool hand_over;
     int off_ui_thread;
   };
-  for (const Case c : {Case{true, 0}, Case{false, 2}}) {
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
     SCOPED_TRACE(c.hand_over ? "handed over" : "called directly");
     SetUp();
     sim::SetTrayCallsHandedOver(c.hand_over);
@@ -418,13 +420,13 @@ TEST_F(ProgramTest, ATrayUpdateFromAnotherThreadReachesTheBackendOnTheThreadItAs
     after_ = [&](int frame) {
       if (frame != 1) return;
       sim::ClearRequests();
-      std::thread poller([] { UpdateNotifyIconData({true, "checked at 09:30, 0 unread"}); });  // delete, then add
+      std::thread poller([] { UpdateNotifyIconData({true, "checked at 09:30, 0 unread"}); });  // changed in place
       poller.join();
-      recorded_before_drain = Recorded("tray-add");
+      recorded_before_drain = Recorded("tray-change");
     };
     ASSERT_TRUE(Run(200));
     EXPECT_EQ(recorded_before_drain, !c.hand_over);
-    EXPECT_TRUE(Recorded("tray-add owner=" + std::to_string(sim::HostWindowId()) + " icon=logged"));
+    EXPECT_TRUE(Recorded("tray-change owner=" + std::to_string(sim::HostWindowId()) + " icon=logged"));
     EXPECT_EQ(sim::TrayCallsOffUiThread(), c.off_ui_thread);
     TearDown();
   }
@@ -445,6 +447,107 @@ TEST_F(ProgramTest, AMenuChoiceReportedLaterIsCarriedOutAndTheMenuRefilled) {
   stored.assign(std::istreambuf_iterator<char>(in), {});
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored[0], 1);
+}
+
+// A menu opened from the tray icon stays open while checks run: a host that
+// holds the menu (its choice reported later) sees the icon changed in place,
+// never removed and added again. The icon shows the news of the second
+// check until the bird's notification is clicked.
+TEST_F(ProgramTest, AnOpenTrayMenuSurvivesThreeChecksAndTheIconShowsNewsUntilClicked) {
+  ScriptedDownloader downloader("max_fps = 50\nhook_polling = 0\n");
+  downloader.Serve("site.php", "<site_downloads>0</site_downloads> <site_post>0</site_post>");
+  TakeDownloaderIn();
+  sim::SetMenuChoiceLater(true);
+  std::vector<std::string> while_open;
+  std::string icon_with_news, icon_after_click;  // the last tray requests before and after the click
+  after_ = [&](int frame) {
+    if (frame == 1) {
+      sim::PostTrayClick(platform::TrayClick::kRightPress);  // the host shows the menu and keeps it
+    } else if (frame >= 3 && frame <= 5) {
+      if (frame == 3) sim::ClearRequests();
+      std::ofstream(folder_ / "serve" / "atom") << "<feed><fullcount>" << (frame == 3 ? 0 : 2) << "</fullcount></feed>";
+      RunCheckMailCycle();
+    } else if (frame == 6) {
+      while_open = sim::Requests();
+      sim::ClearRequests();
+      OnLeftButtonDown();  // the notification clicked: the news is acknowledged
+    } else if (frame == 8) {
+      for (const std::string& r : sim::Requests())
+        if (r.rfind("tray-", 0) == 0) icon_after_click = r;
+    }
+  };
+  ASSERT_TRUE(Run(400));
+  std::vector<std::string> tray;
+  for (const std::string& r : while_open) {
+    if (r.rfind("tray-", 0) != 0) continue;
+    tray.push_back(r.substr(0, r.find(" icon=")));
+    icon_with_news = r;
+  }
+  const std::string change = "tray-change owner=" + std::to_string(sim::HostWindowId());
+  ASSERT_GE(tray.size(), 3u) << "each check shows its outcome";
+  for (const std::string& call : tray) EXPECT_EQ(call, change);
+  EXPECT_NE(icon_with_news.find(" icon=news "), std::string::npos) << icon_with_news;
+  EXPECT_EQ(icon_after_click.rfind(change + " icon=logged ", 0), 0u) << icon_after_click;
+}
+
+// A right press on the bird opens the same menu, run by the backend itself
+// even where the tray host draws the tray's menus; its choice is carried out.
+TEST_F(ProgramTest, ARightPressOnTheBirdOpensTheMenuWhateverTheTrayHostDoesWithMenus) {
+  for (const bool host_draws_menus : {false, true}) {
+    SCOPED_TRACE(host_draws_menus ? "the host draws the tray's menus" : "the tray's menus run here");
+    SetUp();
+    sim::SetMenuChoiceLater(host_draws_menus);
+    sim::ScriptMenuChoices({kCmdTakeOff});
+    bool fled = false;
+    after_ = [&](int frame) {
+      if (frame != 2) return;
+      sim::ClearRequests();
+      sim::PostButtonDown(false);
+      sim::PostAt(platform::TickCount(), [&] { fled = mouse_on_window; });
+    };
+    ASSERT_TRUE(Run(200));
+    EXPECT_TRUE(Recorded("menu-run owner=" + std::to_string(sim::HostWindowId())));
+    EXPECT_FALSE(Recorded("menu-track"));
+    EXPECT_TRUE(take_off) << "the choice was carried out";
+    EXPECT_TRUE(fled) << "the press still sends the bird off";
+    TearDown();
+  }
+}
+
+// Without a tray host the start says so once, and where the menu is; a
+// panel that comes up during the grace period (a session's panel starting
+// after the program) is no reason to.
+TEST_F(ProgramTest, WithoutATrayHostTheStartSaysSoOnceAndHowToReachTheMenu) {
+  struct Case {
+    const char* what;
+    bool at_start;
+    uint32_t appears_ms;  // 0: never
+    int boxes;
+  } cases[] = {
+      {"a tray host at the start", true, 0, 0},
+      {"one that appears during the grace period", false, kTrayHostGraceMs / 2, 0},
+      {"none", false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    sim::SetTrayHostRuns(c.at_start);
+    if (c.appears_ms) sim::PostAt(kStart + c.appears_ms, [] { sim::SetTrayHostRuns(true); });
+    uint32_t told_at = 0;
+    after_ = [&](int) {
+      if (!told_at && Recorded("message-box")) told_at = platform::TickCount() - kStart;
+    };
+    ASSERT_TRUE(Run(kTrayHostGraceMs * 2));
+    int boxes = 0;
+    for (const std::string& r : sim::Requests())
+      boxes += r == std::string("message-box owner=0 icon=information title=") + kNoTrayTitle + " text=" + kNoTrayText;
+    EXPECT_EQ(boxes, c.boxes);
+    if (c.boxes) {
+      EXPECT_GE(told_at, kTrayHostGraceMs) << "told before the grace period ended";
+    }
+    TearDown();
+  }
+  EXPECT_NE(std::string(kNoTrayText).find("Right-click the bird"), std::string::npos);
 }
 
 // The account dialog's verify runs its check off the main thread: while the

@@ -1,5 +1,6 @@
-// The program's icons 101 and 102: a portrait of the bird's head cut from the
-// bird itself, orange, or red with a round red warning badge; and the .ico
+// The program's icons 101, 102 and 103: a portrait of the bird's head cut
+// from the bird itself, orange, red with a round red warning badge, or orange
+// with a round blue badge holding a letter; and the .ico
 // container that holds several sizes of one icon as 32-bit DIB entries.
 #include <cmath>
 
@@ -26,6 +27,33 @@ void WarningBadge(cairo_t* cr, double size) {
   cairo_fill(cr);
   cairo_arc(cr, cx, cy + 0.42 * r, bar * 1.1, 0, 2 * kPi);
   cairo_fill(cr);
+}
+
+// A letter on a blue disc where the warning badge goes: news waits.
+void NewsBadge(cairo_t* cr, double size) {
+  const double cx = 0.75 * size, cy = 0.75 * size, r = 0.25 * size;
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy, r * 0.84, 0, 2 * kPi);
+  cairo_set_source_rgb(cr, 0.10, 0.42, 0.90);
+  cairo_fill(cr);
+  // The letter: a white envelope with its flap drawn in the badge's blue.
+  const double half_w = 0.52 * r, half_h = 0.36 * r;
+  cairo_rectangle(cr, cx - half_w, cy - half_h, 2 * half_w, 2 * half_h);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_move_to(cr, cx - half_w, cy - half_h);
+  cairo_line_to(cr, cx, cy + 0.1 * r);
+  cairo_line_to(cr, cx + half_w, cy - half_h);
+  cairo_set_source_rgb(cr, 0.10, 0.42, 0.90);
+  cairo_set_line_width(cr, std::fmax(1.0, 0.12 * r));
+  cairo_stroke(cr);
+}
+
+void Badge(cairo_t* cr, double size, AppIconKind kind) {
+  if (kind == AppIconKind::kFailed) WarningBadge(cr, size);
+  if (kind == AppIconKind::kNews) NewsBadge(cr, size);
 }
 
 void PutU16(std::vector<uint8_t>& out, unsigned v) {
@@ -85,12 +113,13 @@ void SmallHead(cairo_t* cr, double size, bool failed) {
 
 }  // namespace
 
-Image DrawAppIcon(int size, bool failed) {
+Image DrawAppIcon(int size, AppIconKind kind) {
+  const bool failed = kind == AppIconKind::kFailed;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
   if (size <= 32) {
     SmallHead(cr, size, failed);
-    if (failed) WarningBadge(cr, size);
+    Badge(cr, size, kind);
     cairo_destroy(cr);
     Image image = ImageFromSurface(surface);
     cairo_surface_destroy(surface);
@@ -107,7 +136,7 @@ Image DrawAppIcon(int size, bool failed) {
   pose.head_pitch = 6;
   DrawBird(cr, pose);
   cairo_identity_matrix(cr);
-  if (failed) WarningBadge(cr, size);
+  Badge(cr, size, kind);
   cairo_destroy(cr);
   Image image = ImageFromSurface(surface);
   cairo_surface_destroy(surface);

@@ -19,9 +19,11 @@ Image DrawGlow(const Image& font);
 // Notification icon of a slot 0..5, 128 x 128 RGBA.
 Image DrawNotifyIcon(int slot);
 
-// The program's icon: the bird's head, orange (101) or red with a warning
-// badge (102, check failed), size x size RGBA.
-Image DrawAppIcon(int size, bool failed);
+// The program's icons, size x size RGBA: the bird's head, orange (101), red
+// with a warning badge (102, check failed), or orange with a blue letter
+// badge (103, news waits).
+enum class AppIconKind { kLogged, kFailed, kNews };
+Image DrawAppIcon(int size, AppIconKind kind);
 // A .ico file holding the given square RGBA pictures (32-bit DIB entries).
 std::vector<uint8_t> IcoFile(const std::vector<Image>& sizes);
 
