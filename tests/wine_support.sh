@@ -68,13 +68,13 @@ start_https_server() {
   [ -s "$2/port" ] || { echo "test server in $2 did not start"; exit 1; }
 }
 
-# start_dovecot CERT KEY: the private IMAPS server of tests/support/dovecot_peer.sh
+# start_dovecot CERT KEY [INTROSPECTION_URL]: the private IMAPS server of tests/support/dovecot_peer.sh
 # in a fresh folder under /tmp (its unprivileged user must reach it). Sets
 # dovecot_dir and dovecot_port; failing to start fails the test.
 start_dovecot() {
   dovecot_dir="$(mktemp -d /tmp/wc-dovecot.XXXXXX)"
   wine_dirs+=("$dovecot_dir")
-  bash "$(dirname "${BASH_SOURCE[0]}")/support/dovecot_peer.sh" "$dovecot_dir" "$1" "$2" &
+  bash "$(dirname "${BASH_SOURCE[0]}")/support/dovecot_peer.sh" "$dovecot_dir" "$1" "$2" ${3:+"$3"} &
   wine_pids+=($!)
   for _ in $(seq 150); do [ -s "$dovecot_dir/port" ] && break; sleep 0.1; done
   [ -s "$dovecot_dir/port" ] || { echo "dovecot did not start"; cat "$dovecot_dir"/log/* 2>/dev/null; exit 1; }

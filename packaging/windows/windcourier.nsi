@@ -100,6 +100,7 @@ SectionEnd
   Delete "${folder}\permanent.bin"
   Delete "${folder}\announced.bin"
   Delete "${folder}\data.bin"
+  Delete "${folder}\oauth.bin"
   Delete "${folder}\windcourier.ini"
   Delete "${folder}\windcourier.log"
   Delete "${folder}\windcourier.log.1"

@@ -1,10 +1,26 @@
-// The frame: "<user name>\0<password>\0", nothing before or after.
+// The frame: "<user name>\0<password>\0" or "<user name>\0<token>\0XOAUTH2\0",
+// nothing before or after.
 #include "downloader/credentials_frame.h"
 
-std::string CredentialsFrame(const char* username, const char* password) {
+namespace {
+
+constexpr char kXOAuth2Name[] = "XOAUTH2";
+
+std::string Frame(const char* username, const char* secret) {
   std::string frame(username);
   frame.push_back('\0');
-  frame.append(password);
+  frame.append(secret);
+  frame.push_back('\0');
+  return frame;
+}
+
+}  // namespace
+
+std::string CredentialsFrame(const char* username, const char* password) { return Frame(username, password); }
+
+std::string BearerCredentialsFrame(const char* username, const char* access_token) {
+  std::string frame = Frame(username, access_token);
+  frame.append(kXOAuth2Name);
   frame.push_back('\0');
   return frame;
 }
@@ -13,9 +29,17 @@ bool ParseCredentialsFrame(const std::string& input, Credentials* out) {
   if (input.empty()) return true;
   const size_t first = input.find('\0');
   const size_t second = first == std::string::npos ? first : input.find('\0', first + 1);
-  if (second != input.size() - 1) return false;
+  if (second == std::string::npos) return false;
+  LoginMechanism mechanism = LoginMechanism::kPassword;
+  if (second != input.size() - 1) {
+    if (input.compare(second + 1, std::string::npos, std::string(kXOAuth2Name, sizeof kXOAuth2Name)) != 0) {
+      return false;
+    }
+    mechanism = LoginMechanism::kXOAuth2;
+  }
   out->present = true;
   out->username = input.substr(0, first);
   out->password = input.substr(first + 1, second - first - 1);
+  out->mechanism = mechanism;
   return true;
 }

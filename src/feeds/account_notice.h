@@ -10,6 +10,7 @@ enum class AccountNoticeKind {
   kNone,
   kPasswordUnreadable,  // the stored password does not unseal: it must be entered again
   kServerChanged,       // the configured mail server is not the one the account was stored for
+  kSignInNeeded,        // the issuer refused the browser sign-in (revoked, expired): sign in again
 };
 
 struct AccountNotice {

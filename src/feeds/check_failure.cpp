@@ -29,6 +29,7 @@ std::string CheckFailureText(const CheckFailure& failure) {
     case CheckCause::kLoginRefused: return "wrong user name or password";
     case CheckCause::kUnsendableLogin: return "the user name or password holds a line break";
     case CheckCause::kPasswordUnreadable: return "the stored password cannot be read: enter it again";
+    case CheckCause::kSignInNeeded: return "the sign-in has run out: sign in again with the browser";
     case CheckCause::kAccountForAnotherHost: return "the account is not confirmed for " + s;
     case CheckCause::kCertificateNotTrusted: return "the certificate of " + s + " is not trusted";
     case CheckCause::kUnreachable: return s + " cannot be reached";

@@ -10,6 +10,7 @@ enum class CheckCause {
   kLoginRefused,           // the server refused the user name or password
   kUnsendableLogin,        // the user name or password holds a line break
   kPasswordUnreadable,     // the stored password cannot be unsealed
+  kSignInNeeded,           // the browser sign-in was refused (revoked, expired): the user must sign in again
   kAccountForAnotherHost,  // the stored account belongs to another server (subject: the configured one)
   kCertificateNotTrusted,  // subject: the host
   kUnreachable,            // subject: the host

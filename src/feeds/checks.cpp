@@ -42,14 +42,13 @@ void Tell(CheckFailure* out, CheckFailure failure) {
   if (out) *out = std::move(failure);
 }
 
-}  // namespace
-
-int CheckGMail(const char* username, const char* password, CheckFailure* failure) {
-  Tell(failure, {});
-  if (!username || !password) return -1;
+// The mail check with the credentials' frame made by make_frame from the
+// login name.
+template <typename MakeFrame>
+int CheckMailWith(const char* username, CheckFailure* failure, MakeFrame make_frame) {
   std::lock_guard<std::mutex> lock(FeedMutex(Feed::kMail));
   const FeedSpec spec = SpecOf(Feed::kMail);
-  std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
+  std::string frame = make_frame(MailLoginName(username, spec.address));
   int exit_status = -1;
   const FetchOutcome outcome = FetchFeed(spec, frame, &exit_status);
   WipeSecret(&frame);
@@ -80,9 +79,12 @@ int CheckGMail(const char* username, const char* password, CheckFailure* failure
   return unread_mails;
 }
 
-int WatchGMail(const char* username, const char* password, CheckFailure* failure) {
+// The mail watch with the credentials' frame made by make_frame from the
+// login name.
+template <typename MakeFrame>
+int WatchMailWith(const char* username, CheckFailure* failure, MakeFrame make_frame) {
   const FeedSpec spec = SpecOf(Feed::kMail);
-  std::string frame = CredentialsFrame(MailLoginName(username, spec.address).c_str(), password);
+  std::string frame = make_frame(MailLoginName(username, spec.address));
   int ended_with = -1;
   const int unread = WatchedUnreadCount(spec.address, frame, spec.wait_ms, &ended_with);
   WipeSecret(&frame);
@@ -96,6 +98,33 @@ int WatchGMail(const char* username, const char* password, CheckFailure* failure
     Tell(failure, {CheckCause::kUnreachable, HostNameOf(spec.address)});
   }
   return unread;
+}
+
+}  // namespace
+
+int CheckGMail(const char* username, const char* password, CheckFailure* failure) {
+  Tell(failure, {});
+  if (!username || !password) return -1;
+  return CheckMailWith(username, failure,
+                       [&](const std::string& login) { return CredentialsFrame(login.c_str(), password); });
+}
+
+int CheckMailWithToken(const std::string& username, const std::string& access_token, CheckFailure* failure) {
+  Tell(failure, {});
+  return CheckMailWith(username.c_str(), failure, [&](const std::string& login) {
+    return BearerCredentialsFrame(login.c_str(), access_token.c_str());
+  });
+}
+
+int WatchGMail(const char* username, const char* password, CheckFailure* failure) {
+  return WatchMailWith(username, failure,
+                       [&](const std::string& login) { return CredentialsFrame(login.c_str(), password); });
+}
+
+int WatchMailWithToken(const std::string& username, const std::string& access_token, CheckFailure* failure) {
+  return WatchMailWith(username.c_str(), failure, [&](const std::string& login) {
+    return BearerCredentialsFrame(login.c_str(), access_token.c_str());
+  });
 }
 
 int CheckQuarroPortalInfo(PortalInfo* data_struct, CheckFailure* failure) {

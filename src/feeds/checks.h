@@ -9,6 +9,8 @@
 // Both block the calling thread for up to the feed's waiting time.
 #pragma once
 
+#include <string>
+
 #include "common/portal_info.h"
 #include "feeds/check_failure.h"
 
@@ -16,11 +18,16 @@
 // downloader missing, named by its path, or the class it exited with, or a
 // wait that ran out, or an answer without a count.
 int CheckGMail(const char* username, const char* password, CheckFailure* failure = nullptr);
+// CheckGMail for an account that signed in with the browser: the login is
+// XOAUTH2 with access_token.
+int CheckMailWithToken(const std::string& username, const std::string& access_token, CheckFailure* failure);
 // The unread count from the mail watch (mail_watch.h) of an imaps:// feed
 // address: the same login name and results as CheckGMail, but the count the
 // kept-open connection last reported (-1 while it is down: *failure says the
 // server is unreachable, or why the watch ended).
 int WatchGMail(const char* username, const char* password, CheckFailure* failure);
+// WatchGMail with an XOAUTH2 login: a new access_token starts the watch anew.
+int WatchMailWithToken(const std::string& username, const std::string& access_token, CheckFailure* failure);
 // On success stores both counters into *data_struct; on failure leaves it
 // and says why in *failure (when given), as CheckGMail does.
 int CheckQuarroPortalInfo(PortalInfo* data_struct, CheckFailure* failure = nullptr);

@@ -106,10 +106,15 @@ WC_REGISTER_STATE(downloader, WC_DOWNLOADER_STATE)
 
 void SetDownloaderPath(const std::string& path) { downloader_path = path; }
 
-std::string DownloaderProgram() {
-  if (!downloader_path.empty()) return downloader_path;
+std::string DownloaderFolder() {
   std::error_code ec;
-  return (std::filesystem::current_path(ec) / kDownloaderFile).string();
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  return ec ? std::string() : folder.string();
+}
+
+std::string DownloaderProgram() {
+  return downloader_path.empty() ? (std::filesystem::path(DownloaderFolder()) / kDownloaderFile).string()
+                                 : downloader_path;
 }
 
 FetchOutcome FetchFeed(const FeedSpec& spec, const std::string& stdin_bytes, int* ended_with) {

@@ -28,6 +28,9 @@ struct FeedSpec {
 // delete.
 FeedSpec SpecOf(Feed feed);
 
+// Where the downloader runs: the working folder ("" when it cannot be read).
+std::string DownloaderFolder();
+
 std::mutex& FeedMutex(Feed feed);
 
 enum class FetchOutcome {

@@ -116,7 +116,10 @@ int WatchedUnreadCount(const std::string& address, const std::string& frame, uin
     Diagnose("[mail] the account or the server changed; the watch starts anew");
     EndMailWatch();
   }
-  if (!watch) {
+  // Credentials just refused are refused again: the refusal is told first,
+  // and the owner decides when to try them once more.
+  const bool just_refused = !watch && ended_with == kExitLoginRefused && key == watch_key;
+  if (!watch && !just_refused) {
     StartWatch(address, frame, key);
     if (!watch) return -2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);

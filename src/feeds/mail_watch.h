@@ -14,7 +14,8 @@
 // it anew when the address or the credentials changed, and then waits up to
 // wait_ms for its first count. *exit_status: the status a watch ended with
 // since the last call (downloader/exit_codes.h, e.g. 10 a refused login),
-// else -1.
+// else -1. A watch that ended with a refused login is not started again
+// with the same frame until that refusal has been told.
 int WatchedUnreadCount(const std::string& address, const std::string& frame, uint32_t wait_ms, int* exit_status);
 
 bool MailWatchRunning();

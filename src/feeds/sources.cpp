@@ -19,11 +19,12 @@
 
 #include "common/diagnostics.h"
 #include "common/program_state.h"
+#include "downloader/result_name.h"
 #include "feeds/account_notice.h"
 #include "feeds/checks.h"
-#include "downloader/result_name.h"
 #include "feeds/feed_state.h"
 #include "feeds/mail_watch.h"
+#include "feeds/oauth_account.h"
 #include "settings/build_settings.h"
 #include "settings/quarro_settings.h"
 #include "settings/security_data.h"
@@ -72,6 +73,8 @@ void TellOnce(const AccountNotice& notice) {
   told_account = true;
   if (notice.kind == AccountNoticeKind::kPasswordUnreadable) {
     Diagnose("[mail] the stored password cannot be unsealed; nothing fetched until it is entered again");
+  } else if (notice.kind == AccountNoticeKind::kSignInNeeded) {
+    Diagnose("[mail] sign-in needed; nothing fetched until the user signs in again");
   } else {
     Diagnose("[mail] the account was stored for %s, not for %s; nothing sent until it is confirmed",
              notice.stored_host.c_str(), notice.host.c_str());
@@ -103,11 +106,47 @@ bool MaySend(const StoredAccount& account, const char* username, CheckFailure* f
   return false;
 }
 
+// The count for an account that signed in with the browser. A refused
+// sign-in is told once and asks nothing more of the issuer. A refused
+// access token (most often one that expired on the server's clock) is
+// dropped and refreshed once at once, and the login or the watch made anew
+// with the new one; a second refusal backs off as a refused password does.
+int FetchUnreadCountWithToken(CheckFailure* failure) {
+  std::string user, token;
+  if (!StoredSignInUser(&user)) user.clear();
+  const bool watched = IsImapAddress(MailFeedAddress());
+  int unread = -1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const AccessTokenState state = AccessTokenForLogin(&token);
+    if (state == AccessTokenState::kSignInNeeded) {
+      TellOnce({AccountNoticeKind::kSignInNeeded, user, std::string(), std::string(), 0});
+      *failure = {CheckCause::kSignInNeeded, std::string()};
+      EndMailWatch();
+      return -1;
+    }
+    if (state != AccessTokenState::kReady) {
+      *failure = {CheckCause::kUnreachable, HostNameOf(OauthAuthority())};
+      return -1;
+    }
+    told_account = false;
+    unread = watched ? WatchMailWithToken(user, token, failure) : CheckMailWithToken(user, token, failure);
+    WipeSecret(&token);
+    if (failure->cause != CheckCause::kLoginRefused) break;
+    DropAccessToken();
+  }
+  return unread;
+}
+
 int FetchUnreadCount(const char* username, const char* password, CheckFailure* failure) {
   // An IMAP server is watched on one connection kept open; the feed over
   // HTTPS is fetched each cycle.
-  const int unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, failure)
-                                                      : CheckGMail(username, password, failure);
+  int unread = -1;
+  if (SignsInWithBrowser()) {
+    unread = FetchUnreadCountWithToken(failure);
+  } else {
+    unread = IsImapAddress(MailFeedAddress()) ? WatchGMail(username, password, failure)
+                                              : CheckGMail(username, password, failure);
+  }
   if (failure->cause == CheckCause::kLoginRefused) {
     cycles_to_wait = CyclesToSkipAfterRefusals(++refusals);
     Diagnose("[mail] login refused %d time(s) in a row; the next try in %d polling cycle(s)", refusals,
@@ -128,7 +167,16 @@ bool CheckMail(SourceReading* reading) {
   int unread = -1;
   CheckFailure failure{CheckCause::kNoAccount, std::string()};
   bool fetched = false;
-  if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
+  if (SignsInWithBrowser()) {
+    told_no_account = false;
+    fetched = cycles_to_wait == 0;
+    if (fetched) {
+      unread = FetchUnreadCount(username, password, &failure);
+    } else {
+      --cycles_to_wait;
+      failure = {CheckCause::kLoginRefused, std::string()};
+    }
+  } else if (account.state != AccountState::kNone && UserNameCanBeSent(username)) {
     told_no_account = false;
     fetched = MaySend(account, username, &failure);
     if (fetched) unread = FetchUnreadCount(username, password, &failure);

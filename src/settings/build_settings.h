@@ -63,6 +63,8 @@ std::vector<std::string> TakeBuildSettingsReports();
   TEXT(MailFeedAddress, "mail_feed_address", "https://mail.google.com/mail/feed/atom") \
   TEXT(MailDomain, "mail_domain", "@gmail.com")                                        \
   TEXT(PortalBaseAddress, "portal_base_address", "")                                   \
+  TEXT(OauthAuthority, "oauth_authority", "https://login.microsoftonline.com/common")  \
+  TEXT(OauthClientId, "oauth_client_id", "")                                           \
   TEXT(CaFile, "ca_file", "")                                                          \
   INT(HookMailWaitMs, "hook_mail_wait_ms", kMailFetchWaitMs, 1)                        \
   INT(HookPortalWaitMs, "hook_portal_wait_ms", kPortalFetchWaitMs, 1)                  \

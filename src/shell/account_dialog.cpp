@@ -12,7 +12,10 @@
 
 #include "common/program_state.h"
 #include "feeds/checks.h"
+#include "feeds/fetch.h"
+#include "feeds/mail_providers.h"
 #include "feeds/mail_watch.h"
+#include "feeds/oauth_account.h"
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
 #include "settings/security_data.h"
@@ -37,7 +40,9 @@ struct VerifyCheck {
   std::atomic<bool> done{false};
   int result = -1;
   CheckFailure failure;
-  bool tell = false;  // the result box belongs to the open dialog
+  bool tell = false;            // the result box belongs to the open dialog
+  bool sign_in = false;         // the worker runs the browser sign-in, not verify
+  std::string sign_in_failure;  // the sign-in's, in words
 };
 // A reset ends a check still running, as the end of the program does.
 void Renew(VerifyCheck& check, VerifyCheck&&) {
@@ -46,6 +51,8 @@ void Renew(VerifyCheck& check, VerifyCheck&&) {
   check.result = -1;
   check.failure = CheckFailure();
   check.tell = false;
+  check.sign_in = false;
+  check.sign_in_failure.clear();
 }
 
 // The verify check, and the interval of the dialog's timer that looks for
@@ -61,6 +68,7 @@ void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
   platform::SetDialogItemText(hwnd, kIdVerify, waiting ? kVerifyCheckingText : kVerifyButtonText);
   platform::EnableDialogItem(hwnd, kIdVerify, !waiting);
   platform::EnableDialogItem(hwnd, kIdOk, !waiting);
+  platform::EnableDialogItem(hwnd, kIdSignIn, !waiting);
   if (waiting) {
     platform::StartDialogTimer(hwnd, verify_timer_ms);
   } else {
@@ -72,9 +80,25 @@ void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
 void StartVerifyCheck(platform::WindowHandle hwnd, const char* username, const char* password) {
   verify_check.done = false;
   verify_check.tell = true;
+  verify_check.sign_in = false;
   verify_check.worker = std::thread([name = std::string(username), secret = std::string(password)]() mutable {
     verify_check.result = CheckGMail(name.c_str(), secret.c_str(), &verify_check.failure);
     WipeSecret(&secret);
+    verify_check.done = true;
+  });
+  ShowButtonsWaiting(hwnd, true);
+}
+
+// Starts the browser sign-in for the typed address (the mail domain added
+// to a bare name); the worker waits for the browser.
+void StartSignIn(platform::WindowHandle hwnd, const char* username) {
+  verify_check.done = false;
+  verify_check.tell = true;
+  verify_check.sign_in = true;
+  verify_check.worker = std::thread([hint = MailLoginName(username, SpecOf(Feed::kMail).address)] {
+    const bool signed_in = SignInWithBrowser(hint, &verify_check.sign_in_failure);
+    if (signed_in) RequestMailRecheck();  // the mail is asked with the new sign-in at once
+    verify_check.result = signed_in ? 0 : -1;
     verify_check.done = true;
   });
   ShowButtonsWaiting(hwnd, true);
@@ -89,7 +113,11 @@ void OnVerifyTimer(platform::WindowHandle hwnd) {
   if (!verify_check.tell) return;
   verify_check.tell = false;
   const std::string title = VerifyTitle();
-  if (verify_check.result < 0) {
+  if (verify_check.sign_in) {
+    const bool ok = verify_check.result == 0;
+    platform::ShowMessageBox(hwnd, ok ? kSignInOkText : verify_check.sign_in_failure.c_str(), kSignInTitle,
+                             ok ? platform::MessageIcon::kInformation : platform::MessageIcon::kWarning);
+  } else if (verify_check.result < 0) {
     platform::ShowMessageBox(hwnd, VerifyFailedText(verify_check.failure).c_str(), title.c_str(),
                              platform::MessageIcon::kWarning);
   } else {
@@ -164,6 +192,11 @@ void FinishVerifyCheck() {
   verify_check.tell = false;
 }
 
+std::string AppPasswordText(const MailProvider& provider) {
+  return std::string(provider.name) + " takes an app password instead of the browser sign-in.\nMake one at " +
+         provider.app_password_at + ", type it as the password and press OK.";
+}
+
 std::string StoreFailedText(const std::string& failed_file) {
   if (failed_file.empty()) return "Unable to store the account.\nThe system could not seal the password for this user.";
   std::error_code error;
@@ -205,6 +238,8 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         if (std::strchr(username, ':')) {
           platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
         } else if (WriteSecurityData(username, password, &failed_file)) {
+          // A password stored anew replaces a browser sign-in.
+          if (password[0] != '\0') ForgetBrowserSignIn();
           RequestMailRecheck();  // a watch on the old account ends now
           platform::EndDialogBox(hwnd, 0);
         } else {
@@ -218,6 +253,16 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
           break;
         }
         StartVerifyCheck(hwnd, username, password);
+      } else if (control_id == kIdSignIn) {
+        ReadEdits(hwnd, username, password);
+        // A provider that takes app passwords has no browser sign-in here.
+        const MailProvider* provider = ProviderOfAddress(MailLoginName(username, SpecOf(Feed::kMail).address));
+        if (provider && provider->login == MailProvider::Login::kAppPassword) {
+          platform::ShowMessageBox(hwnd, AppPasswordText(*provider).c_str(), kSignInTitle,
+                                   platform::MessageIcon::kInformation);
+          break;
+        }
+        StartSignIn(hwnd, username);
       }
       break;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "feeds/mail_providers.h"
 #include "feeds/check_failure.h"
 #include "platform/platform.h"
 #include "shell/account_dialog_layout.h"
@@ -26,6 +27,12 @@ std::string VerifyTitle();
 // The verify button's text, and its text while a check runs.
 constexpr const char* kVerifyButtonText = "verify";
 constexpr const char* kVerifyCheckingText = "checking";
+// What the browser sign-in tells in its box.
+constexpr const char* kSignInTitle = "Browser sign-in";
+constexpr const char* kSignInOkText =
+    "You are signed in.\nWindcourier now logs in to the mail server with this sign-in.";
+// Said by "sign in" for an address of a provider that takes app passwords.
+std::string AppPasswordText(const MailProvider& provider);
 // Said by verify and OK for a user name holding ':', which basic
 // authentication cannot carry; nothing is fetched or stored.
 constexpr const char* kColonInNameText =

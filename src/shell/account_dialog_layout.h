@@ -10,10 +10,12 @@ constexpr int kIdUsername = 1007;
 constexpr int kIdPassword = 1008;
 constexpr int kIdOk = 1009;
 constexpr int kIdVerify = 1010;
+constexpr int kIdSignIn = 1011;
+constexpr const char* kSignInButtonText = "sign in";
 // Cancel, which the Escape key presses too.
 constexpr int kIdCancel = platform::kDialogCancelId;
 
 // The dialog's caption, size and controls in dialog units, in tab order: the
 // user name's edit, the domain label, the two field labels, the password's
-// edit, "OK", "verify" and "Cancel".
+// edit, "OK", "verify", "sign in" (the browser sign-in) and "Cancel".
 const platform::DialogLayout& AccountDialogLayout();

@@ -2,6 +2,7 @@
 #include "shell/account_prompt.h"
 
 #include "feeds/account_notice.h"
+#include "feeds/oauth_account.h"
 #include "platform/platform.h"
 #include "settings/security_data.h"
 #include "shell/popup_menu.h"
@@ -15,6 +16,11 @@ std::string PasswordUnreadableText(const std::string& user) {
 std::string ServerChangedText(const std::string& host, const std::string& stored_host) {
   return "The mail server is now " + host + ", but the stored account belongs to " + stored_host +
          ".\nNothing is sent to " + host + " until you confirm the account with OK.";
+}
+
+std::string SignInNeededText(const std::string& user) {
+  return "Windcourier can no longer sign in to the mail account \"" + user +
+         "\": its sign-in was revoked or has expired.\nPlease sign in with the browser again.";
 }
 
 namespace {
@@ -34,10 +40,11 @@ bool StillStored(const AccountNotice& notice) {
 
 void TellAccountNotice() {
   const AccountNotice notice = TakeAccountNotice();
-  if (notice.kind == AccountNoticeKind::kNone || !StillStored(notice)) return;
-  const std::string text = notice.kind == AccountNoticeKind::kPasswordUnreadable
-                               ? PasswordUnreadableText(notice.user)
-                               : ServerChangedText(notice.host, notice.stored_host);
+  if (notice.kind == AccountNoticeKind::kNone) return;
+  if (notice.kind == AccountNoticeKind::kSignInNeeded ? !SignsInWithBrowser() : !StillStored(notice)) return;
+  const std::string text = notice.kind == AccountNoticeKind::kSignInNeeded         ? SignInNeededText(notice.user)
+                           : notice.kind == AccountNoticeKind::kPasswordUnreadable ? PasswordUnreadableText(notice.user)
+                                                                                   : ServerChangedText(notice.host, notice.stored_host);
   platform::ShowMessageBox(nullptr, text.c_str(), kAccountPromptTitle, platform::MessageIcon::kWarning);
   RunMenuCommand(kCmdAccount);
 }

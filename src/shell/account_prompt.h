@@ -9,6 +9,7 @@ constexpr const char* kAccountPromptTitle = "Windcourier [mail account]";
 // The box text for the two account notices.
 std::string PasswordUnreadableText(const std::string& user);
 std::string ServerChangedText(const std::string& host, const std::string& stored_host);
+std::string SignInNeededText(const std::string& user);
 
 // Main thread, between two frames: tells a notice the polling thread posted
 // (feeds/account_notice.h) in a box, then opens the account dialog, which

@@ -19,7 +19,21 @@ TEST(CredentialsFrameTest, WhatTheProgramWritesTheDownloaderReads) {
     EXPECT_TRUE(read.present);
     EXPECT_EQ(read.username, c.username);
     EXPECT_EQ(read.password, c.password);
+    EXPECT_EQ(read.mechanism, LoginMechanism::kPassword);
   }
+}
+
+// A token frame names its mechanism; a token as long as Microsoft's fits.
+TEST(CredentialsFrameTest, ATokenFrameCarriesItsMechanism) {
+  const std::string token(4000, 'T');
+  const std::string frame = BearerCredentialsFrame("alice@outlook.test", token.c_str());
+  ASSERT_LE(frame.size(), kMaxCredentialsFrameBytes);
+  Credentials read;
+  ASSERT_TRUE(ParseCredentialsFrame(frame, &read));
+  EXPECT_TRUE(read.present);
+  EXPECT_EQ(read.username, "alice@outlook.test");
+  EXPECT_EQ(read.password, token);
+  EXPECT_EQ(read.mechanism, LoginMechanism::kXOAuth2);
 }
 
 TEST(CredentialsFrameTest, NothingIsNoCredentials) {
@@ -31,7 +45,8 @@ TEST(CredentialsFrameTest, NothingIsNoCredentials) {
 // Anything but one whole frame is refused and leaves nothing behind.
 TEST(CredentialsFrameTest, RefusesWhatIsNotOneFrame) {
   for (const std::string& input : {"alice"s, "alice\0"s, "alice\0secret"s, "alice\0secret\0more"s,
-                                   "alice\0secret\0\0"s, "a\0b\0c\0"s, "\0"s}) {
+                                   "alice\0secret\0\0"s, "a\0b\0c\0"s, "\0"s,
+                                   "a\0b\0XOAUTH2"s, "a\0b\0XOAUTH2\0\0"s, "a\0b\0xoauth2\0"s}) {
     SCOPED_TRACE(testing::PrintToString(input));
     Credentials read;
     EXPECT_FALSE(ParseCredentialsFrame(input, &read));

@@ -6,6 +6,8 @@
 //       PIDFILE (with "grandchild", first starts a hanging copy of itself
 //       whose id goes to PIDFILE.2) and then sleeps for good
 //   contract_child exit CODE  exits with CODE
+//   contract_child say TEXT [wait]  writes TEXT, then its standard input, to
+//       its standard output; then ends, or with "wait" sleeps for good
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     const std::string input = ReadStdin();
     std::fwrite(input.data(), 1, input.size(), stdout);
     std::fflush(stdout);
+    if (argc >= 4) SleepForGood();
     return 0;
   }
   return 2;

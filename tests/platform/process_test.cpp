@@ -123,6 +123,18 @@ TEST_F(ProcessTest, OutputAskedForComesBackThroughItsPipeUntilItEnds) {
   EXPECT_FALSE(platform::ReadProcessOutput(child, 20000, &output));
   platform::EndProcess(child);
 
+  // Output comes back while the child still runs, not only once it ends.
+  platform::ProcessHandle running = platform::StartProcessWithOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "say", "ready", "wait"},
+      dir_.path().string().c_str(), "");
+  ASSERT_NE(running, nullptr);
+  std::string early;
+  for (int i = 0; i < 200 && early != "ready" && platform::ReadProcessOutput(running, 100, &early); ++i) {
+  }
+  EXPECT_EQ(early, "ready");
+  EXPECT_FALSE(platform::WaitProcess(running, 0));
+  platform::EndProcess(running);
+
   // Without the pipe there is nothing to read.
   platform::ProcessHandle quiet = platform::StartProcess(backend_fixture::ChildProgram().c_str(),
                                                          {"contract_child", "say", "x"}, dir_.path().string().c_str(), "");

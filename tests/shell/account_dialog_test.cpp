@@ -10,6 +10,7 @@
 
 #include "../feeds/scripted_downloader.h"
 #include "feeds/account_notice.h"
+#include "feeds/oauth_account.h"
 #include "settings/security_data.h"
 #include "shell/account_prompt.h"
 #include "shell/popup_menu.h"
@@ -167,6 +168,19 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
     for (const auto& r : sim::Requests()) ends += r == "dialog-end result=0";
     EXPECT_EQ(ends, 1);  // by the close only
   }
+}
+
+// "sign in" for an address whose provider takes app passwords says where to
+// make one; nothing is started and no page opens.
+TEST_F(AccountDialogTest, SignInForAnAppPasswordProviderSaysWhereToMakeOne) {
+  sim::ClearRequests();
+  OpenDialog({{Kind::kType, kIdUsername, "bob@gmail.com"}, {Kind::kCommand, kIdSignIn, ""}, {Kind::kClose, 0, ""}});
+  const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                               " icon=information title=" + kSignInTitle +
+                               " text=" + AppPasswordText(*ProviderOfAddress("bob@gmail.com"));
+  EXPECT_TRUE(Recorded(expected)) << expected;
+  for (const std::string& request : sim::Requests()) EXPECT_NE(request.rfind("open ", 0), 0u) << request;
+  EXPECT_FALSE(std::filesystem::exists(kOAuthFile));
 }
 
 // What the polling thread posts about the account is told in one box, then

@@ -2,17 +2,20 @@
 # A private IMAPS server for tests: Dovecot without any system service,
 # unprivileged (as "nobody" when started by root, else as the caller), on a
 # free loopback port, with TLS from the first byte only.
-#   dovecot_peer.sh DIR CERT KEY
+#   dovecot_peer.sh DIR CERT KEY [INTROSPECTION_URL]
 # DIR (fresh, made by the caller) receives the configuration, the log, the
 # logins and their mailboxes, and, once the server accepts connections, the
 # file "port". Logins (passwd-file, in DIR/passwd):
 #   alice@example.test  "pw d"             DIR/home/alice/Maildir: 3 unread of 5
 #   carol@example.test  "q\"uo\\te é"      DIR/home/carol/Maildir: 1 unread of 1
 #   bob@example.test    "pw d"             a mail folder that cannot exist: STATUS fails
+# With INTROSPECTION_URL (an RFC 7662 endpoint, its client's credentials in
+# the address) it also takes AUTHENTICATE XOAUTH2 and OAUTHBEARER, the token
+# checked there and its "username" the login.
 # The server ends with this script (terminate it by its pid) and after 15
 # minutes at most.
 set -euo pipefail
-dir="$(cd "$1" && pwd)" cert="$2" key="$3"
+dir="$(cd "$1" && pwd)" cert="$2" key="$3" introspection="${4:-}"
 # The tools come by absolute path from the build (cmake/test_tools.cmake).
 : "${WC_DOVECOT:?not set: run through CTest}"
 : "${WC_PYTHON:?not set: run through CTest}"
@@ -50,6 +53,23 @@ carol@example.test:{PLAIN}q"uo\te é::::::
 EOF
 printf 'bob@example.test:{PLAIN}pw d::::::userdb_mail=maildir:%s/not-a-folder/Maildir\n' "$dir" >> "$dir/passwd"
 
+mechanisms=plain oauth2_passdb=""
+if [ -n "$introspection" ]; then
+  mechanisms="plain xoauth2 oauthbearer"
+  cat > "$dir/oauth2.conf.ext" <<EOF
+introspection_mode = post
+introspection_url = $introspection
+username_attribute = username
+active_attribute = active
+active_value = true
+EOF
+  oauth2_passdb="passdb {
+  driver = oauth2
+  mechanisms = xoauth2 oauthbearer
+  args = $dir/oauth2.conf.ext
+}"
+fi
+
 write_config() {
   cat > "$dir/dovecot.conf" <<EOF
 base_dir = $dir/run
@@ -66,9 +86,11 @@ default_internal_user = $user
 default_internal_group = $group
 default_login_user = $user
 first_valid_uid = 1
-auth_mechanisms = plain
+auth_mechanisms = $mechanisms
+$oauth2_passdb
 passdb {
   driver = passwd-file
+  mechanisms = plain login
   args = scheme=PLAIN $dir/passwd
 }
 userdb {

@@ -1,6 +1,7 @@
 // http.dll — the downloader the program runs as a child:
 //   http.dll [-q] [--ca-file FILE] ADDRESS
 //   http.dll [-q] [--ca-file FILE] -w [--poll-s=S] [--renew-ms=MS] IMAPS-ADDRESS
+//   http.dll [-q] --token
 // fetches ADDRESS into the working directory under the last segment of its
 // path when that is a plain file name (downloader/result_name.h). Only a
 // whole 200 answer is written, and only once it has arrived; a failed or cut
@@ -8,7 +9,8 @@
 // would end it (downloader/fetch_time.h). When standard input is a pipe or a
 // file it is read to its end first: empty means no authentication; otherwise
 // it holds the user name, a zero byte, the password and a zero byte
-// (downloader/credentials_frame.h), sent with HTTP basic authentication.
+// (downloader/credentials_frame.h), sent with HTTP basic authentication; a
+// frame that names XOAUTH2 holds an access token instead, for IMAP only.
 // The exit status is 0 once the result is written, else the failure's class
 // (downloader/exit_codes.h: 2 bad usage, 9 an address without a plain file
 // name, ...). -q silences the one-line failure report on standard error. The
@@ -19,7 +21,9 @@
 // -w keeps one connection to an imaps:// server open instead and reports the
 // count on standard output at every change (imap_watch_run.h): --poll-s is
 // the STATUS interval on a server without IDLE (30 s at least), --renew-ms
-// how long IDLE waits before it is renewed.
+// how long IDLE waits before it is renewed. --token reads a token request
+// instead (downloader/token_exchange.h): the browser sign-in or a refresh,
+// its answer lines on standard output (token_mode.h).
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -39,6 +43,7 @@
 #include "imap_watch_run.h"
 #include "result_file.h"
 #include "secret_text.h"
+#include "token_mode.h"
 
 namespace {
 
@@ -49,6 +54,22 @@ bool ReadCredentials(Credentials* out) {
   const bool framed = ReadStandardInput(&input, kMaxCredentialsFrameBytes) && ParseCredentialsFrame(input, out);
   WipeText(&input);
   return framed;
+}
+
+int RunTokenRequest(bool quiet) {
+  std::string input;
+  TokenRequest request;
+  const bool framed = ReadStandardInput(&input, kMaxTokenRequestBytes) && ParseTokenRequestFrame(input, &request);
+  WipeText(&input);
+  if (!framed) {
+    if (!quiet) std::fprintf(stderr, "http.dll: malformed token request on standard input\n");
+    return kExitUsage;
+  }
+  std::string error;
+  const DownloaderExit status = RunTokenMode(request, &error);
+  WipeText(&request.refresh_token);
+  if (status != kExitWritten && !quiet) std::fprintf(stderr, "http.dll: token request: %s\n", error.c_str());
+  return status;
 }
 
 // "--NAME=N" with N a positive number: true with N in value.
@@ -65,13 +86,15 @@ bool NumberOption(const char* argument, const char* name, long* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quiet = false, watch = false;
+  bool quiet = false, watch = false, token = false;
   WatchTimes times;
   long number = 0;
   const char* address = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-q") == 0) {
       quiet = true;
+    } else if (std::strcmp(argv[i], "--token") == 0 && !token && !address) {
+      token = true;
     } else if (std::strcmp(argv[i], "--ca-file") == 0 && i + 1 < argc && !address) {
       ExtraAuthorityFile() = argv[++i];
     } else if (std::strcmp(argv[i], "-w") == 0) {
@@ -80,13 +103,15 @@ int main(int argc, char** argv) {
       times.status_poll = std::max(std::chrono::milliseconds(number * 1000), kLeastStatusPoll);
     } else if (NumberOption(argv[i], "renew-ms", &number)) {
       times.idle_renew = std::chrono::milliseconds(number);
-    } else if (!address) {
+    } else if (!address && !token) {
       address = argv[i];
     } else {
       address = nullptr;
+      token = false;
       break;
     }
   }
+  if (token && !watch) return RunTokenRequest(quiet);
   const bool imap = address && IsImapAddress(address);
   const std::string result = address ? DownloadResultFile(address) : "";
   if (result.empty()) {
@@ -96,6 +121,11 @@ int main(int argc, char** argv) {
   Credentials credentials;
   if (!ReadCredentials(&credentials)) {
     if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
+    return kExitUsage;
+  }
+  if (!imap && credentials.mechanism != LoginMechanism::kPassword) {
+    if (!quiet) std::fprintf(stderr, "http.dll: an access token logs in to IMAP only\n");
+    WipeText(&credentials.password);
     return kExitUsage;
   }
   std::string error, body;

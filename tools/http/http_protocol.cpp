@@ -187,6 +187,14 @@ std::string HttpGetRequest(const HttpServer& server, const Credentials& credenti
   return request + "Connection: close\r\n\r\n";
 }
 
+std::string HttpPostFormRequest(const HttpServer& server, const std::string& form) {
+  std::string host = server.host.find(':') != std::string::npos ? "[" + server.host + "]" : server.host;
+  if (server.port != (server.secure ? 443 : 80)) host += ":" + std::to_string(server.port);
+  return "POST " + server.target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + kHttpUserAgent +
+         "\r\nAccept: application/json\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(form.size()) + "\r\nConnection: close\r\n\r\n" + form;
+}
+
 namespace {
 
 // Reads one answer from the bytes as they come.
@@ -216,7 +224,10 @@ class ResponseReader {
     }
   }
 
+  explicit ResponseReader(bool only_ok) : only_ok_(only_ok) {}
+
   DownloaderExit failure() const { return failure_; }
+  int status() const { return status_; }
   const std::string& reason() const { return reason_; }
   std::string* body() { return &body_; }
 
@@ -271,7 +282,7 @@ class ResponseReader {
       return State::kMore;
     }
     interim_ = false;
-    if (status_ != 200) {
+    if (only_ok_ && status_ != 200) {
       // 401: the server wants other credentials than these (or some at all).
       return Fail(status_ == 401 ? kExitLoginRefused : kExitHttpStatus, "HTTP status " + std::to_string(status_));
     }
@@ -438,6 +449,7 @@ class ResponseReader {
     at_ = 0;
   }
 
+  bool only_ok_;  // any other final status fails the answer
   Phase phase_ = Phase::kStatusLine;
   std::string buffer_;
   size_t at_ = 0;  // the first byte of buffer_ not yet used
@@ -455,7 +467,10 @@ class ResponseReader {
 
 }  // namespace
 
-DownloaderExit RunHttpGet(ByteChannel* channel, const std::string& request, std::string* body, std::string* error) {
+namespace {
+
+DownloaderExit RunExchange(ByteChannel* channel, const std::string& request, bool only_ok, long* status,
+                           std::string* body, std::string* error) {
   body->clear();
   error->clear();
   if (!channel->Send(request)) {
@@ -463,7 +478,7 @@ DownloaderExit RunHttpGet(ByteChannel* channel, const std::string& request, std:
     *error = late ? "no whole answer in time" : "the request could not be sent";
     return late ? kExitDeadline : kExitNoConnection;
   }
-  ResponseReader reader;
+  ResponseReader reader(only_ok);
   ResponseReader::State state = ResponseReader::State::kMore;
   while (state == ResponseReader::State::kMore) {
     std::string bytes;
@@ -481,5 +496,18 @@ DownloaderExit RunHttpGet(ByteChannel* channel, const std::string& request, std:
     return reader.failure();
   }
   body->swap(*reader.body());
+  *status = reader.status();
   return kExitWritten;
+}
+
+}  // namespace
+
+DownloaderExit RunHttpGet(ByteChannel* channel, const std::string& request, std::string* body, std::string* error) {
+  long status = 0;
+  return RunExchange(channel, request, true, &status, body, error);
+}
+
+DownloaderExit RunHttpExchange(ByteChannel* channel, const std::string& request, long* status, std::string* body,
+                               std::string* error) {
+  return RunExchange(channel, request, false, status, body, error);
 }

@@ -48,3 +48,11 @@ std::string HttpGetRequest(const HttpServer& server, const Credentials& credenti
 // kMaxDocumentBytes 6; the deadline 7; a malformed or over-long header, an
 // unusable Content-Length or a transfer coding other than chunked 1.
 DownloaderExit RunHttpGet(ByteChannel* channel, const std::string& request, std::string* body, std::string* error);
+
+// The POST of an application/x-www-form-urlencoded form to server, with
+// "Accept: application/json" (the token endpoint's request).
+std::string HttpPostFormRequest(const HttpServer& server, const std::string& form);
+// As RunHttpGet, but any final status's whole answer is taken: kExitWritten
+// with the status in status.
+DownloaderExit RunHttpExchange(ByteChannel* channel, const std::string& request, long* status, std::string* body,
+                               std::string* error);

@@ -1,4 +1,4 @@
-// http.dll's standard input on POSIX systems.
+// http.dll's standard input and output on POSIX systems.
 #include <unistd.h>
 
 #include <cstring>
@@ -16,4 +16,13 @@ bool ReadStandardInput(std::string* input, size_t limit) {
   }
   std::memset(chunk, 0, sizeof chunk);
   return within;
+}
+
+bool WriteStandardOutput(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }

@@ -1,4 +1,4 @@
-// http.dll's standard input on Windows.
+// http.dll's standard input and output on Windows.
 #include <windows.h>
 
 #include "http_stdin.h"
@@ -17,4 +17,12 @@ bool ReadStandardInput(std::string* input, size_t limit) {
   }
   ::SecureZeroMemory(chunk, sizeof chunk);
   return within;
+}
+
+bool WriteStandardOutput(const std::string& bytes) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  return ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }

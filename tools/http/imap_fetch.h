@@ -10,7 +10,8 @@
 #include "http_fetch.h"
 #include "imap_protocol.h"
 
-// Logs in with credentials (required), asks STATUS "INBOX" (UNSEEN) and
+// Logs in with credentials (required: LOGIN with a password, AUTHENTICATE
+// XOAUTH2 with an access token), asks STATUS "INBOX" (UNSEEN) and
 // makes body the document "<fullcount>N</fullcount>". The server's
 // certificate is verified (against $CURL_CA_BUNDLE when set on Linux, the
 // system's trust store on Windows) and must name the host. Gives up after
@@ -18,7 +19,8 @@
 // (downloader/exit_codes.h: 2 a refused address or no credentials, 3 no
 // connection, 4 TLS or the certificate, 6 an over-long reply, 7 the
 // deadline, 10 login refused, 11 BYE, a NO or BAD to STATUS, no usable
-// count, 12 on Linux a line break in the user name or password) with a one-line reason in error, never the credentials, and body
+// count, 12 a line break in the user name or password on Linux, an access token
+// that is not a bearer token's characters) with a one-line reason in error, never the credentials, and body
 // empty.
 DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials& credentials, long timeout_ms,
                                    std::string* body, std::string* error);

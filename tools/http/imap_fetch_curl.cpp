@@ -3,7 +3,9 @@
 // its untagged reply collected through the write callback. Protocol tracing
 // stays off: it would show the login. libcurl sends LOGIN's arguments as
 // quoted strings, where a CR or LF would end the command and start another,
-// so such credentials are refused before connecting.
+// so such credentials are refused before connecting. An access token logs in
+// with libcurl's XOAUTH2 (SASL-IR where the server offers it), after the
+// same check of its characters as the Windows client makes.
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "extra_authorities.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
+#include "secret_text.h"
 
 namespace {
 
@@ -77,6 +80,16 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
     *error = "IMAP needs the account's user name and password";
     return kExitUsage;
   }
+  const bool bearer = credentials.mechanism == LoginMechanism::kXOAuth2;
+  if (bearer) {
+    std::string response = XOAuth2InitialResponse(credentials.username, credentials.password);
+    const bool sendable = !response.empty();
+    WipeText(&response);
+    if (!sendable) {
+      *error = "the user name or access token holds characters XOAUTH2 cannot carry";
+      return kExitUnsendableLogin;
+    }
+  }
   for (const std::string* text : {&credentials.username, &credentials.password}) {
     if (text->find_first_of("\r\n") != std::string::npos) {
       *error = "the user name or password holds a line break, which the IMAP login cannot carry";
@@ -97,7 +110,13 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, kUnreadStatusCommand);
   curl_easy_setopt(curl, CURLOPT_USERNAME, credentials.username.c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
+  if (bearer) {
+    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=XOAUTH2");
+    curl_easy_setopt(curl, CURLOPT_XOAUTH2_BEARER, credentials.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_SASL_IR, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
+  }
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);

@@ -23,7 +23,8 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
     DownloaderExit status = kExitFailed;
     std::unique_ptr<ByteChannel> channel = OpenChannel(server.host, server.port, true, deadline, &status, error);
     if (!channel) return status;
-    status = RunUnreadSession(channel.get(), credentials.username, credentials.password, &unseen, error);
+    status = RunUnreadSession(channel.get(), credentials.username, credentials.password, &unseen, error,
+                              credentials.mechanism);
     if (status != kExitWritten) return status;
   }
   *body = UnreadDocument(unseen);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -198,6 +199,54 @@ std::vector<std::string> LoginCommand(const std::string& tag, const std::string&
   return segments;
 }
 
+namespace {
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(group >> (18 - 6 * k)) & 0x3f] : '=';
+  }
+  return out;
+}
+
+// RFC 6750's b64token: the characters of a bearer token.
+bool BearerTokenText(const std::string& token) {
+  const size_t padding = token.find('=');
+  if (token.empty() || padding == 0) return false;
+  if (padding != std::string::npos && token.find_first_not_of('=', padding) != std::string::npos) return false;
+  for (size_t i = 0; i < std::min(padding, token.size()); ++i) {
+    const char c = token[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("-._~+/", c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string XOAuth2InitialResponse(const std::string& user, const std::string& access_token) {
+  for (char c : user) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "";
+  }
+  if (!BearerTokenText(access_token)) return "";
+  std::string message = "user=" + user + "\x01" + "auth=Bearer " + access_token + "\x01\x01";
+  std::string response = Base64(message);
+  for (char& c : message) c = '\0';
+  return response;
+}
+
+bool GreetingOffersSaslIr(const std::string& greeting) {
+  const size_t open = Lower(greeting).find("[capability ");
+  const size_t close = open == std::string::npos ? open : greeting.find(']', open);
+  if (close == std::string::npos) return false;
+  const std::string codes = " " + Lower(greeting.substr(open + 12, close - open - 12)) + " ";
+  return codes.find(" sasl-ir ") != std::string::npos;
+}
 void ImapReplyReader::StartReply() { total_ = buffer_.size(); }
 
 bool ImapReplyReader::Add(const char* data, size_t size) {
@@ -329,10 +378,65 @@ DownloaderExit AwaitReply(ByteChannel* channel, ImapReplyReader* reader, const s
 
 void Ignore(const std::string&) {}
 
+void Wipe(std::string* text) {
+  for (char& c : *text) c = '\0';
+}
+
+// LOGIN, each literal's segment only after the server welcomed the one before.
+DownloaderExit SendLogin(ByteChannel* channel, ImapReplyReader* reader, const std::string& user,
+                         const std::string& password, ImapReply* reply, std::string* error) {
+  std::vector<std::string> login = LoginCommand("a1", user, password);
+  for (size_t i = 0; i < login.size(); ++i) {
+    const bool sent = channel->Send(login[i]);
+    Wipe(&login[i]);
+    if (!sent) return ChannelFailure(channel, error, "sending the login");
+    const DownloaderExit failure = AwaitReply(channel, reader, "a1", reply, error, Ignore);
+    if (failure != kExitWritten) return failure;
+    if (i + 1 < login.size() && *reply != ImapReply::kContinuation) break;
+  }
+  return kExitWritten;
+}
+
+// Sends line (wiped once sent) and waits for the reply to the login.
+DownloaderExit SendLoginLine(ByteChannel* channel, ImapReplyReader* reader, std::string line, ImapReply* reply,
+                             std::string* error) {
+  const bool sent = channel->Send(line);
+  Wipe(&line);
+  if (!sent) return ChannelFailure(channel, error, "sending the login");
+  return AwaitReply(channel, reader, "a1", reply, error, Ignore);
+}
+
+// AUTHENTICATE XOAUTH2. A continuation after the response is the server's
+// error (a JSON status in base64): an empty line ends the exchange, and the
+// server then answers NO.
+DownloaderExit SendXOAuth2(ByteChannel* channel, ImapReplyReader* reader, bool sasl_ir, const std::string& user,
+                           const std::string& access_token, ImapReply* reply, std::string* error) {
+  std::string response = XOAuth2InitialResponse(user, access_token);
+  if (response.empty()) {
+    *error = "the user name or access token holds characters XOAUTH2 cannot carry";
+    return kExitUnsendableLogin;
+  }
+  const std::string command = "a1 AUTHENTICATE XOAUTH2";
+  DownloaderExit failure = kExitWritten;
+  if (sasl_ir) {
+    failure = SendLoginLine(channel, reader, command + " " + response + "\r\n", reply, error);
+  } else {
+    failure = SendLoginLine(channel, reader, command + "\r\n", reply, error);
+    if (failure == kExitWritten && *reply == ImapReply::kContinuation) {
+      failure = SendLoginLine(channel, reader, response + "\r\n", reply, error);
+    }
+  }
+  Wipe(&response);
+  if (failure == kExitWritten && *reply == ImapReply::kContinuation) {
+    failure = SendLoginLine(channel, reader, "\r\n", reply, error);
+  }
+  return failure;
+}
+
 }  // namespace
 
 DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, const std::string& user,
-                             const std::string& password, std::string* error) {
+                             const std::string& password, std::string* error, LoginMechanism mechanism) {
   error->clear();
   // The greeting: an untagged OK (or PREAUTH); BYE refuses the connection.
   std::string greeting;
@@ -349,17 +453,13 @@ DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, cons
   }
 
   // PREAUTH: the connection is logged in already, and a LOGIN would be refused.
-  const bool logged_in = EqualsNoCase(state, "PREAUTH");
-  std::vector<std::string> login = logged_in ? std::vector<std::string>() : LoginCommand("a1", user, password);
-  ImapReply reply = logged_in ? ImapReply::kOk : ImapReply::kBad;
-  for (size_t i = 0; i < login.size(); ++i) {
-    const bool sent = channel->Send(login[i]);
-    for (char& ch : login[i]) ch = '\0';
-    if (!sent) return ChannelFailure(channel, error, "sending the login");
-    const DownloaderExit failure = AwaitReply(channel, reader, "a1", &reply, error, Ignore);
+  ImapReply reply = ImapReply::kOk;
+  if (!EqualsNoCase(state, "PREAUTH")) {
+    const DownloaderExit failure = mechanism == LoginMechanism::kXOAuth2
+                                       ? SendXOAuth2(channel, reader, GreetingOffersSaslIr(greeting), user, password,
+                                                     &reply, error)
+                                       : SendLogin(channel, reader, user, password, &reply, error);
     if (failure != kExitWritten) return failure;
-    const bool more = i + 1 < login.size();
-    if (more && reply != ImapReply::kContinuation) break;
   }
   if (reply == ImapReply::kNo) {
     *error = "the server refused the login";
@@ -378,9 +478,9 @@ DownloaderExit AwaitImapReply(ByteChannel* channel, ImapReplyReader* reader, con
 }
 
 DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
-                                int32_t* unseen, std::string* error) {
+                                int32_t* unseen, std::string* error, LoginMechanism mechanism) {
   ImapReplyReader reader;
-  const DownloaderExit login = GreetAndLogIn(channel, &reader, user, password, error);
+  const DownloaderExit login = GreetAndLogIn(channel, &reader, user, password, error, mechanism);
   if (login != kExitWritten) return login;
   ImapReply reply = ImapReply::kBad;
   if (!channel->Send(std::string("a2 ") + kUnreadStatusCommand + "\r\n")) {

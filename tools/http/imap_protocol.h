@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "byte_channel.h"
+#include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 
 // More than this many bytes from the server in one conversation fail it.
@@ -34,6 +35,16 @@ bool ParseImapsAddress(const std::string& address, ImapServer* server, std::stri
 // '\', otherwise as a literal: a segment then ends with "{N}\r\n" and the
 // next may go only after the server's continuation ("+ ...").
 std::vector<std::string> LoginCommand(const std::string& tag, const std::string& user, const std::string& password);
+
+// The XOAUTH2 initial client response, base64 of
+// "user=USER\x01auth=Bearer TOKEN\x01\x01". Empty when it cannot be sent:
+// a user name with a control byte, or a token that is not a bearer token's
+// characters (letters, digits, "-._~+/", then '=' padding).
+std::string XOAuth2InitialResponse(const std::string& user, const std::string& access_token);
+
+// Whether a greeting's CAPABILITY code advertises an initial response with
+// AUTHENTICATE (SASL-IR).
+bool GreetingOffersSaslIr(const std::string& greeting);
 
 // Splits the server's bytes into whole responses: a line with every literal
 // it announces ("{N}" at a line's end, then N bytes) and the rest of the line
@@ -92,11 +103,16 @@ struct UnseenTally {
 std::string UnreadDocument(int32_t unseen);
 
 // The greeting and the login (none after a PREAUTH greeting) on reader's
-// connection: kExitWritten once logged in, else the class of the failure
-// with a reason in error (never the credentials): 10 login refused, 11 a
+// connection. A password logs in with LOGIN; an access token with
+// AUTHENTICATE XOAUTH2, its response on the command line when the greeting
+// offers SASL-IR, else after the server's continuation, and an error
+// continuation answered with an empty line. kExitWritten once logged in,
+// else the class of the failure with a reason in error (never the
+// credentials): 12 a token that cannot be sent, 10 login refused, 11 a
 // refused connection or an odd answer, 3, 6 or 7 as below.
 DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, const std::string& user,
-                             const std::string& password, std::string* error);
+                             const std::string& password, std::string* error,
+                             LoginMechanism mechanism = LoginMechanism::kPassword);
 
 // Reads responses until the tagged reply to tag, a BYE or a continuation
 // arrives; every other untagged response goes to on_untagged. kExitWritten
@@ -104,10 +120,11 @@ DownloaderExit GreetAndLogIn(ByteChannel* channel, ImapReplyReader* reader, cons
 DownloaderExit AwaitImapReply(ByteChannel* channel, ImapReplyReader* reader, const std::string& tag, ImapReply* kind,
                               std::string* error, const std::function<void(const std::string&)>& on_untagged);
 
-// Greeting, LOGIN (not after a PREAUTH greeting), STATUS and LOGOUT over channel: kExitWritten with the
+// GreetAndLogIn, then STATUS and LOGOUT over channel: kExitWritten with the
 // count in unseen, else the failure's class with a reason in error (never
-// the credentials): login answered NO 10; BYE, a NO or BAD to STATUS or a
-// reply without a usable count 11; more than kMaxImapReplyBytes 6; the
-// connection closed or broken 3; the deadline 7.
+// the credentials): the login's failures as there; BYE, a NO or BAD to
+// STATUS or a reply without a usable count 11; more than kMaxImapReplyBytes
+// 6; the connection closed or broken 3; the deadline 7.
 DownloaderExit RunUnreadSession(ByteChannel* channel, const std::string& user, const std::string& password,
-                                int32_t* unseen, std::string* error);
+                                int32_t* unseen, std::string* error,
+                                LoginMechanism mechanism = LoginMechanism::kPassword);

@@ -56,9 +56,9 @@ class Session {
   Session(ByteChannel* channel, const WatchTimes& times, WatchEvents* events, std::string* error)
       : channel_(channel), times_(times), events_(events), error_(error) {}
 
-  DownloaderExit Run(const std::string& user, const std::string& password) {
+  DownloaderExit Run(const std::string& user, const std::string& password, LoginMechanism mechanism) {
     channel_->SetDeadline(Clock::now() + times_.answer);
-    DownloaderExit status = GreetAndLogIn(channel_, &reader_, user, password, error_);
+    DownloaderExit status = GreetAndLogIn(channel_, &reader_, user, password, error_, mechanism);
     if (status != kExitWritten) return status;
     bool idle = false;
     status = Command("CAPABILITY", [&](const std::string& r) { idle = idle || AnnouncesIdle(r); });
@@ -198,12 +198,14 @@ class Session {
 }  // namespace
 
 DownloaderExit WatchMailbox(ByteChannel* channel, const std::string& user, const std::string& password,
-                            const WatchTimes& times, WatchEvents* events, std::string* error) {
-  return Session(channel, times, events, error).Run(user, password);
+                            const WatchTimes& times, WatchEvents* events, std::string* error,
+                            LoginMechanism mechanism) {
+  return Session(channel, times, events, error).Run(user, password, mechanism);
 }
 
 DownloaderExit KeepWatching(const ChannelOpener& open, const std::string& user, const std::string& password,
-                            const WatchTimes& times, WatchEvents* events, std::string* error) {
+                            const WatchTimes& times, WatchEvents* events, std::string* error,
+                            LoginMechanism mechanism) {
   std::chrono::milliseconds pause = times.first_retry;
   for (;;) {
     DownloaderExit status = kExitFailed;
@@ -219,7 +221,7 @@ DownloaderExit KeepWatching(const ChannelOpener& open, const std::string& user, 
       } tracking;
       tracking.owner = events;
       tracking.counted = &counted;
-      status = WatchMailbox(channel.get(), user, password, times, &tracking, error);
+      status = WatchMailbox(channel.get(), user, password, times, &tracking, error, mechanism);
     }
     if (status == kExitWritten || status == kExitLoginRefused || status == kExitUsage ||
         status == kExitUnsendableLogin) {

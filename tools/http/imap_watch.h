@@ -11,6 +11,7 @@
 #include <string>
 
 #include "byte_channel.h"
+#include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 
 struct WatchTimes {
@@ -41,14 +42,17 @@ class WatchEvents {
   virtual bool Reconnecting(std::chrono::milliseconds pause) = 0;
 };
 
-// One connection's life: greeting and login, CAPABILITY, EXAMINE and STATUS,
+// One connection's life: greeting and login (LOGIN, or XOAUTH2 with an
+// access token in password), CAPABILITY, EXAMINE and STATUS,
 // then IDLE rounds (or STATUS polling) until the connection ends. Returns
 // kExitWritten only when events asked to stop (after LOGOUT); otherwise why
 // the connection ended, with a reason in error (never the credentials): 10
 // login refused, 11 BYE or a refused command, 3 the connection closed or the
-// clock jumped (the computer slept), 7 no answer in time, 6 an over-long reply.
+// clock jumped (the computer slept), 7 no answer in time, 6 an over-long reply,
+// 12 a token XOAUTH2 cannot carry.
 DownloaderExit WatchMailbox(ByteChannel* channel, const std::string& user, const std::string& password,
-                            const WatchTimes& times, WatchEvents* events, std::string* error);
+                            const WatchTimes& times, WatchEvents* events, std::string* error,
+                            LoginMechanism mechanism = LoginMechanism::kPassword);
 
 // Opens a fresh connection to the server (TLS checked), or null with the
 // failure's class and a reason.
@@ -59,4 +63,5 @@ using ChannelOpener = std::function<std::unique_ptr<ByteChannel>(DownloaderExit*
 // a connection has counted). Ends when the login is refused (10), when the
 // channel cannot carry it (2, 12), or when events ask to stop (kExitWritten).
 DownloaderExit KeepWatching(const ChannelOpener& open, const std::string& user, const std::string& password,
-                            const WatchTimes& times, WatchEvents* events, std::string* error);
+                            const WatchTimes& times, WatchEvents* events, std::string* error,
+                            LoginMechanism mechanism = LoginMechanism::kPassword);

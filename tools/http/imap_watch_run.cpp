@@ -55,5 +55,5 @@ int RunImapWatch(const std::string& address, const Credentials& credentials, con
     return OpenImapsChannel(server, connect_ms, failure, why);
   };
   LineEvents events;
-  return KeepWatching(open, credentials.username, credentials.password, times, &events, error);
+  return KeepWatching(open, credentials.username, credentials.password, times, &events, error, credentials.mechanism);
 }

@@ -216,3 +216,37 @@ TEST(HttpProtocolTest, OnlyAWholeOkAnswerIsTheDocument) {
 }
 
 }  // namespace
+
+// The token endpoint's POST: the form with its length; its answer is taken
+// whatever the final status, with the same framing rules.
+TEST(HttpProtocolTest, AFormPostTakesTheAnswerOfAnyStatus) {
+  HttpServer server;
+  std::string error;
+  ASSERT_TRUE(ParseHttpAddress("https://login.example.test/common/oauth2/v2.0/token", &server, &error)) << error;
+  EXPECT_EQ(HttpPostFormRequest(server, "a=1&b=2"),
+            "POST /common/oauth2/v2.0/token HTTP/1.1\r\nHost: login.example.test\r\nUser-Agent: " +
+                std::string(kHttpUserAgent) +
+                "\r\nAccept: application/json\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Content-Length: 7\r\nConnection: close\r\n\r\na=1&b=2");
+  const struct Case {
+    const char* answer;
+    DownloaderExit exit;
+    long status;
+    const char* body;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", kExitWritten, 200, "{}"},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 400 Bad Request\r\nContent-Length: 25\r\n\r\n{\"error\":\"invalid_grant\"}",
+       kExitWritten, 400, "{\"error\":\"invalid_grant\"}"},
+      {"HTTP/1.1 401 Unauthorized\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", kExitWritten, 401, "{}"},
+      {"HTTP/1.1 400 Bad Request\r\nContent-Length: 30\r\n\r\n{\"error\"", kExitTooLargeOrCut, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScriptedChannel channel("", {c.answer});
+    long status = 0;
+    std::string body;
+    EXPECT_EQ(RunHttpExchange(&channel, "POST / HTTP/1.1\r\n\r\n", &status, &body, &error), c.exit) << error;
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(body, c.body);
+  }
+}

@@ -11,7 +11,10 @@
 #include <map>
 #include <string>
 
+#include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
+#include "downloader/token_exchange.h"
+#include "platform/platform.h"
 #include "downloader_run.h"
 #include "support/trust_authority.h"
 
@@ -116,6 +119,52 @@ TEST_F(ImapDownloaderTest, EveryFailureExitsWithItsClassAndLeavesNoFile) {
   }
 }
 
+// The tokens of a sign-in at the local issuer: its file "access" or "refresh".
+std::string Token(const char* which) { return ReadFileText(Env("WC_TEST_OAUTH_TOKENS") + "\\" + which); }
+
+// XOAUTH2 through Schannel against the Dovecot that checks tokens at the
+// issuer: the issuer's token logs in, any other is refused.
+TEST_F(ImapDownloaderTest, AnAccessTokenLogsInWithXOAuth2) {
+  ASSERT_FALSE(Env("WC_TEST_OAUTH_IMAP_PORT").empty()) << "the token-checking dovecot did not start";
+  const std::string address = "imaps://127.0.0.1:" + Env("WC_TEST_OAUTH_IMAP_PORT") + "/";
+  EXPECT_EQ(Fetch(address, BearerCredentialsFrame("alice@example.test", Token("access").c_str())), kExitWritten);
+  EXPECT_EQ(Result(), "<fullcount>3</fullcount>\n");
+  ::DeleteFileA((dir_ + "\\atom").c_str());
+  EXPECT_EQ(Fetch(address, BearerCredentialsFrame("alice@example.test", "not-the-issuers")), kExitLoginRefused);
+  EXPECT_TRUE(NoResult());
+}
+
+// The token mode's refresh over the downloader's own TLS channel: the
+// answer comes back on standard output as one token line.
+TEST_F(ImapDownloaderTest, TheTokenModeRefreshesThroughSchannel) {
+  TokenRequest request;
+  request.authority = "https://127.0.0.1:" + Env("WC_TEST_ISSUER_PORT");
+  request.client_id = "wc-test";
+  request.scope = "https://outlook.office.com/IMAP.AccessAsUser.All offline_access";
+  request.refresh_token = Token("refresh");
+  std::string output;
+  for (const char* expected : {"token", "refused"}) {  // a used refresh token is refused
+    SCOPED_TRACE(expected);
+    platform::ProcessHandle child = platform::StartProcessWithOutput(
+        (Env("WC_TEST_DIST") + "\\http.dll").c_str(), {"http.dll", "-q", "--token"}, dir_.c_str(),
+        TokenRequestFrame(request));
+    ASSERT_NE(child, nullptr);
+    output.clear();
+    for (int i = 0; i < 100 && output.find('\n') == std::string::npos; ++i) {
+      if (!platform::ReadProcessOutput(child, 200, &output)) break;
+    }
+    int status = -1;
+    EXPECT_TRUE(platform::WaitProcess(child, 20000, &status));
+    platform::EndProcess(child);
+    EXPECT_EQ(status, kExitWritten);
+    ASSERT_FALSE(output.empty());
+    output.pop_back();
+    TokenAnswer answer;
+    ASSERT_TRUE(ParseTokenAnswerLine(output, &answer)) << output;
+    EXPECT_EQ(answer.kind, std::string(expected) == "token" ? TokenAnswer::Kind::kToken : TokenAnswer::Kind::kRefused);
+  }
+}
+
 // The downloader gives up at its own deadline, before the program's mail wait.
 TEST_F(ImapDownloaderTest, ASilentServerIsCutAtTheMailWaitWithNoFile) {
   EXPECT_EQ(Fetch(Scripted("silent"), kAlice, 9000), kExitDeadline);
@@ -135,6 +184,30 @@ std::string NextLine(platform::ProcessHandle watch, std::string* unsplit) {
     }
     if (std::chrono::steady_clock::now() >= deadline || !platform::ReadProcessOutput(watch, 200, unsplit)) return "";
   }
+}
+
+// The watch logs in with XOAUTH2 over Schannel as well; a refused token
+// ends it with 10 and no line.
+TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
+  const std::string address = "imaps://127.0.0.1:" + Env("WC_TEST_OAUTH_IMAP_PORT") + "/";
+  platform::ProcessHandle watch =
+      platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
+                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", Token("access").c_str()));
+  ASSERT_NE(watch, nullptr);
+  std::string unsplit;
+  EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
+  EXPECT_EQ(NextLine(watch, &unsplit), "connected idle");
+  platform::EndProcess(watch);
+
+  platform::ProcessHandle refused =
+      platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
+                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", "not-the-issuers"));
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(NextLine(refused, &unsplit), "");
+  int status = -1;
+  EXPECT_TRUE(platform::WaitProcess(refused, 20000, &status));
+  EXPECT_EQ(status, kExitLoginRefused);
+  platform::EndProcess(refused);
 }
 
 // Last in the suite: it changes alice's mailbox while it runs (and puts the

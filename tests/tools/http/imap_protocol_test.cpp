@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scripted_channel.h"
@@ -272,6 +273,91 @@ TEST(ImapProtocolTest, EveryRefusalOrOddReplyEndsTheConversationWithItsClass) {
     std::string error;
     EXPECT_EQ(RunUnreadSession(channel, "alice", "pw", &unseen, &error), kExitTooLargeOrCut) << error;
   }
+}
+
+// The XOAUTH2 message is base64 of user, token and the ^A separators;
+// nothing that could break the line or the message is sent.
+TEST(ImapProtocolTest, TheXOAuth2ResponseCarriesUserAndBearerToken) {
+  // base64("user=someuser@example.com\x01auth=Bearer ya29.vF9dft4qmTc2Nvb3RlckBhdHRhdmlzdGEuY29tCg\x01\x01"),
+  // the example of Google's XOAUTH2 description.
+  EXPECT_EQ(XOAuth2InitialResponse("someuser@example.com", "ya29.vF9dft4qmTc2Nvb3RlckBhdHRhdmlzdGEuY29tCg"),
+            "dXNlcj1zb21ldXNlckBleGFtcGxlLmNvbQFhdXRoPUJlYXJlciB5YTI5LnZGOWRmdDRxbVRjMk52YjNSbGNrQmhkSFJoZG1semRH"
+            "RXVZMjl0Q2cBAQ==");
+  EXPECT_EQ(XOAuth2InitialResponse("a", "b"), "dXNlcj1hAWF1dGg9QmVhcmVyIGIBAQ==");
+  EXPECT_EQ(XOAuth2InitialResponse("ab", "Tok-._~+/=="), "dXNlcj1hYgFhdXRoPUJlYXJlciBUb2stLl9+Ky89PQEB");
+  for (const auto& [user, token] : std::vector<std::pair<std::string, std::string>>{
+           {"a\x01" "b", "tok"}, {"a\r\nb", "tok"}, {"a", ""}, {"a", "to ken"}, {"a", "tok\r\n"},
+           {"a", "tok\x01"}, {"a", "=tok"}, {"a", "to=ken"}, {"a", "tok\"en"}}) {
+    SCOPED_TRACE(testing::PrintToString(user + " / " + token));
+    EXPECT_EQ(XOAuth2InitialResponse(user, token), "");
+  }
+}
+
+TEST(ImapProtocolTest, SaslIrIsTakenFromTheGreetingsCapabilities) {
+  EXPECT_TRUE(GreetingOffersSaslIr("* OK [CAPABILITY IMAP4rev1 SASL-IR AUTH=XOAUTH2] ready"));
+  EXPECT_TRUE(GreetingOffersSaslIr("* OK [capability imap4rev1 sasl-ir] ready"));
+  EXPECT_FALSE(GreetingOffersSaslIr("* OK [CAPABILITY IMAP4rev1 AUTH=XOAUTH2] ready SASL-IR"));
+  EXPECT_FALSE(GreetingOffersSaslIr("* OK [CAPABILITY IMAP4rev1 SASL-IRX] ready"));
+  EXPECT_FALSE(GreetingOffersSaslIr("* OK ready"));
+}
+
+// AUTHENTICATE XOAUTH2: on the command line with SASL-IR, else after the
+// server's go-ahead; the server's error continuation gets the empty line
+// that lets it answer NO.
+TEST(ImapProtocolTest, AnAccessTokenLogsInWithXOAuth2) {
+  const std::string response = XOAuth2InitialResponse("alice@example.test", "token-1");
+  const std::string status = "* STATUS INBOX (UNSEEN 4)\r\na2 OK done\r\n";
+  const struct Case {
+    const char* what;
+    const char* greeting;
+    std::vector<std::string> replies;
+    DownloaderExit exit;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"SASL-IR offered", "* OK [CAPABILITY IMAP4rev1 SASL-IR AUTH=XOAUTH2] ready\r\n",
+       {"a1 OK logged in\r\n", status},
+       kExitWritten,
+       {"a1 AUTHENTICATE XOAUTH2 " + response + "\r\n", "a2 STATUS \"INBOX\" (UNSEEN)\r\n", "a3 LOGOUT\r\n"}},
+      {"no SASL-IR", "* OK ready\r\n",
+       {"+ \r\n", "a1 OK logged in\r\n", status},
+       kExitWritten,
+       {"a1 AUTHENTICATE XOAUTH2\r\n", response + "\r\n", "a2 STATUS \"INBOX\" (UNSEEN)\r\n", "a3 LOGOUT\r\n"}},
+      {"a token refused with SASL-IR", "* OK [CAPABILITY IMAP4rev1 SASL-IR] ready\r\n",
+       {"+ eyJzdGF0dXMiOiI0MDEifQ==\r\n", "a1 NO [AUTHENTICATIONFAILED] no\r\n"},
+       kExitLoginRefused,
+       {"a1 AUTHENTICATE XOAUTH2 " + response + "\r\n", "\r\n"}},
+      {"a token refused after the go-ahead", "* OK ready\r\n",
+       {"+ \r\n", "+ eyJzdGF0dXMiOiI0MDEifQ==\r\n", "a1 NO [AUTHENTICATIONFAILED] no\r\n"},
+       kExitLoginRefused,
+       {"a1 AUTHENTICATE XOAUTH2\r\n", response + "\r\n", "\r\n"}},
+      {"the mechanism not supported", "* OK ready\r\n",
+       {"a1 NO [CANNOT] unsupported mechanism\r\n"},
+       kExitLoginRefused,
+       {"a1 AUTHENTICATE XOAUTH2\r\n"}},
+      {"continuations without end", "* OK [CAPABILITY SASL-IR] ready\r\n",
+       {"+ one\r\n", "+ two\r\n", "+ three\r\n"},
+       kExitMailboxError,
+       {"a1 AUTHENTICATE XOAUTH2 " + response + "\r\n", "\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedChannel channel(c.greeting, c.replies);
+    int32_t unseen = -7;
+    std::string error;
+    EXPECT_EQ(RunUnreadSession(&channel, "alice@example.test", "token-1", &unseen, &error, LoginMechanism::kXOAuth2),
+              c.exit)
+        << error;
+    EXPECT_EQ(unseen, c.exit == kExitWritten ? 4 : -7);
+    EXPECT_EQ(channel.sent, c.sent);
+    EXPECT_EQ(error.find("token-1"), std::string::npos);
+  }
+  // A token that cannot be sent ends the conversation before any login.
+  ScriptedChannel channel("* OK ready\r\n", {"+ \r\n"});
+  int32_t unseen = 0;
+  std::string error;
+  EXPECT_EQ(RunUnreadSession(&channel, "alice", "tok\r\na9 LOGOUT", &unseen, &error, LoginMechanism::kXOAuth2),
+            kExitUnsendableLogin);
+  EXPECT_TRUE(channel.sent.empty());
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 # installs only after checking that it is refused while untrusted. A loopback
 # plain-HTTP server (plain_http_server.py) answers the plain and proxy cases;
 # certificate_server.py serves the certificate-rule cases, whose
-# certificates make_chain_certificates.sh makes from the test authority.
+# certificates make_chain_certificates.sh makes from the test authority. A
+# local authorization server (tests/support/token_issuer.py) and a second
+# Dovecot that checks access tokens there serve the XOAUTH2 and token cases;
+# the tokens of one sign-in reach the test in files.
 set -euo pipefail
 source "$(dirname "$0")/../../wine_support.sh"
 test_exe="$1" dist="$2" server="$3" work="$4"
@@ -45,8 +48,25 @@ export WC_TEST_CERTIFICATE_PORTS="$(win "$work/certificates/ports")"
 start_dovecot "$work/imap-server.pem" "$work/imap-server.key"
 start_imap_peer "$work/imap-peer" "$work/imap-server.pem" "$work/imap-server.key"
 
-export WC_TEST_IMAP_PORT="$dovecot_port" WC_TEST_IMAP_CA_DER="$(win "$work/imap-ca.der")"
-export WC_TEST_IMAP_MAILDIR="$(win "$dovecot_dir/home/alice/Maildir")"
+imap_port="$dovecot_port" imap_maildir="$dovecot_dir/home/alice/Maildir"
+mkdir -p "$work/issuer"
+(cd "$work/issuer" && exec timeout 900 "$WC_PYTHON" "$(dirname "$0")/../../support/token_issuer.py" \
+  "$work/imap-server.pem" "$work/imap-server.key") &
+wine_pids+=($!)
+for _ in $(seq 100); do [ -s "$work/issuer/ports" ] && break; sleep 0.1; done
+[ -s "$work/issuer/ports" ] || { echo "the token issuer did not start"; exit 1; }
+issuer_http="$(awk '$1 == "http" {print $2}' "$work/issuer/ports")"
+start_dovecot "$work/imap-server.pem" "$work/imap-server.key" \
+  "http://dovecot:introspect@127.0.0.1:$issuer_http/introspect"
+"$WC_PYTHON" -c 'import json, sys, urllib.request
+answer = json.load(urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=b""), timeout=10))
+open(sys.argv[2] + "/access", "w").write(answer["access_token"])
+open(sys.argv[2] + "/refresh", "w").write(answer["refresh_token"])' "http://127.0.0.1:$issuer_http/test/issue" "$work/issuer"
+export WC_TEST_OAUTH_IMAP_PORT="$dovecot_port" WC_TEST_OAUTH_TOKENS="$(win "$work/issuer")"
+export WC_TEST_ISSUER_PORT="$(awk '$1 == "https" {print $2}' "$work/issuer/ports")"
+
+export WC_TEST_IMAP_PORT="$imap_port" WC_TEST_IMAP_CA_DER="$(win "$work/imap-ca.der")"
+export WC_TEST_IMAP_MAILDIR="$(win "$imap_maildir")"
 export WC_TEST_IMAP_PEERS="$(win "$work/imap-peer/ports")"
 export WC_TEST_PORT="$(cat trusted/port)" WC_TEST_UNTRUSTED_PORT="$(cat untrusted/port)"
 export WC_TEST_CA_DER="$(win "$work/test-ca.der")" WC_TEST_ATOM="$(win "$work/trusted/docs/atom")"

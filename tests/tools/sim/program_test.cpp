@@ -599,7 +599,7 @@ TEST_F(ProgramTest, VerifyChecksOffTheMainThreadWhileTheDialogAndTheBirdKeepGoin
     for (size_t i = 0; i + 1 < seen.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(seen[i].texts.at(kIdVerify), kVerifyCheckingText);
-      EXPECT_EQ(seen[i].disabled, (std::set<int>{kIdOk, kIdVerify}));
+      EXPECT_EQ(seen[i].disabled, (std::set<int>{kIdOk, kIdVerify, kIdSignIn}));  // the sign-in waits too
     }
     // The frame loop's passes went on while the downloader hung.
     if (c.server == Server::kHangs) {

@@ -1,0 +1,20 @@
+// The mail providers the account dialog knows by their addresses' domains:
+// their IMAP server and how Windcourier logs in there. Outlook.com, Hotmail,
+// Live and Microsoft 365 refuse passwords over IMAP and take the browser
+// sign-in (XOAUTH2); the others take an app password made on their site.
+// An address of another domain (a custom one, also a Microsoft 365 tenant's)
+// is the user's own server, set in windcourier.ini.
+#pragma once
+
+#include <string>
+
+struct MailProvider {
+  enum class Login { kAppPassword, kBrowserSignIn };
+  const char* name;
+  const char* imap_address;     // the mail_feed_address for it
+  Login login;
+  const char* app_password_at;  // kAppPassword: where the user makes one
+};
+
+// The provider of address's domain (case ignored); null for any other.
+const MailProvider* ProviderOfAddress(const std::string& address);

@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+"""A local OAuth 2 authorization server for tests, built on authlib.
+
+    token_issuer.py CERT KEY
+
+Stands in for a provider's identity platform. One public client, "wc-test"
+(no secret), with loopback redirects (http://127.0.0.1:ANY_PORT/, RFC 8252),
+the authorization code grant with PKCE S256 required, and refresh tokens
+that are replaced at each use. Two listeners on 127.0.0.1, free ports:
+
+  HTTPS (CERT, KEY), for the client and the browser:
+    GET  /oauth2/v2.0/authorize  the consent page (a form) for a code request
+    POST /oauth2/v2.0/authorize  consent given: a redirect to the client with the code
+    POST /oauth2/v2.0/token      authorization_code and refresh_token grants
+    POST /revoke         RFC 7009, for the public client
+  HTTP, for the mail server (Dovecot) and the test:
+    POST /introspect     RFC 7662, for the client "dovecot" (password
+                         "introspect", basic authentication)
+    POST /test/issue     JSON: a token answer for the public client, as the
+                         token endpoint gives after a sign-in
+    POST /test/lifetime?seconds=N  access tokens issued from now live N seconds
+    POST /test/expire    every access token issued so far expires now
+    POST /test/revoke    every refresh token issued so far is revoked
+    GET  /test/counts    JSON: requests per endpoint and grant type
+
+The user who consents is alice@example.test. Access tokens live for an hour
+unless /test/lifetime says otherwise.
+Once both listen, the file "ports" in the working directory holds
+"https PORT" and "http PORT". Ends with a TERM, and after 15 minutes.
+"""
+import http.server
+import json
+import os
+import re
+import secrets
+import socket
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+
+os.environ["AUTHLIB_INSECURE_TRANSPORT"] = "1"  # the redirect and introspection are plain loopback HTTP
+
+from authlib.oauth2 import rfc6749, rfc7009, rfc7636, rfc7662  # noqa: E402
+from authlib.oauth2.rfc6749 import grants  # noqa: E402
+from authlib.oauth2.rfc6750 import BearerTokenGenerator  # noqa: E402
+
+USER = "alice@example.test"
+SCOPE = "https://outlook.office.com/IMAP.AccessAsUser.All offline_access"
+LOOPBACK_REDIRECT = re.compile(r"^http://127\.0\.0\.1:[0-9]{1,5}/$")
+
+lock = threading.Lock()
+codes = {}           # code -> AuthorizationCode
+tokens = {}          # access token -> Token
+refresh_tokens = {}  # refresh token -> Token
+counts = {}
+lifetime = [3600]
+
+
+def count(name):
+    counts[name] = counts.get(name, 0) + 1
+
+
+class Client(rfc6749.ClientMixin):
+    def __init__(self, client_id, secret, auth_method):
+        self.client_id, self.secret, self.auth_method = client_id, secret, auth_method
+
+    def get_client_id(self):
+        return self.client_id
+
+    def get_default_redirect_uri(self):
+        return None
+
+    def get_allowed_scope(self, scope):
+        return scope
+
+    def check_redirect_uri(self, redirect_uri):
+        return bool(LOOPBACK_REDIRECT.match(redirect_uri or ""))
+
+    def check_client_secret(self, client_secret):
+        return self.secret is not None and secrets.compare_digest(self.secret, client_secret)
+
+    def check_endpoint_auth_method(self, method, endpoint):
+        return method == self.auth_method
+
+    def check_response_type(self, response_type):
+        return response_type == "code" and self.auth_method == "none"
+
+    def check_grant_type(self, grant_type):
+        return self.auth_method == "none" and grant_type in ("authorization_code", "refresh_token")
+
+
+CLIENTS = {"wc-test": Client("wc-test", None, "none"),
+           "dovecot": Client("dovecot", "introspect", "client_secret_basic")}
+
+
+class AuthorizationCode(rfc6749.AuthorizationCodeMixin):
+    def __init__(self, code, request):
+        self.code = code
+        self.client_id = request.client_id
+        self.redirect_uri = request.redirect_uri
+        self.scope = request.scope
+        self.code_challenge = request.data.get("code_challenge")
+        self.code_challenge_method = request.data.get("code_challenge_method")
+
+    def get_redirect_uri(self):
+        return self.redirect_uri
+
+    def get_scope(self):
+        return self.scope
+
+
+class Token(rfc6749.TokenMixin):
+    def __init__(self, token, client_id):
+        self.access_token = token["access_token"]
+        self.refresh_token = token.get("refresh_token")
+        self.scope = token.get("scope", "")
+        self.client_id = client_id
+        self.expires_at = time.time() + token["expires_in"]
+        self.refresh_revoked = False
+
+    def check_client(self, client):
+        return client.get_client_id() == self.client_id
+
+    def get_scope(self):
+        return self.scope
+
+    def get_expires_in(self):  # the lifetime a refresh gives the new token
+        return lifetime[0]
+
+    def is_expired(self):
+        return time.time() >= self.expires_at
+
+    def is_revoked(self):
+        return self.refresh_revoked
+
+
+class CodeGrant(grants.AuthorizationCodeGrant):
+    TOKEN_ENDPOINT_AUTH_METHODS = ["none"]
+
+    def save_authorization_code(self, code, request):
+        codes[code] = AuthorizationCode(code, request)
+
+    def query_authorization_code(self, code, client):
+        found = codes.get(code)
+        return found if found and found.client_id == client.get_client_id() else None
+
+    def delete_authorization_code(self, authorization_code):
+        codes.pop(authorization_code.code, None)
+
+    def authenticate_user(self, authorization_code):
+        return USER
+
+
+class RefreshGrant(grants.RefreshTokenGrant):
+    TOKEN_ENDPOINT_AUTH_METHODS = ["none"]
+    INCLUDE_NEW_REFRESH_TOKEN = True
+
+    def authenticate_refresh_token(self, refresh_token):
+        found = refresh_tokens.get(refresh_token)
+        return found if found and not found.refresh_revoked else None
+
+    def authenticate_user(self, credential):
+        return USER
+
+    def revoke_old_credential(self, credential):
+        credential.refresh_revoked = True
+
+
+def find_token(token_string, hint):
+    if hint != "refresh_token" and token_string in tokens:
+        return tokens[token_string]
+    return refresh_tokens.get(token_string) or tokens.get(token_string)
+
+
+class Revocation(rfc7009.RevocationEndpoint):
+    CLIENT_AUTH_METHODS = ["none"]
+
+    def query_token(self, token_string, token_type_hint):
+        return find_token(token_string, token_type_hint)
+
+    def revoke_token(self, token, request):
+        token.refresh_revoked = True
+        token.expires_at = 0
+
+
+class Introspection(rfc7662.IntrospectionEndpoint):
+    CLIENT_AUTH_METHODS = ["client_secret_basic"]
+
+    def query_token(self, token_string, token_type_hint):
+        return tokens.get(token_string)
+
+    def introspect_token(self, token):
+        return {"active": True, "client_id": token.client_id, "token_type": "Bearer", "scope": token.scope,
+                "username": USER, "exp": int(token.expires_at)}
+
+    def check_permission(self, token, client, request):
+        return client.get_client_id() == "dovecot"
+
+    def create_introspection_payload(self, token):
+        if not token or token.is_expired():
+            return {"active": False}
+        return self.introspect_token(token)
+
+
+class Server(rfc6749.AuthorizationServer):
+    def query_client(self, client_id):
+        return CLIENTS.get(client_id)
+
+    def save_token(self, token, request):
+        saved = Token(token, request.client.get_client_id())
+        tokens[saved.access_token] = saved
+        if saved.refresh_token:
+            refresh_tokens[saved.refresh_token] = saved
+
+    def send_signal(self, name, *args, **kwargs):
+        pass
+
+    def create_oauth2_request(self, request):
+        return request
+
+    def handle_response(self, status, body, headers):
+        return status, body, headers
+
+
+server = Server()
+server.register_token_generator("default", BearerTokenGenerator(
+    access_token_generator=lambda *a, **k: secrets.token_urlsafe(32),
+    refresh_token_generator=lambda *a, **k: secrets.token_urlsafe(32),
+    expires_generator=lambda client, grant_type: lifetime[0]))
+server.register_grant(CodeGrant, [rfc7636.CodeChallenge(required=True)])
+server.register_grant(RefreshGrant)
+server.register_endpoint(Revocation)
+server.register_endpoint(Introspection)
+
+
+def consent_page(query):
+    fields = "".join('<input type="hidden" name="%s" value="%s">' % (k, v.replace('"', "&quot;"))
+                     for k, v in urllib.parse.parse_qsl(query))
+    return ('<html><body><p>Let Windcourier read your mail?</p>'
+            '<form method="post" action="/oauth2/v2.0/authorize">%s<button name="consent" value="yes">Accept</button>'
+            '</form></body></html>' % fields).encode()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def respond(self, status, body, headers):
+        self.send_response(status)
+        for name, value in (headers or []):
+            self.send_header(name, value)
+        if isinstance(body, dict):
+            body = json.dumps(body)
+        body = body.encode() if isinstance(body, str) else (body or b"")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def request_object(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        form = dict(urllib.parse.parse_qsl(self.rfile.read(length).decode())) if length else {}
+        scheme = "https" if self.server.secure else "http"
+        return rfc6749.OAuth2Request(self.command, "%s://127.0.0.1%s" % (scheme, self.path), form,
+                                     dict(self.headers))
+
+    def do_GET(self):
+        path, _, query = self.path.partition("?")
+        with lock:
+            count("GET " + path)
+            if self.server.secure and path == "/oauth2/v2.0/authorize":
+                try:
+                    server.get_consent_grant(self.request_object())
+                except rfc6749.OAuth2Error as error:
+                    return self.respond(400, {"error": error.error}, [("Content-Type", "application/json")])
+                return self.respond(200, consent_page(query), [("Content-Type", "text/html")])
+            if not self.server.secure and path == "/test/counts":
+                return self.respond(200, counts, [("Content-Type", "application/json")])
+        self.respond(404, b"", [])
+
+    def do_POST(self):
+        path = self.path.partition("?")[0]
+        request = self.request_object()
+        with lock:
+            count("POST " + path + (" " + request.form["grant_type"] if "grant_type" in request.form else ""))
+            if self.server.secure and path == "/oauth2/v2.0/authorize":
+                return self.respond(*server.create_authorization_response(request, grant_user=USER))
+            if self.server.secure and path == "/oauth2/v2.0/token":
+                return self.respond(*server.create_token_response(request))
+            if self.server.secure and path == "/revoke":
+                return self.respond(*server.create_endpoint_response("revocation", request))
+            if not self.server.secure and path == "/introspect":
+                return self.respond(*server.create_endpoint_response("introspection", request))
+            if not self.server.secure and path == "/test/issue":
+                client = CLIENTS["wc-test"]
+                token = server.generate_token("authorization_code", client, user=USER, scope=SCOPE)
+                request.client = client
+                server.save_token(token, request)
+                return self.respond(200, token, [("Content-Type", "application/json")])
+            if not self.server.secure and path == "/test/lifetime":
+                lifetime[0] = int(request.args["seconds"])
+                return self.respond(200, b"", [])
+            if not self.server.secure and path == "/test/expire":
+                for token in tokens.values():
+                    token.expires_at = 0
+                return self.respond(200, b"", [])
+            if not self.server.secure and path == "/test/revoke":
+                for token in refresh_tokens.values():
+                    token.refresh_revoked = True
+                return self.respond(200, b"", [])
+        self.respond(404, b"", [])
+
+
+def listener(secure, cert, key):
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    httpd.secure = secure
+    if secure:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        httpd.socket = context.wrap_socket(httpd.socket, server_side=True)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd
+
+
+def main():
+    cert, key = sys.argv[1], sys.argv[2]
+    secure, plain = listener(True, cert, key), listener(False, cert, key)
+    with open("ports.tmp", "w") as f:
+        f.write("https %d\nhttp %d\n" % (secure.server_address[1], plain.server_address[1]))
+    os.rename("ports.tmp", "ports")
+    time.sleep(900)
+
+
+if __name__ == "__main__":
+    socket.setdefaulttimeout(30)
+    main()

@@ -1,0 +1,376 @@
+// The downloader's OAuth 2 side on Linux against real peers on loopback: a
+// local authorization server (tests/support/token_issuer.py, on authlib)
+// and a private Dovecot that checks access tokens at its introspection
+// endpoint. The browser is scripted (tests/support/scripted_browser.py): it
+// loads the sign-in page, consents and follows the redirect.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "downloader/credentials_frame.h"
+#include "downloader/exit_codes.h"
+#include "downloader/token_exchange.h"
+#include "feeds/account_notice.h"
+#include "feeds/check_failure.h"
+#include "feeds/fetch.h"
+#include "feeds/mail_watch.h"
+#include "feeds/oauth_account.h"
+#include "feeds/sources.h"
+#include "platform/platform.h"
+#include "platform/sim/sim.h"
+#include "settings/build_settings.h"
+#include "settings/temp_folder.h"
+#include "support/test_certificates.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kScope = "https://outlook.office.com/IMAP.AccessAsUser.All offline_access";
+
+struct Peers {
+  fs::path dir;
+  std::map<std::string, int> issuer;  // "https", "http" -> port
+  int dovecot_port = 0;
+  platform::ProcessHandle issuer_process = nullptr, dovecot = nullptr;
+};
+Peers* peers = nullptr;
+
+// Waits (bounded) until path holds a complete text.
+std::string WaitForFile(const fs::path& path) {
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = ReadBytes(path.string());
+    if (!text.empty()) return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+class OAuthDownloaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    peers = new Peers;
+    peers->dir = fs::temp_directory_path() / ("wc-oauth-" + std::to_string(::getpid()));
+    fs::remove_all(peers->dir);
+    fs::create_directories(peers->dir / "issuer");
+    fs::create_directories(peers->dir / "dovecot");
+    ASSERT_TRUE(MakeTestCertificates(peers->dir));
+    const std::string cert = (peers->dir / "server.crt").string(), key = (peers->dir / "server.key").string();
+    peers->issuer_process = platform::StartProcess(WC_PYTHON, {WC_PYTHON, WC_TOKEN_ISSUER, cert, key},
+                                                   (peers->dir / "issuer").c_str(), "");
+    ASSERT_NE(peers->issuer_process, nullptr);
+    std::istringstream lines(WaitForFile(peers->dir / "issuer" / "ports"));
+    std::string name;
+    int number = 0;
+    while (lines >> name >> number) peers->issuer[name] = number;
+    ASSERT_EQ(peers->issuer.size(), 2u) << "the token issuer did not start";
+    setenv("WC_DOVECOT", WC_DOVECOT, 1);
+    setenv("WC_PYTHON", WC_PYTHON, 1);
+    const std::string introspection =
+        "http://dovecot:introspect@127.0.0.1:" + std::to_string(peers->issuer["http"]) + "/introspect";
+    peers->dovecot = platform::StartProcess(
+        "/bin/bash", {"bash", WC_DOVECOT_PEER, (peers->dir / "dovecot").string(), cert, key, introspection},
+        peers->dir.c_str(), "");
+    ASSERT_NE(peers->dovecot, nullptr);
+    const std::string port = WaitForFile(peers->dir / "dovecot" / "port");
+    ASSERT_FALSE(port.empty()) << "dovecot did not start:\n" << ReadBytes((peers->dir / "dovecot/log/dovecot.log").string());
+    peers->dovecot_port = std::stoi(port);
+  }
+
+  static void TearDownTestSuite() {
+    if (peers->dovecot) platform::EndProcess(peers->dovecot);
+    if (peers->issuer_process) platform::EndProcess(peers->issuer_process);
+    std::error_code ec;
+    fs::remove_all(peers->dir, ec);
+    delete peers;
+    peers = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(peers->dovecot_port, 0);
+    setenv("CURL_CA_BUNDLE", (peers->dir / "test-ca.crt").c_str(), 1);
+  }
+  void TearDown() override { unsetenv("CURL_CA_BUNDLE"); }
+
+  static TokenRequest Request(TokenRequest::Grant grant) {
+    TokenRequest request;
+    request.grant = grant;
+    request.authority = "https://127.0.0.1:" + std::to_string(peers->issuer["https"]);
+    request.client_id = "wc-test";
+    request.scope = kScope;
+    request.login_hint = grant == TokenRequest::Grant::kSignIn ? "alice@example.test" : "";
+    return request;
+  }
+
+  // The sign-in: the downloader's token mode with the scripted browser on
+  // its output (browser_state, when given, replaces the redirect's state).
+  // The downloader's exit status; its lines in answer, the page the
+  // browser was shown in page.
+  static int SignIn(const std::string& browser_state, std::string* answer, std::string* page) {
+    WriteBytes("request", TokenRequestFrame(Request(TokenRequest::Grant::kSignIn)));
+    const std::string command = "set -o pipefail; timeout " + std::string(browser_state.empty() ? "30" : "4") + " " +
+                                WC_HTTP_DLL + " --token <request 2>stderr | tee answer | " + WC_PYTHON + " " +
+                                WC_SCRIPTED_BROWSER + " " + (peers->dir / "test-ca.crt").string() + " " +
+                                browser_state + " >page 2>&1";
+    const int status = std::system(("bash -c '" + command + "'").c_str());
+    *answer = ReadBytes("answer");
+    *page = ReadBytes("page");
+    return ExitStatus(status);
+  }
+
+  // The token mode's answer to a refresh of refresh_token.
+  static int Refresh(const std::string& refresh_token, TokenAnswer* answer) {
+    TokenRequest request = Request(TokenRequest::Grant::kRefresh);
+    request.refresh_token = refresh_token;
+    WriteBytes("request", TokenRequestFrame(request));
+    const int status = ExitStatus(std::system(("timeout 30 " + std::string(WC_HTTP_DLL) +
+                                               " --token <request >answer 2>stderr").c_str()));
+    std::string line = ReadBytes("answer");
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!ParseTokenAnswerLine(line, answer)) ADD_FAILURE() << "no answer line: " << line;
+    return status;
+  }
+
+  // The unread count with access_token over XOAUTH2: the exit status, the
+  // document in document and what the downloader printed in output.
+  static int Count(const std::string& access_token, std::string* document, std::string* output) {
+    WriteBytes("input", BearerCredentialsFrame("alice@example.test", access_token.c_str()));
+    fs::remove("atom");
+    const std::string address = "imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/";
+    const int status = ExitStatus(std::system(
+        ("timeout 30 " + std::string(WC_HTTP_DLL) + " '" + address + "' <input >output 2>&1").c_str()));
+    *document = ReadBytes("atom");
+    *output = ReadBytes("output");
+    return status;
+  }
+
+  static void IssuerControl(const std::string& what) {
+    const std::string command = std::string(WC_PYTHON) + " -c 'import urllib.request; urllib.request.urlopen(" +
+                                "urllib.request.Request(\"http://127.0.0.1:" + std::to_string(peers->issuer["http"]) +
+                                "/test/" + what + "\", data=b\"\"), timeout=10)'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << what;
+  }
+
+  static std::string IssuerCounts() {
+    const std::string command = std::string(WC_PYTHON) + " -c 'import urllib.request; print(urllib.request.urlopen(" +
+                                "\"http://127.0.0.1:" + std::to_string(peers->issuer["http"]) +
+                                "/test/counts\", timeout=10).read().decode())' >counts";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadBytes("counts");
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(OAuthDownloaderTest, TheBrowserSignInGivesTokensThatLogInAndRefresh) {
+  std::string answer, page;
+  ASSERT_EQ(SignIn("", &answer, &page), kExitWritten) << answer << page << ReadBytes("stderr");
+  // The page to open first, then the tokens; the browser was told it may close.
+  std::istringstream lines(answer);
+  std::string open_line, token_line;
+  std::getline(lines, open_line);
+  std::getline(lines, token_line);
+  TokenAnswer open, tokens;
+  ASSERT_TRUE(ParseTokenAnswerLine(open_line, &open)) << open_line;
+  EXPECT_EQ(open.kind, TokenAnswer::Kind::kOpenPage);
+  EXPECT_NE(open.page.find("code_challenge_method=S256"), std::string::npos);
+  EXPECT_NE(open.page.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos);
+  ASSERT_TRUE(ParseTokenAnswerLine(token_line, &tokens)) << token_line;
+  ASSERT_EQ(tokens.kind, TokenAnswer::Kind::kToken);
+  EXPECT_EQ(tokens.expires_in, 3600);
+  EXPECT_FALSE(tokens.refresh_token.empty());
+  EXPECT_EQ(page.rfind("200\n", 0), 0u) << page;
+  EXPECT_NE(page.find("You can close this window"), std::string::npos) << page;
+
+  std::string document, output;
+  EXPECT_EQ(Count(tokens.access_token, &document, &output), kExitWritten) << output;
+  EXPECT_EQ(document, "<fullcount>3</fullcount>\n");
+
+  // Once the access token has expired the server refuses it; a refresh
+  // gives a new one (and a new refresh token) that logs in.
+  IssuerControl("expire");
+  EXPECT_EQ(Count(tokens.access_token, &document, &output), kExitLoginRefused);
+  EXPECT_EQ(output.find(tokens.access_token), std::string::npos);
+  TokenAnswer refreshed;
+  ASSERT_EQ(Refresh(tokens.refresh_token, &refreshed), kExitWritten) << ReadBytes("stderr");
+  ASSERT_EQ(refreshed.kind, TokenAnswer::Kind::kToken);
+  EXPECT_NE(refreshed.access_token, tokens.access_token);
+  EXPECT_EQ(Count(refreshed.access_token, &document, &output), kExitWritten) << output;
+  EXPECT_EQ(document, "<fullcount>3</fullcount>\n");
+
+  // A refresh token that was used up or revoked is refused in words the
+  // program acts on.
+  TokenAnswer refused;
+  EXPECT_EQ(Refresh(tokens.refresh_token, &refused), kExitWritten);
+  EXPECT_EQ(refused.kind, TokenAnswer::Kind::kRefused);
+  EXPECT_EQ(refused.error, "invalid_grant");
+  IssuerControl("revoke");
+  EXPECT_EQ(Refresh(refreshed.refresh_token, &refused), kExitWritten);
+  EXPECT_EQ(refused.error, "invalid_grant");
+}
+
+// A redirect whose state is not the sign-in's is refused, and its code is
+// never taken to the token endpoint.
+TEST_F(OAuthDownloaderTest, ARedirectWithAnotherStateIsRefused) {
+  const std::string before = IssuerCounts();
+  std::string answer, page;
+  EXPECT_NE(SignIn("forged-state", &answer, &page), kExitWritten);
+  EXPECT_EQ(page.rfind("400\n", 0), 0u) << page;
+  EXPECT_EQ(answer.find("token "), std::string::npos) << answer;
+  EXPECT_EQ(answer.rfind("open https://", 0), 0u) << answer;
+  const std::string after = IssuerCounts();
+  const auto code_grants = [](const std::string& counts) {
+    const size_t at = counts.find("\"POST /oauth2/v2.0/token authorization_code\": ");
+    return at == std::string::npos ? 0 : std::stoi(counts.substr(at + 47));
+  };
+  EXPECT_EQ(code_grants(after), code_grants(before)) << after;
+}
+
+// An access token is for IMAP; it never goes out as a password.
+TEST_F(OAuthDownloaderTest, ATokenIsRefusedWhereItCannotLogIn) {
+  WriteBytes("input", BearerCredentialsFrame("alice@example.test", "token-1"));
+  const std::string command = "timeout 30 " + std::string(WC_HTTP_DLL) + " https://127.0.0.1:" +
+                              std::to_string(peers->issuer["https"]) + "/mail/feed/atom <input >output 2>&1";
+  EXPECT_EQ(ExitStatus(std::system(command.c_str())), kExitUsage);
+  std::string document, output;
+  EXPECT_EQ(Count("not-a-token-the-issuer-gave", &document, &output), kExitLoginRefused) << output;
+  EXPECT_EQ(Count("tok\xc3\xa9n", &document, &output), kExitUnsendableLogin) << output;
+  EXPECT_TRUE(document.empty());
+}
+
+// The watch's lines until it has printed want or ended (30 s at most).
+std::string WatchLinesUntil(platform::ProcessHandle watch, const std::string& want) {
+  std::string output;
+  for (int i = 0; i < 150 && output.find(want) == std::string::npos; ++i) {
+    if (!platform::ReadProcessOutput(watch, 200, &output)) break;
+  }
+  return output;
+}
+
+// The kept-open watch logs in with XOAUTH2 too; a token the server refuses
+// ends it with 10 at once, without a round of reconnections.
+TEST_F(OAuthDownloaderTest, TheWatchLogsInWithAnAccessToken) {
+  const std::string issue = std::string(WC_PYTHON) + " -c 'import json, urllib.request; print(json.load(" +
+                            "urllib.request.urlopen(urllib.request.Request(\"http://127.0.0.1:" +
+                            std::to_string(peers->issuer["http"]) +
+                            "/test/issue\", data=b\"\"), timeout=10))[\"access_token\"], end=\"\")' >issued";
+  ASSERT_EQ(std::system(issue.c_str()), 0);
+  const std::string address = "imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) + "/";
+  for (const std::string& token : {ReadBytes("issued"), std::string("not-a-token-the-issuer-gave")}) {
+    const bool valid = token != "not-a-token-the-issuer-gave";
+    SCOPED_TRACE(valid ? "issued token" : "unknown token");
+    platform::ProcessHandle watch =
+        platform::StartProcessWithOutput(WC_HTTP_DLL, {"http.dll", "-q", "-w", address}, fs::current_path().c_str(),
+                                         BearerCredentialsFrame("alice@example.test", token.c_str()));
+    ASSERT_NE(watch, nullptr);
+    const std::string output = WatchLinesUntil(watch, "connected");
+    int status = -1;
+    if (valid) {
+      EXPECT_NE(output.find("unread 3\n"), std::string::npos) << output;
+      EXPECT_NE(output.find("connected idle\n"), std::string::npos) << output;
+      EXPECT_FALSE(platform::WaitProcess(watch, 0));
+    } else {
+      EXPECT_EQ(output, "");
+      EXPECT_TRUE(platform::WaitProcess(watch, 20000, &status));
+      EXPECT_EQ(status, kExitLoginRefused);
+    }
+    platform::EndProcess(watch);
+  }
+}
+
+// The number in counts (the issuer's /test/counts) for the request name.
+int CountOf(const std::string& counts, const std::string& name) {
+  const size_t at = counts.find("\"" + name + "\": ");
+  return at == std::string::npos ? 0 : std::stoi(counts.substr(at + name.size() + 4));
+}
+
+// The program's side: the browser sign-in as the account dialog runs it
+// (the page opened in the simulated browser, which the scripted browser
+// then follows), the refresh before each login, and a revoked sign-in told
+// once without a retry storm.
+TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRevoked) {
+  SetDownloaderPath(WC_HTTP_DLL);
+  WriteBytes(kBuildSettingsFile, "mail_feed_address = imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) +
+                                     "/\nmail_domain = @example.test\noauth_authority = https://127.0.0.1:" +
+                                     std::to_string(peers->issuer["https"]) + "\noauth_client_id = wc-test\n");
+  LoadBuildSettings();
+  sim::ClearRequests();
+  bool signed_in = false;
+  std::string failure;
+  // Without an address there is nothing to sign in for: no page opens.
+  EXPECT_FALSE(SignInWithBrowser("", &failure));
+  EXPECT_FALSE(failure.empty());
+  EXPECT_TRUE(sim::Requests().empty());
+  std::thread sign_in([&] { signed_in = SignInWithBrowser("alice@example.test", &failure); });
+  std::string page;
+  for (int i = 0; i < 200 && page.empty(); ++i) {
+    for (const std::string& request : sim::Requests()) {
+      if (request.rfind("open https://", 0) == 0) page = request;
+    }
+    if (page.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(page.empty()) << "no sign-in page was opened";
+  WriteBytes("opened", page + "\n");
+  const std::string browse = std::string(WC_PYTHON) + " " + WC_SCRIPTED_BROWSER + " " +
+                             (peers->dir / "test-ca.crt").string() + " <opened >page 2>&1";
+  EXPECT_EQ(std::system(browse.c_str()), 0) << ReadBytes("page");
+  sign_in.join();
+  ASSERT_TRUE(signed_in) << failure;
+  ASSERT_TRUE(SignsInWithBrowser());
+  // Sealed: neither the user nor anything token-like is in the file in clear.
+  const std::string sealed = ReadBytes(kOAuthFile);
+  EXPECT_EQ(sealed.find("alice"), std::string::npos);
+
+  // A token the server refuses before it has run out by the program's clock
+  // (here on a connection made anew) is refreshed once at once, and the
+  // watch started again with the new one.
+  SourceReading first;
+  ASSERT_TRUE(kNotificationSources[0].check(&first)) << CheckFailureText(first.failure);
+  const std::string watched = IssuerCounts();
+  IssuerControl("lifetime?seconds=30");
+  IssuerControl("expire");
+  EndMailWatch();
+  ASSERT_TRUE(kNotificationSources[0].check(&first)) << CheckFailureText(first.failure);
+  EXPECT_EQ(first.level, 3);
+  EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"),
+            CountOf(watched, "POST /oauth2/v2.0/token refresh_token") + 1);
+
+  // Tokens that expire within the refresh margin are refreshed before each
+  // login: each check then starts the watch anew with the new token.
+  const std::string before = IssuerCounts();
+  for (int check = 0; check < 2; ++check) {
+    SourceReading reading;
+    ASSERT_TRUE(kNotificationSources[0].check(&reading)) << check;
+    EXPECT_EQ(reading.level, 3);
+  }
+  EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"),
+            CountOf(before, "POST /oauth2/v2.0/token refresh_token") + 2);
+  EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kNone);
+
+  // Revoked: the check fails, the user is told once, and the issuer is not
+  // asked again however many checks follow.
+  IssuerControl("revoke");
+  SourceReading reading;
+  EXPECT_FALSE(kNotificationSources[0].check(&reading));
+  EXPECT_EQ(reading.failure.cause, CheckCause::kSignInNeeded);
+  EXPECT_FALSE(MailWatchRunning());
+  EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kSignInNeeded);
+  const int refreshes = CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token");
+  for (int check = 0; check < 3; ++check) EXPECT_FALSE(kNotificationSources[0].check(&reading));
+  EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"), refreshes);
+  EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kNone);
+  IssuerControl("lifetime?seconds=3600");
+  SetDownloaderPath("");
+}
+
+}  // namespace
