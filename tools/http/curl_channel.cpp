@@ -13,21 +13,10 @@
 
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
-#include "extra_authorities.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// As the other curl fetches: the user's extra authorities added to the
-// store, which holds the system's list already, and the strength rules.
-CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
-  const std::string& extra = ExtraAuthorityFile();
-  if (!extra.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx)), extra.c_str()) != 1)
-    return CURLE_SSL_CACERT_BADFILE;
-  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
-  return CURLE_OK;
-}
 
 class CurlChannel : public ByteChannel {
  public:

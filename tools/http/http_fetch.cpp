@@ -9,7 +9,6 @@
 
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
-#include "extra_authorities.h"
 #include "http_fetch.h"
 
 namespace {
@@ -35,14 +34,10 @@ void WatchAlerts(const SSL*, int where, int value) {
 // curl takes a bare close as the end, so the alert is watched here. A body
 // with a length or in chunks ends before the close, and curl checks that
 // end itself, so servers that omit close_notify after such a body still work.
-CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
-  // Added to the store, which holds the system's list already.
-  const std::string& extra = ExtraAuthorityFile();
-  if (!extra.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx)), extra.c_str()) != 1)
-    return CURLE_SSL_CACERT_BADFILE;
-  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
+CURLcode PrepareTlsWatchingAlerts(CURL* curl, void* ssl_ctx, void* data) {
+  const CURLcode prepared = PrepareTls(curl, ssl_ctx, data);
   SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(ssl_ctx), WatchAlerts);
-  return CURLE_OK;
+  return prepared;
 }
 
 bool StartsWithNoCase(const char* text, size_t size, const char* prefix) {
@@ -182,7 +177,7 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTlsWatchingAlerts);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, kMaxDocumentBytes);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -13,7 +13,6 @@
 #include "curl_channel.h"
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
-#include "extra_authorities.h"
 #include "imap_fetch.h"
 #include "imap_protocol.h"
 #include "secret_text.h"
@@ -45,15 +44,6 @@ bool ReplyTooLong(CURL* curl) {
 
 int AbortWhenTooLong(void* curl, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return ReplyTooLong(static_cast<CURL*>(curl)) ? 1 : 0;
-}
-
-CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
-  // Added to the store, which holds the system's list already.
-  const std::string& extra = ExtraAuthorityFile();
-  if (!extra.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx)), extra.c_str()) != 1)
-    return CURLE_SSL_CACERT_BADFILE;
-  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
-  return CURLE_OK;
 }
 
 // What libcurl's IMAP says beyond a transfer's common failures (measured

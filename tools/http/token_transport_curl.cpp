@@ -37,11 +37,6 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
-  RequireStrongCertificates(static_cast<SSL_CTX*>(ssl_ctx));
-  return CURLE_OK;
-}
-
 long MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<long>(left.count()) : 0;
