@@ -180,11 +180,25 @@ void ComeBack() {
   }
 }
 
+// Full-screen work covers the monitor the bird stands or perches on, or is
+// bound for: it heads for a place on another one.
+void LeaveCoveredMonitor() {
+  const bool on_the_ground = routine == kIdle || routine == kLanding;
+  if (!OnACoveredMonitor(on_the_ground ? position : goto_location)) return;
+  if (on_the_ground) TakeOff();
+  track_window = nullptr;
+  lock_window = true;
+  GenLocation(goto_location);
+}
+
 }  // namespace
 
 void ApplyAwayMode() {
   if (UpdateStepAside()) ComeBack();
-  if (!AwayModeInForce()) return;
+  if (!AwayModeInForce()) {
+    LeaveCoveredMonitor();
+    return;
+  }
   if (routine == kIdle || routine == kLanding) TakeOff();
   goto_location = AwayPoint();
   if (magnitude(goto_location, position) < kArrivalRadius) HoldNextFrame(kParkedSleepMs);

@@ -22,7 +22,9 @@ void UpdateIdleTimer();
 void ReactToPointer();
 // Step 8 (away mode): the away mode sends the bird to the away point; once it
 // is within 20 px there, the next frame is held back by 500 ms (and then has no
-// time). When stepping aside ends, the bird sets off back at once.
+// time). When stepping aside ends, the bird sets off back at once. Otherwise,
+// when the bird stands, perches or is bound on a monitor full-screen work
+// covers, it sets off for another monitor.
 void ApplyAwayMode();
 // Step 10 (lift): lifts goto_location by 0.7 of the horizontal distance to it
 // (capped at 900) and returns that distance, horiz_d, for steps 11 (routine)

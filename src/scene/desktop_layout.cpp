@@ -12,7 +12,9 @@ namespace {
   X(std::vector<SceneMonitor>, scene_monitors, )      \
   X(std::vector<platform::Monitor>, read_monitors, )  \
   X(std::vector<platform::Monitor>, fresh_monitors, ) \
-  X(bool, layout_changed, false)
+  X(bool, layout_changed, false)                      \
+  X(bool, cover_set, false)                           \
+  X(platform::Rect, cover_area, )
 WC_DESKTOP_LAYOUT_STATE(WC_DEFINE_STATE)
 
 bool SameRect(const platform::Rect& a, const platform::Rect& b) {
@@ -40,6 +42,12 @@ MonitorSpan CurrentMonitors(SceneMonitor* whole_screen) {
   if (!scene_monitors.empty()) return {scene_monitors.data(), scene_monitors.size()};
   *whole_screen = {0.0f, static_cast<float>(sw), 0.0f, static_cast<float>(sh), ground};
   return {whole_screen, 1};
+}
+
+// Whether any pixel of the rectangle (screen coordinates) shows on the monitor.
+bool MeetsMonitor(const platform::Rect& r, const SceneMonitor& m) {
+  const float top = static_cast<float>(sh) - m.top, bottom = static_cast<float>(sh) - m.bottom;
+  return r.left < m.right && m.left < r.right && r.top < bottom && top < r.bottom;
 }
 
 }  // namespace
@@ -115,9 +123,33 @@ float GroundAt(const vector3f& p) {
   return nearest->ground;
 }
 
+void CoverArea(const platform::Rect* covered) {
+  cover_set = covered != nullptr;
+  if (covered) cover_area = *covered;
+}
+
+bool Covered(const SceneMonitor& monitor) { return cover_set && MeetsMonitor(cover_area, monitor); }
+
+bool AllMonitorsCovered() {
+  SceneMonitor whole_screen;
+  for (const SceneMonitor& m : CurrentMonitors(&whole_screen)) {
+    if (!Covered(m)) return false;
+  }
+  return true;
+}
+
+bool OnACoveredMonitor(const vector3f& p) {
+  SceneMonitor whole_screen;
+  for (const SceneMonitor& m : CurrentMonitors(&whole_screen)) {
+    if (Covered(m) && m.left <= p.x && p.x < m.right && m.bottom <= p.y && p.y < m.top) return true;
+  }
+  return false;
+}
+
 bool OnAMonitor(const vector3f& p) {
   SceneMonitor whole_screen;
   for (const SceneMonitor& m : CurrentMonitors(&whole_screen)) {
+    if (Covered(m)) continue;
     if (m.left <= p.x && p.x < m.right && m.ground <= p.y && p.y < m.top - 0.33f * h) return true;
   }
   return false;
@@ -126,8 +158,7 @@ bool OnAMonitor(const vector3f& p) {
 bool MeetsAMonitor(const platform::Rect& r) {
   SceneMonitor whole_screen;
   for (const SceneMonitor& m : CurrentMonitors(&whole_screen)) {
-    const float top = static_cast<float>(sh) - m.top, bottom = static_cast<float>(sh) - m.bottom;
-    if (r.left < m.right && m.left < r.right && r.top < bottom && top < r.bottom) return true;
+    if (MeetsMonitor(r, m)) return true;
   }
   return false;
 }

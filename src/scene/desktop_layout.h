@@ -33,8 +33,19 @@ bool LayoutChanged();
 // The monitors of the last GetDesktopResolution, the primary one first;
 // before the first, one monitor of sw x sh whose ground is ground.
 std::vector<SceneMonitor> SceneMonitors();
-// Whether p lies on a monitor, at its ground or above, and at least 0.33 h
-// below its top edge: where the bird may stand or perch.
+// Full-screen work covers the area (screen coordinates), or nothing more
+// (null): each monitor the area meets is closed to the bird, as far as
+// OnAMonitor and GroundMonitors tell, until the next call.
+void CoverArea(const platform::Rect* covered);
+// Whether the covered area meets the monitor.
+bool Covered(const SceneMonitor& monitor);
+// Whether every monitor is covered.
+bool AllMonitorsCovered();
+// Whether p lies on a covered monitor (in its x range, from its bottom edge
+// up to its top).
+bool OnACoveredMonitor(const vector3f& p);
+// Whether p lies on a monitor that is not covered, at its ground or above,
+// and at least 0.33 h below its top edge: where the bird may stand or perch.
 bool OnAMonitor(const vector3f& p);
 // The ground under p: of the monitors whose x range holds p.x the one with
 // the highest ground not above p (else the lowest ground among them); over

@@ -15,16 +15,21 @@ namespace {
 // of them: on a screen too narrow for a point 256 px away the search ends.
 constexpr int kGroundDraws = 100;
 
-// The monitors a ground point may be drawn on: those with room for the bird
-// over their ground, or all when none has.
+// The monitors a ground point may be drawn on: of those full-screen work
+// leaves open (all when it covers every one), those with room for the bird
+// over their ground, or all of them when none has.
 std::vector<SceneMonitor> GroundMonitors() {
-  std::vector<SceneMonitor> all = SceneMonitors(), roomy;
-  for (const SceneMonitor& m : all) {
+  std::vector<SceneMonitor> open, roomy;
+  for (const SceneMonitor& m : SceneMonitors()) {
+    if (!Covered(m)) open.push_back(m);
+  }
+  if (open.empty()) open = SceneMonitors();
+  for (const SceneMonitor& m : open) {
     if (m.ground < m.top - 0.33f * h && m.right - m.left > 0.25f * w) {
       roomy.push_back(m);
     }
   }
-  return roomy.empty() ? all : roomy;
+  return roomy.empty() ? open : roomy;
 }
 
 // A point on the ground of a monitor drawn at random (no draw when there is

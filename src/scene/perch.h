@@ -13,7 +13,8 @@
 bool GetWindowPos(platform::WindowHandle _hWnd, float& x, float& y, float& W, float& H);
 // True when the geometry can be read and x <= p.x <= x + W, y + H <= p.y <= y.
 bool IsPointInsideWindow(platform::WindowHandle _hWnd, vector3f p);
-// On a monitor, at its ground or above and at least 0.33 h below its top (OnAMonitor).
+// On a monitor full-screen work leaves open, at its ground or above and at
+// least 0.33 h below its top (OnAMonitor).
 bool IsValidLocation(vector3f p);
 // Perch point which (a PerchCorner, like corner) of the geometry (x, y, W, H).
 vector3f PerchPoint(float x, float y, float W, float H, int which);

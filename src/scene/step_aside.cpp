@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/program_state.h"
+#include "scene/desktop_layout.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr uint32_t kHideMs = 60u * 60u * 1000u;
 // them stay right across its wrap.
 #define WC_STEP_ASIDE_STATE(X)              \
   X(bool, full_screen_work, false)          \
+  X(platform::Rect, full_screen_area, )     \
   X(bool, full_screen_asked, false)         \
   X(uint32_t, full_screen_asked_tick, 0)    \
   X(bool, hide_running, false)              \
@@ -38,14 +40,14 @@ void ShowNow() { hide_running = false; }
 bool UpdateStepAside() {
   const uint32_t now = platform::TickCount();
   if (!full_screen_asked || now - full_screen_asked_tick >= kFullScreenCheckMs) {
-    platform::Rect covered{};
-    full_screen_work = platform::FullScreenForeground(&covered);
+    full_screen_work = platform::FullScreenForeground(&full_screen_area);
     full_screen_asked = true;
     full_screen_asked_tick = now;
   }
+  CoverArea(full_screen_work ? &full_screen_area : nullptr);
   if (hide_running && !HiddenForAnHour()) hide_running = false;
   const bool was_aside = stepped_aside;
-  stepped_aside = full_screen_work || hide_running;
+  stepped_aside = (full_screen_work && AllMonitorsCovered()) || hide_running;
   return was_aside && !stepped_aside;
 }
 

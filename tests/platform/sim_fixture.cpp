@@ -1,6 +1,7 @@
 // The simulator's side of the contract's fixture: windows are the simulated
 // desktop's, and the autorun entry is the value the simulator keeps.
 #include <filesystem>
+#include <vector>
 
 #include "backend_fixture.h"
 #include "platform/sim/sim.h"
@@ -28,10 +29,26 @@ bool Activate(const TestWindow& window) {
   return true;
 }
 
+namespace {
+
+// The monitor a window manager gives a full-screen window: the one holding
+// the middle of its client area, else the screen.
+platform::Rect MonitorHolding(const platform::Rect& client) {
+  const int x = (client.left + client.right) / 2, y = (client.top + client.bottom) / 2;
+  std::vector<platform::Monitor> monitors;
+  platform::Monitors(&monitors);
+  for (const platform::Monitor& m : monitors) {
+    if (m.area.left <= x && x < m.area.right && m.area.top <= y && y < m.area.bottom) return m.area;
+  }
+  return {0, 0, kScreenWidth, kScreenHeight};
+}
+
+}  // namespace
+
 void SetFullScreen(const TestWindow& window, bool full_screen) {
   sim::WindowSpec* spec = sim::FindWindow(sim::IdOf(window.handle));
   spec->full_screen = full_screen;
-  spec->rect = full_screen ? platform::Rect{0, 0, kScreenWidth, kScreenHeight}
+  spec->rect = full_screen ? MonitorHolding(window.client)
                            : platform::Rect{window.client.left - 4, window.client.top - 24, window.client.right + 4,
                                             window.client.bottom + 4};
 }

@@ -144,3 +144,111 @@ TEST_F(StepAside, AFullScreenWindowInTheBackgroundLeavesTheBirdWhereItIs) {
 }
 
 }  // namespace
+
+// Two monitors: the primary 1600 x 900 one with a bottom taskbar (ground at
+// scene 40) and a 1280 x 720 one to its right (ground at scene 180).
+class StepAsideOnTwoMonitors : public StepAside {
+ protected:
+  void SetUp() override {
+    StepAside::SetUp();
+    sim::SetScreenSize(2880, 900);
+    sim::AddMonitor({0, 0, 1600, 900});
+    sim::AddMonitor({1600, 0, 2880, 720});
+    second_player_ = AddFramedWindow(1600, 0, 2880, 720);
+    Frame();
+  }
+  static bool OnFirst(const vector3f& p) { return p.x < 1600.0f; }
+  int second_player_ = 0;
+};
+
+struct CoverCase {
+  const char* what;
+  float stand_x, stand_y;  // where the bird idles when the full-screen work starts
+  bool cover_second;       // the full-screen window is on the second monitor, else on the first
+};
+
+const CoverCase kCoverCases[] = {
+    {"on the covered second monitor", 2200, 180, true},
+    {"on the first, the second covered", 600, 40, true},
+    {"on the second, the first covered", 2200, 180, false},
+    {"on the covered first monitor", 600, 40, false},
+};
+
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.what; }
+
+class CoveredMonitor : public StepAsideOnTwoMonitors, public ::testing::WithParamInterface<CoverCase> {};
+
+// Full-screen work on one monitor keeps the bird off that monitor only: it
+// leaves it if it stands there, else it stays where it is, and for a minute
+// it neither lands nor stands there, nor steps aside.
+TEST_P(CoveredMonitor, KeepsTheBirdOffThatMonitorOnly) {
+  const CoverCase& c = GetParam();
+  const vector3f start(c.stand_x, c.stand_y, 0);
+  const bool on_covered = OnFirst(start) != c.cover_second;
+  IdleAt(start);
+  const int player = c.cover_second ? second_player_ : player_;
+  sim::SetFullScreen(player, true);
+  sim::SetForeground(player);
+  for (int i = 0; i < 15; ++i) Frame();  // the desktop is asked every 200 ms
+  if (on_covered) {
+    EXPECT_NE(routine, kIdle);
+    EXPECT_EQ(OnFirst(goto_location), c.cover_second) << "bound for the other monitor";
+  } else {
+    EXPECT_EQ(routine, kIdle);
+    EXPECT_EQ(position, start);
+  }
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_FALSE(SteppingAside());
+    if (routine == kIdle || routine == kLanding) {
+      ASSERT_EQ(OnFirst(position), c.cover_second) << "stood on the covered monitor at frame " << i;
+    }
+    Frame();
+  }
+  EXPECT_EQ(track_window, nullptr) << "the full-screen window is no perch";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoveredMonitor, ::testing::ValuesIn(kCoverCases),
+                         [](const ::testing::TestParamInfo<CoverCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+TEST_F(StepAsideOnTwoMonitors, NewsIsShownAndHeardOnTheMonitorLeftOpen) {
+  IdleAt(vector3f(2200, 180, 0));
+  sim::SetFullScreen(second_player_, true);
+  sim::SetForeground(second_player_);
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle && OnFirst(position) && IsValidLocation(position); }));
+  RaiseNews();
+  ASSERT_TRUE(RunUntil([] { return orientation == kIdleSetNotify; }, 200));
+  Frame();
+  EXPECT_TRUE(OnFirst(position));
+  EXPECT_EQ(Recorded("sound notification"), 1);
+}
+
+TEST_F(StepAsideOnTwoMonitors, APerchOnTheCoveredMonitorIsLeft) {
+  IdleAt(vector3f(2200, 180, 0));
+  const int notes = AddFramedWindow(1900, 200, 2600, 560);
+  sim::SetForeground(notes);
+  ASSERT_TRUE(RunUntil([] { return track_window && routine == kIdle; }));
+  sim::SetFullScreen(second_player_, true);
+  sim::SetForeground(second_player_);
+  for (int i = 0; i < 15; ++i) Frame();
+  EXPECT_EQ(track_window, nullptr);
+  EXPECT_TRUE(OnFirst(goto_location));
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle; }));
+  EXPECT_TRUE(OnFirst(position));
+}
+
+// With the other monitor taken away only the covered one is left: the bird
+// steps aside as on a single monitor.
+TEST_F(StepAsideOnTwoMonitors, WithOnlyTheCoveredMonitorLeftTheBirdStepsAside) {
+  IdleAt(vector3f(2200, 180, 0));
+  sim::SetFullScreen(second_player_, true);
+  sim::SetForeground(second_player_);
+  ASSERT_TRUE(RunUntil([] { return routine == kIdle && OnFirst(position); }));
+  ASSERT_TRUE(sim::RemoveMonitor(0));
+  ASSERT_TRUE(RunUntil([this] { return Parked(); }));
+  EXPECT_TRUE(SteppingAside());
+}

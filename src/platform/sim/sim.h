@@ -52,7 +52,8 @@ int TaskbarId();
 bool MoveWindow(int id, const platform::Rect& rect);
 bool SetVisible(int id, bool visible);
 // Puts the window into or out of the full-screen state; while it is the
-// foreground window, platform::FullScreenForeground answers the screen.
+// foreground window, platform::FullScreenForeground answers the monitor it
+// is on (the one its rectangle overlaps most, else the primary one).
 bool SetFullScreen(int id, bool full_screen);
 // Destroys the window; its handle stops naming a window. Clears the
 // foreground when it was the foreground window.

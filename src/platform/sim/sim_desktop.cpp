@@ -2,6 +2,7 @@
 // origins, parents and visibility, a foreground window, the screen size, the
 // monitors and the panels docked on them, answering the desktop queries of
 // platform.h, and the record of requests.
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -54,6 +55,23 @@ void Reserve(const platform::Rect& bar, const platform::Rect& monitor, platform:
   } else if (bar.left < work->right) {
     work->right = bar.left;
   }
+}
+
+// The monitor a window fills when full screen: the one its rectangle
+// overlaps most, the primary one when it overlaps none.
+platform::Rect MonitorOf(const platform::Rect& window) {
+  if (desktop.monitors.empty()) return {0, 0, desktop.screen_width, desktop.screen_height};
+  platform::Rect best = desktop.monitors.front();
+  long best_overlap = 0;
+  for (const platform::Rect& m : desktop.monitors) {
+    const long across = std::min(window.right, m.right) - std::max(window.left, m.left);
+    const long down = std::min(window.bottom, m.bottom) - std::max(window.top, m.top);
+    if (across > 0 && down > 0 && across * down > best_overlap) {
+      best = m;
+      best_overlap = across * down;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -255,7 +273,7 @@ void Monitors(std::vector<Monitor>* out) {
 bool FullScreenForeground(Rect* covered) {
   const sim::WindowSpec* w = sim::FindWindow(desktop.foreground);
   if (!w || !w->visible || !w->full_screen) return false;
-  *covered = {0, 0, desktop.screen_width, desktop.screen_height};
+  *covered = MonitorOf(w->rect);
   return true;
 }
 

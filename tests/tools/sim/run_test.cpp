@@ -184,6 +184,73 @@ TEST_F(SimRunTest, FullScreenWindowSendsTheBirdAwayAndItsEndBringsItBack) {
   EXPECT_EQ(rows.back()[13], "1") << "the mail is still on show";
 }
 
+// Two monitors of unequal heights (as monitors.scn has them), a window on
+// each; with seed 3 the bird lands on the second at 4.5 s and idles there
+// until 31 s. The events follow.
+std::string TwoMonitors(const std::string& events) {
+  return "screen 2880 900\nmonitor 0 0 1600 900\nmonitor 1600 0 2880 720\ntaskbar 0 860 1600 900\n"
+         "panel 1600 0 2880 28\nseed 3\nduration 40000\n"
+         "window 1 200 100 1400 800\nwindow 2 1700 100 2800 650\n" + events;
+}
+
+// Full-screen work on the second monitor while the bird stands there sends
+// it to the first, not off the desktop; the mail that comes meanwhile is
+// shown and heard there.
+TEST_F(SimRunTest, FullScreenWorkOnTheSecondMonitorSendsTheBirdToTheFirst) {
+  options_.trace = Path("trace.csv");
+  Run(TwoMonitors("at 8000 fullscreen 2 on\nat 8000 foreground 2\nat 16000 mail 3\nat 30000 fullscreen 2 off\n"));
+  const auto rows = ReadCsv(options_.trace);
+  int stood_on_second = 0, shown_on_first = 0, left_at = -1, sound_at = -1;
+  float sound_x = 0.0f;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const int t = std::stoi(rows[i][1]);
+    const float x = std::stof(rows[i][6]);
+    const bool standing = rows[i][3] == "0" || rows[i][3] == "2";
+    if (t >= 4500 && t < 8000) {
+      ASSERT_TRUE(standing && x >= 1600.0f) << "the bird starts on the second monitor at " << t;
+    }
+    if (t < 8000 || t >= 30000) continue;
+    const int window_x = std::stoi(rows[i][15]), window_y = std::stoi(rows[i][16]);
+    ASSERT_TRUE(window_x < 2880 && window_x + 461 > 0 && window_y < 900 && window_y + 461 > 0)
+        << "the bird stays on the desktop at " << t;
+    if (left_at < 0 && rows[i][3] != "0") left_at = t;
+    if (t >= 10000 && standing && x >= 1600.0f) ++stood_on_second;
+    if (standing && x < 1600.0f && rows[i][13] == "1") ++shown_on_first;
+    if (rows[i][19] == "1" && sound_at < 0) {
+      sound_at = t;
+      sound_x = x;
+    }
+  }
+  EXPECT_GE(left_at, 8000);
+  EXPECT_LE(left_at, 8500);
+  EXPECT_EQ(stood_on_second, 0);
+  EXPECT_GT(shown_on_first, 0);
+  ASSERT_GE(sound_at, 16000);
+  EXPECT_LT(sound_x, 1600.0f);
+}
+
+// Full-screen work on the first monitor while the bird stands on the second
+// changes nothing for the bird: the trace is the one without it while it
+// lasts. Its end makes the window on the first a perch again.
+TEST_F(SimRunTest, FullScreenWorkOnTheOtherMonitorLeavesTheBirdAlone) {
+  options_.trace = Path("alone.csv");
+  Run(TwoMonitors(""));
+  const auto alone = ReadCsv(options_.trace);
+  options_.trace = Path("trace.csv");
+  Run(TwoMonitors("at 8000 fullscreen 1 on\nat 8000 foreground 1\nat 30000 fullscreen 1 off\n"));
+  const auto rows = ReadCsv(options_.trace);
+  ASSERT_EQ(rows.size(), alone.size());
+  int perched_after = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (std::stoi(rows[i][1]) < 30000) {
+      ASSERT_EQ(rows[i], alone[i]) << "frame " << i;
+    } else {
+      perched_after += rows[i][11] == "1";
+    }
+  }
+  EXPECT_GT(perched_after, 0);
+}
+
 // The height in pixels of the count's digits (the shipped font draws them
 // white over a dark glow) in a picture of the bird of the given width: the
 // rows of white pixels near either of the count's pen points.
