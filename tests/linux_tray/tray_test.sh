@@ -109,12 +109,20 @@ bird_settled() {
   b=$(xdotool getwindowgeometry "$w" | grep Position)
   [ -n "$a" ] && [ "$a" = "$b" ]
 }
+# The bird keeps its idle animation, so the pixel found may be transparent
+# by the time of the click (which then reaches the desktop): up to three
+# tries, each on a bird that stands still and shows on the screen.
+bird_seen() { bird_settled && bird_pixel >"$work/bird-at"; }
 right_click_bird() {
-  local at
-  until_ok 40 bird_settled || fail "the bird did not settle"
-  at=$(bird_pixel) || fail "no pixel of the bird on the screen"
-  xdotool mousemove $at click 3
-  until_ok 10 open_menu || fail "a right click on the bird at $at opened no menu"
+  local at try
+  for try in 1 2 3; do
+    until_ok 60 bird_seen || fail "no pixel of a settled bird on the screen"
+    at=$(cat "$work/bird-at")
+    xdotool mousemove $at click 3
+    until_ok 10 open_menu && return 0
+    xdotool key Escape
+  done
+  fail "a right click on the bird at $at opened no menu"
 }
 # menu_choose KEYS...: opens the menu and walks it with the keys.
 menu_choose() {
