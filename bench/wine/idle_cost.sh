@@ -57,6 +57,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM  # stopped from outside: clean up all the same
 
 # start_side NAME: an Xvfb display and a booted prefix; sets side_display
 # and side_xvfb.
