@@ -10,20 +10,22 @@
 # 100 ms, when its window kept still since the last look, the pointer goes
 # onto its body (a take-off); the looks cost the program's X server a
 # little, counted with the program. The floor then moves its window 4 px
-# with each of 60 pictures a second.
-#   idle_cost.sh [--compositor] [--unattended | --flying] [--windows N] [--seconds S] [SIZE...]
+# with each of 60 pictures a second. --max-fps N runs the program with
+# max_fps = N in its windcourier.ini (none: the default).
+#   idle_cost.sh [--compositor] [--unattended | --flying] [--max-fps N] [--windows N] [--seconds S] [SIZE...]
 # SIZE is WxH (default: 1600x900 1920x1080 2560x1440 3840x2160). Not a test:
 # it takes minutes (--seconds 3 --windows 1 1600x900 is a smoke run).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 WC_XVFB="${WC_XVFB:-$(command -v Xvfb)}"
 source "$ROOT/tests/linux_x11/desktop.sh"
-compositor=0 unattended=0 flying=0 windows=3 seconds=20 sizes=()
+compositor=0 unattended=0 flying=0 windows=3 seconds=20 max_fps="" sizes=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --compositor) compositor=1 ;;
     --unattended) unattended=1; seconds=240; windows=1 ;;
     --flying) flying=1 ;;
+    --max-fps) max_fps="$2"; shift ;;
     --windows) windows="$2"; shift ;;
     --seconds) seconds="$2"; shift ;;
     *) sizes+=("$1") ;;
@@ -99,8 +101,10 @@ for size in "${sizes[@]}"; do
   start_desktop "$size-program"; program_display="$desktop_display" program_xvfb="$desktop_xvfb"
   start_desktop "$size-floor"; floor_display="$desktop_display" floor_xvfb="$desktop_xvfb"
   rm -rf "$work/$size/program" && cp -r "$dist" "$work/$size/program"
-  mkdir -p "$work/$size/data"
-  DISPLAY="$program_display" XDG_DATA_HOME="$work/$size/data" "$work/$size/program/windcourier" \
+  [ -z "$max_fps" ] || echo "max_fps = $max_fps" >"$work/$size/program/windcourier.ini"
+  mkdir -p "$work/$size/data" "$work/$size/config"
+  DISPLAY="$program_display" XDG_DATA_HOME="$work/$size/data" XDG_CONFIG_HOME="$work/$size/config" \
+    "$work/$size/program/windcourier" \
     >"$work/$size/program.log" 2>&1 &
   program=$!; pids+=("$program")
   bird=""
@@ -149,7 +153,7 @@ for size in "${sizes[@]}"; do
     program_rates+=("$pr") floor_rates+=("$fr") ratios+=("$ra")
   done
   rss=$(awk '/VmRSS/ { print $2 / 1024 }' "/proc/$program/status")
-  mode=$([ "$unattended" -eq 1 ] && echo unattended || { [ "$flying" -eq 1 ] && echo flying; } || echo idle)$([ "$compositor" -eq 1 ] && echo ", composited" || true)
+  mode=$([ "$unattended" -eq 1 ] && echo unattended || { [ "$flying" -eq 1 ] && echo flying; } || echo idle)$([ "$compositor" -eq 1 ] && echo ", composited" || true)$([ -z "$max_fps" ] || echo ", max_fps = $max_fps")
   if [ ${#ratios[@]} -eq 0 ]; then
     echo "$size $mode: every window had a take-off ($dropped dropped)"
   else
