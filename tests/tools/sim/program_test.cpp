@@ -765,7 +765,8 @@ TEST_F(ProgramTest, AMissingPackFileIsNamedAndNothingIsShown) {
 // loop tell it once and open the account dialog with the stored name, and
 // the stand-in downloader is never run.
 TEST_F(ProgramTest, AnUnreadableStoredPasswordIsToldOnceBetweenFramesAndOpensTheDialog) {
-  ScriptedDownloader downloader;
+  // The cycles are the two posted below: no polling thread runs beside them.
+  ScriptedDownloader downloader("hook_polling = 0\n");
   setenv("XDG_CONFIG_HOME", (folder_ / "key-a").c_str(), 1);
   ASSERT_TRUE(WriteSecurityData("alice", "pw"));
   setenv("XDG_CONFIG_HOME", (folder_ / "key-b").c_str(), 1);
