@@ -14,7 +14,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/file_path.h"
 #include "common/program_state.h"
+#include "settings/ini_text.h"
 #include "settings/replace_file.h"
 
 namespace {
@@ -30,6 +32,8 @@ const char* const kKnownKeys[] = {WC_BUILD_SETTINGS(WC_KEY_OF_TEXT_SETTING, WC_K
 struct Table {
   std::mutex mutex;
   bool loaded = false;
+  std::string path;         // the file loaded; empty for none
+  std::string write_place;  // StoreBuildSetting's file; empty: see WritePlace
   std::map<std::string, std::string> values;
   std::vector<std::string> reports;
 };
@@ -44,70 +48,10 @@ void ForgetBuildSettings() {
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   table.loaded = false;
+  table.path.clear();
+  table.write_place.clear();
   table.values.clear();
   table.reports.clear();
-}
-
-std::string Trim(const std::string& s) {
-  const char* space = " \t\r\n";
-  const size_t first = s.find_first_not_of(space);
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(space);
-  return s.substr(first, last - first + 1);
-}
-
-void AppendUtf8(uint32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// UTF-16 text (after its byte-order mark) as UTF-8; an unpaired surrogate
-// becomes U+FFFD.
-std::string Utf16ToUtf8(const std::string& bytes, size_t from, bool big_endian) {
-  std::string out;
-  auto unit = [&](size_t at) {
-    const uint32_t a = static_cast<uint8_t>(bytes[at]), b = static_cast<uint8_t>(bytes[at + 1]);
-    return big_endian ? (a << 8) | b : (b << 8) | a;
-  };
-  for (size_t i = from; i + 1 < bytes.size(); i += 2) {
-    uint32_t c = unit(i);
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-      const uint32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(c, &out);
-  }
-  return out;
-}
-
-// The file's text as UTF-8: a UTF-8 byte-order mark is dropped, and a file
-// that starts with a UTF-16 one (what some editors save as "Unicode") is
-// converted.
-std::string DecodeText(const std::string& bytes) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
-  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToUtf8(bytes, 2, false);
-  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToUtf8(bytes, 2, true);
-  return bytes;
 }
 
 // A value as written after '=': one pair of surrounding quotes is removed
@@ -177,6 +121,43 @@ void LoadBuildSettings(const std::string& path) {
   table.values = std::move(parsed);
   table.reports = std::move(reports);
   table.loaded = true;
+  table.path = path;
+}
+
+void SetBuildSettingsWritePlace(const std::string& path) {
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.write_place = path;
+}
+
+bool IsBuildSettingSet(const std::string& key) {
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return table.values.count(key) != 0;
+}
+
+SettingStore StoreBuildSetting(const std::string& key, const std::string& value, std::string* failed_file) {
+  std::string source, target;
+  {
+    Table& table = TheTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    source = table.path;
+    target = !table.write_place.empty() ? table.write_place : !source.empty() ? source : kBuildSettingsFile;
+  }
+  std::error_code error;
+  std::string bytes;
+  if (!source.empty() && std::filesystem::exists(PathFromUtf8(source), error) && !ReadWholeFile(source, &bytes)) {
+    *failed_file = source;
+    return SettingStore::kUnreadable;
+  }
+  const std::filesystem::path folder = PathFromUtf8(target).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (!ReplaceFile(target, WithSettingLine(bytes, key, value))) {
+    *failed_file = target;
+    return SettingStore::kUnwritable;
+  }
+  LoadBuildSettings(target);
+  return SettingStore::kStored;
 }
 
 std::vector<std::string> TakeBuildSettingsReports() {

@@ -24,6 +24,23 @@ constexpr const char* kBuildSettingsFile = "windcourier.ini";
 // kBuildSettingsFile from the working directory when nothing was loaded yet.
 void LoadBuildSettings(const std::string& path = kBuildSettingsFile);
 
+// Where StoreBuildSetting writes: the user's own settings file, which the
+// next start finds first (the program sets it from its folders). Until set,
+// the file last loaded, else kBuildSettingsFile in the working directory.
+void SetBuildSettingsWritePlace(const std::string& path);
+// Whether the file loaded sets key (a value, even one that reads as the
+// default).
+bool IsBuildSettingSet(const std::string& key);
+
+// Sets key to value in the write place and loads it, so every later lookup
+// (on any thread) sees the new value. The file starts from the one loaded
+// (another, such as a system-wide one, is copied and left as it is), keeps
+// every other line, comment and its encoding, and is replaced atomically;
+// its folder is made when missing. A file that cannot be read or written
+// changes nothing, and *failed_file names it.
+enum class SettingStore { kStored, kUnreadable, kUnwritable };
+SettingStore StoreBuildSetting(const std::string& key, const std::string& value, std::string* failed_file);
+
 // What the last load found wrong, one line each: a file that exists but
 // cannot be read, and every unknown key. Handed out once: the list is empty
 // afterwards until the next load.

@@ -72,6 +72,10 @@ bool RunProgram(int argn, char** args) {
 
   if (!folder.empty()) {
     LoadBuildSettings(settings_file);
+    // The account dialog stores its server choice in the user's own file:
+    // the first folder searched, which the next start finds first.
+    if (!settings_folders.empty())
+      SetBuildSettingsWritePlace(Utf8FromPath(PathFromUtf8(settings_folders.front()) / kBuildSettingsFile));
     // Its files would otherwise go to whatever folder it was started from.
     if (!platform::SetWorkingDirectory(files_folder.c_str())) {
       const std::string text = "Windcourier cannot open the folder\n" + files_folder +
