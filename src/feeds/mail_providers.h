@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct MailProvider {
   enum class Login { kAppPassword, kBrowserSignIn };
@@ -14,7 +15,13 @@ struct MailProvider {
   const char* imap_address;     // the mail_feed_address for it
   Login login;
   const char* app_password_at;  // kAppPassword: where the user makes one
+  const char* also_under;       // another domain whose servers are its own, or ""
 };
 
+// Each provider once, in the order the account dialog lists them.
+std::vector<const MailProvider*> MailProviders();
+// The provider whose server a mail_feed_address names: its IMAP server, or
+// a server under its also_under domain (Gmail's web feed); null for another.
+const MailProvider* ProviderOfServer(const std::string& address);
 // The provider of address's domain (case ignored); null for any other.
 const MailProvider* ProviderOfAddress(const std::string& address);

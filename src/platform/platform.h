@@ -385,8 +385,12 @@ struct DialogControl {
   enum class Kind {
     kEdit,          // one line of text, the text scrolls horizontally
     kPasswordEdit,  // the same, its characters shown masked
-    kLabel,         // static text, left-aligned
+    kLabel,         // static text, left-aligned, its words wrapped onto
+                    // further lines within its box
     kButton,        // a push button (never the default button)
+    kChoice,        // a drop-down list to choose one item of; a choice the
+                    // user makes is a command with its id. Its height is
+                    // the open list's; closed, it is as high as an edit.
   } kind;
   int id;            // the id commands and texts use; kNoControlId for a label
   const char* text;  // the initial text
@@ -441,6 +445,14 @@ std::string DialogTextAsUtf8(const std::string& stored);
 // and its clicks reach no one. A control that held the keyboard focus when
 // it was disabled gets it back when it is enabled again.
 void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled);
+// The items of the dialog's choice list control_id, in order, replacing
+// any before; none is chosen.
+void SetDialogChoiceItems(WindowHandle dialog, int control_id, const std::vector<std::string>& items);
+// Chooses item index of the choice list (-1: none); the procedure is told
+// nothing.
+void SetDialogChoice(WindowHandle dialog, int control_id, int index);
+// The index of the choice list's chosen item, or -1 when none is.
+int DialogChoice(WindowHandle dialog, int control_id);
 // Starts the dialog's one timer, or sets its interval anew: the procedure is
 // told kTimer about every interval_ms from the dialog's own modal loop, until
 // StopDialogTimer or the dialog's end.

@@ -19,6 +19,7 @@
 #include "feeds/stop_signal.h"
 #include "settings/build_settings.h"
 #include "settings/security_data.h"
+#include "shell/provider_choice.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void ShowButtonsWaiting(platform::WindowHandle hwnd, bool waiting) {
   platform::SetDialogItemText(hwnd, kIdVerify, waiting ? kVerifyCheckingText : kVerifyButtonText);
   platform::EnableDialogItem(hwnd, kIdVerify, !waiting);
   platform::EnableDialogItem(hwnd, kIdOk, !waiting);
-  platform::EnableDialogItem(hwnd, kIdSignIn, !waiting);
+  platform::EnableDialogItem(hwnd, kIdSignIn, !waiting && ChosenProviderSignsIn(hwnd));
   if (waiting) {
     platform::StartDialogTimer(hwnd, verify_timer_ms);
   } else {
@@ -215,6 +216,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
       ReadSecurityData(username, password);
       platform::SetDialogItemText(hwnd, kIdUsername, username);
       platform::SetDialogItemText(hwnd, kIdPassword, password);
+      ShowProviderChoice(hwnd, username);
       // A check from a dialog closed before it ended still runs: this one
       // waits for it, and its result is told to no one.
       if (CheckRunning()) ShowButtonsWaiting(hwnd, true);
@@ -230,6 +232,10 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         CloseStoringNothing(hwnd);
         break;
       }
+      if (control_id == kIdProvider) {
+        OnProviderChosen(hwnd, !CheckRunning());
+        break;
+      }
       if (CheckRunning()) break;  // the buttons wait for the check
       if (control_id == kIdOk) {
         ReadEdits(hwnd, username, password);
@@ -237,6 +243,9 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
         // typed is lost.
         if (std::strchr(username, ':')) {
           platform::ShowMessageBox(hwnd, kColonInNameText, "Windcourier [Error]", platform::MessageIcon::kError);
+        } else if (!StoreChosenServer(hwnd)) {
+          // Told in its box; the server comes first, so that the account
+          // is bound to it.
         } else if (WriteSecurityData(username, password, &failed_file)) {
           // A password stored anew replaces a browser sign-in.
           if (password[0] != '\0') ForgetBrowserSignIn();
@@ -262,6 +271,7 @@ bool Options_Dialog_Function(platform::WindowHandle hwnd, platform::DialogMessag
                                    platform::MessageIcon::kInformation);
           break;
         }
+        if (!StoreChosenServer(hwnd)) break;  // the sign-in is for the chosen server
         StartSignIn(hwnd, username);
       }
       break;

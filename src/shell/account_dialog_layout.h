@@ -12,10 +12,15 @@ constexpr int kIdOk = 1009;
 constexpr int kIdVerify = 1010;
 constexpr int kIdSignIn = 1011;
 constexpr const char* kSignInButtonText = "sign in";
+// The provider choice list, and the words under it on how its logins go.
+constexpr int kIdProvider = 1012;
+constexpr int kIdProviderHint = 1013;
 // Cancel, which the Escape key presses too.
 constexpr int kIdCancel = platform::kDialogCancelId;
 
 // The dialog's caption, size and controls in dialog units, in tab order: the
 // user name's edit, the domain label, the two field labels, the password's
-// edit, "OK", "verify", "sign in" (the browser sign-in) and "Cancel".
+// edit, "OK", "verify", "sign in" (the browser sign-in) and "Cancel"; then
+// the provider row under the password: its label, the choice list and the
+// words on its login.
 const platform::DialogLayout& AccountDialogLayout();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "offscreen_app.h"
 #include "platform/platform.h"
 #include "shell/account_dialog.h"
+#include "settings/build_settings.h"
 #include "shell/account_dialog_layout.h"
 
 namespace {
@@ -190,6 +192,75 @@ TEST(LinuxAccountDialog, NoWordIsClippedAndALongerDomainWidensTheDialog) {
   EXPECT_TRUE(fits) << "clipped: " << report;
   EXPECT_TRUE(domain_fits);
   EXPECT_GT(width_after, width_before);
+}
+
+// The provider list: the items the core gives, its chosen index read and
+// set, a choice the program makes tells nothing and one the user makes is
+// the list's command; closed, it is as high as the toolkit draws it.
+TEST(LinuxAccountDialog, TheChoiceListHoldsItsItemsAndTellsTheUsersChoiceOnly) {
+  Script s;
+  s.closes_before_end = 0;
+  int chosen_at_first = 0, chosen_by_program = 0, chosen_by_user = 0;
+  QStringList items;
+  bool closed_height_fits = false;
+  s.steps = [&](QDialog* dialog) {
+    const auto handle = reinterpret_cast<platform::WindowHandle>(dialog);
+    platform::SetDialogChoiceItems(handle, kIdProvider, {"Gmail", "Other: caf\xC3\xA9.test (windcourier.ini)"});
+    chosen_at_first = platform::DialogChoice(handle, kIdProvider);
+    platform::SetDialogChoice(handle, kIdProvider, 1);
+    chosen_by_program = platform::DialogChoice(handle, kIdProvider);
+    QComboBox* choice = dialog->findChild<QComboBox*>();
+    ASSERT_NE(choice, nullptr);
+    for (int i = 0; i < choice->count(); ++i) items << choice->itemText(i);
+    closed_height_fits = choice->height() <= choice->sizeHint().height() && choice->height() > 0;
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Up);
+    chosen_by_user = platform::DialogChoice(handle, kIdProvider);
+    dialog->close();
+  };
+  EXPECT_EQ(RunDialog(s), (std::vector<std::string>{"init", "command " + std::to_string(kIdProvider), "close"}));
+  EXPECT_EQ(items, (QStringList{"Gmail", QString::fromUtf8("Other: caf\xC3\xA9.test (windcourier.ini)")}));
+  EXPECT_EQ(chosen_at_first, -1);
+  EXPECT_EQ(chosen_by_program, 1);
+  EXPECT_EQ(chosen_by_user, 0);
+  EXPECT_TRUE(closed_height_fits);
+}
+
+// The dialog's own rules on this backend: Outlook chosen enables "sign in"
+// and says how it logs in; Gmail disables it and says where to make an app
+// password.
+TEST(LinuxAccountDialog, ChoosingAProviderSetsItsWordsAndTheSignInButton) {
+  StartOffscreenApp();
+  LoadBuildSettings("no-such-file.ini");
+  struct Seen {
+    QString item, words;
+    bool sign_in;
+  };
+  static std::vector<Seen> seen;
+  seen.clear();
+  static const auto procedure = [](platform::WindowHandle handle, DialogMessage message, int control_id) {
+    const bool result = Options_Dialog_Function(handle, message, control_id);
+    if (message != DialogMessage::kInit) return result;
+    QTimer::singleShot(0, [handle] {
+      auto* dialog = reinterpret_cast<QDialog*>(handle);
+      QComboBox* choice = dialog->findChild<QComboBox*>();
+      for (const QString& item : {QString("Outlook.com / Microsoft 365"), QString("Gmail")}) {
+        const int index = choice->findText(item);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);  // as a user's choice tells it
+        const QString words = QString::fromStdString(ItemText(handle, kIdProviderHint));
+        seen.push_back({item, words, Control<QPushButton>(dialog, kSignInButtonText)->isEnabled()});
+      }
+      platform::EndDialogBox(handle, 0);
+    });
+    return result;
+  };
+  platform::RunModalDialog(AccountDialogLayout(), nullptr, procedure);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].sign_in);
+  EXPECT_TRUE(seen[0].words.contains("browser sign-in")) << seen[0].words.toStdString();
+  EXPECT_FALSE(seen[1].sign_in);
+  EXPECT_TRUE(seen[1].words.contains("app password")) << seen[1].words.toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "settings/security_data.h"
 #include "shell/account_prompt.h"
 #include "shell/popup_menu.h"
+#include "shell/provider_choice.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -170,17 +171,34 @@ TEST_F(AccountDialogTest, AUserNameWithAColonIsRefusedByVerifyAndOk) {
   }
 }
 
-// "sign in" for an address whose provider takes app passwords says where to
-// make one; nothing is started and no page opens.
+// A provider that takes app passwords has no browser sign-in: chosen in the
+// list, its words say where to make one and "sign in" is disabled; with the
+// other server chosen, "sign in" for such an address says the same in a
+// box. Either way nothing is started and no page opens.
 TEST_F(AccountDialogTest, SignInForAnAppPasswordProviderSaysWhereToMakeOne) {
-  sim::ClearRequests();
-  OpenDialog({{Kind::kType, kIdUsername, "bob@gmail.com"}, {Kind::kCommand, kIdSignIn, ""}, {Kind::kClose, 0, ""}});
-  const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
-                               " icon=information title=" + kSignInTitle +
-                               " text=" + AppPasswordText(*ProviderOfAddress("bob@gmail.com"));
-  EXPECT_TRUE(Recorded(expected)) << expected;
-  for (const std::string& request : sim::Requests()) EXPECT_NE(request.rfind("open ", 0), 0u) << request;
-  EXPECT_FALSE(std::filesystem::exists(kOAuthFile));
+  const MailProvider& gmail = *ProviderOfAddress("bob@gmail.com");
+  struct Case {
+    const char* ini;
+    bool sign_in_enabled;
+  } cases[] = {{"", false}, {"mail_feed_address = imaps://127.0.0.1:9993/\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteBytes(kBuildSettingsFile, c.ini);
+    LoadBuildSettings();
+    sim::ClearRequests();
+    OpenDialog({{Kind::kType, kIdUsername, "bob@gmail.com"}, {Kind::kSnapshot, 0, ""},
+                {Kind::kCommand, kIdSignIn, ""}, {Kind::kClose, 0, ""}});
+    const sim::DialogSnapshot seen = sim::DialogSnapshots().at(0);
+    EXPECT_EQ(seen.disabled.count(kIdSignIn) == 0, c.sign_in_enabled);
+    if (!c.sign_in_enabled) {
+      EXPECT_EQ(seen.texts.at(kIdProviderHint), ProviderHintText(&gmail));
+    }
+    const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                                 " icon=information title=" + kSignInTitle + " text=" + AppPasswordText(gmail);
+    EXPECT_EQ(Recorded(expected), c.sign_in_enabled) << expected;
+    for (const std::string& request : sim::Requests()) EXPECT_NE(request.rfind("open ", 0), 0u) << request;
+    EXPECT_FALSE(std::filesystem::exists(kOAuthFile));
+  }
 }
 
 // What the polling thread posts about the account is told in one box, then

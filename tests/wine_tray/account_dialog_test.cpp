@@ -61,6 +61,47 @@ TEST_F(AccountDialog, OpensEmptyWithTheDomainLabelIgnoresEnterAndClosesOnEscape)
   EXPECT_TRUE(tray::ReadDistFile("data.bin").empty()) << "Escape stores nothing";
 }
 
+// The provider list as the user drives it with the keyboard: the server of
+// the test's windcourier.ini is chosen at first; Outlook enables "sign in"
+// and names the browser sign-in, Gmail disables it and names the app
+// password. Escape then stores nothing.
+TEST_F(AccountDialog, TheProviderListTellsHowEachLogsInAndEnablesSignInWhereItApplies) {
+  HWND dialog = tray::OpenAccountDialog(bird_, running_);
+  ASSERT_NE(dialog, nullptr);
+  HWND choice = ::GetDlgItem(dialog, 1012);
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(::SendMessageW(choice, CB_GETCOUNT, 0, 0), 6);
+  EXPECT_EQ(::SendMessageW(choice, CB_GETCURSEL, 0, 0), 5);
+  const auto hint = [dialog] {
+    char text[512] = "";
+    ::GetDlgItemTextA(dialog, 1013, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_NE(hint().find("windcourier.ini"), std::string::npos) << hint();
+  const auto press = [choice](WPARAM key) {
+    ::PostMessageA(choice, WM_KEYDOWN, key, 1);
+    ::PostMessageA(choice, WM_KEYUP, key, 0xC0000001);
+    probe::Pump(300);
+  };
+  struct Case {
+    WPARAM key;
+    int chosen;
+    const char* words;
+    bool sign_in;
+  } cases[] = {{VK_HOME, 0, "browser sign-in", true}, {VK_DOWN, 1, "app password", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    press(c.key);
+    EXPECT_EQ(::SendMessageW(choice, CB_GETCURSEL, 0, 0), c.chosen);
+    EXPECT_TRUE(probe::WaitUntil([&] { return hint().find(c.words) != std::string::npos; }, 5000, 50)) << hint();
+    EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(dialog, 1011)) != FALSE, c.sign_in);
+  }
+  tray::SaveScreen("account-dialog-provider");
+  ::PostMessageA(choice, WM_KEYDOWN, VK_ESCAPE, 1);
+  ::PostMessageA(choice, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  EXPECT_TRUE(tray::WaitForGone(dialog, 5000)) << "Escape did not close the dialog";
+}
+
 TEST_F(AccountDialog, VerifyChecksTheTypedCredentialsAgainstTheMailServer) {
   HWND dialog = tray::OpenAccountDialog(bird_, running_);
   ASSERT_NE(dialog, nullptr);

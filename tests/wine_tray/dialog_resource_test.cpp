@@ -1,6 +1,6 @@
 // The account dialog's resource as built into a program, checked in this
 // process with the backend's own dialog runner against the layout the core
-// describes (AccountDialogLayout): caption, size, styles and the seven
+// describes (AccountDialogLayout): caption, size, styles and the
 // controls in resource order with their ids, classes, texts, places and
 // styles, all in dialog units.
 #include <windows.h>
@@ -39,6 +39,10 @@ Control ResourceControl(const platform::DialogControl& c) {
       r.class_name = "Button";
       r.styles = BS_PUSHBUTTON | WS_TABSTOP;
       break;
+    case Kind::kChoice:
+      r.class_name = "ComboBox";
+      r.styles = CBS_DROPDOWNLIST | WS_TABSTOP;  // its scroll bar goes to the list
+      break;
     case Kind::kLabel:
       break;
   }
@@ -62,7 +66,7 @@ bool Inspect(platform::WindowHandle handle, platform::DialogMessage message, int
   ::MapDialogRect(dialog, &size);
   RECT client;
   ::GetClientRect(dialog, &client);
-  Expect(client.right == size.right && client.bottom == size.bottom, "client area is not 175 x 53 dialog units");
+  Expect(client.right == size.right && client.bottom == size.bottom, "client area is not the layout's size in dialog units");
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(dialog, GWL_STYLE));
   for (DWORD bit : {DWORD(WS_POPUP), DWORD(WS_CAPTION), DWORD(WS_SYSMENU), DWORD(DS_MODALFRAME), DWORD(DS_SYSMODAL),
                     DWORD(DS_SETFONT)}) {
@@ -93,7 +97,11 @@ bool Inspect(platform::WindowHandle handle, platform::DialogMessage message, int
     ::GetWindowRect(child, &actual);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
     Expect(actual.left == origin.left && actual.top == origin.top, at + "place");
-    Expect(actual.right - actual.left == origin.right && actual.bottom - actual.top == origin.bottom, at + "size");
+    // A closed drop-down list is as high as its font makes it, its list below.
+    const bool choice = lstrcmpiA(name, "ComboBox") == 0;
+    Expect(actual.right - actual.left == origin.right &&
+               (choice ? actual.bottom - actual.top < origin.bottom : actual.bottom - actual.top == origin.bottom),
+           at + "size");
     const DWORD s = static_cast<DWORD>(::GetWindowLongPtrA(child, GWL_STYLE));
     // In a 3D-look dialog an edit's border becomes a sunken client edge.
     DWORD wanted = WS_CHILD | WS_VISIBLE | c.styles;

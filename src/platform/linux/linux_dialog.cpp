@@ -67,6 +67,19 @@ void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
   if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::Enable(open, control_id, enabled);
 }
 
+void SetDialogChoiceItems(WindowHandle dialog, int control_id, const std::vector<std::string>& items) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::SetChoiceItems(open, control_id, items);
+}
+
+void SetDialogChoice(WindowHandle dialog, int control_id, int index) {
+  if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::SetChoice(open, control_id, index);
+}
+
+int DialogChoice(WindowHandle dialog, int control_id) {
+  QDialog* open = qt_dialog::OpenMatching(dialog);
+  return open ? qt_dialog::Choice(open, control_id) : -1;
+}
+
 void StartDialogTimer(WindowHandle dialog, uint32_t interval_ms) {
   if (QDialog* open = qt_dialog::OpenMatching(dialog)) qt_dialog::StartTimer(open, static_cast<int>(interval_ms));
 }

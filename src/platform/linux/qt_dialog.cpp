@@ -4,6 +4,7 @@
 #include "platform/linux/qt_dialog.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QFontMetrics>
@@ -114,6 +115,7 @@ QWidget* MakeControl(DescribedDialog* dialog, const Control& control, qt_dialog:
     case Kind::kLabel: {
       auto* label = new QLabel(text, dialog);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
       widget = label;
       break;
     }
@@ -125,6 +127,15 @@ QWidget* MakeControl(DescribedDialog* dialog, const Control& control, qt_dialog:
       QObject::connect(button, &QPushButton::clicked, dialog,
                        [dialog, handler, id] { handler(dialog, qt_dialog::Event::kCommand, id); });
       widget = button;
+      break;
+    }
+    case Kind::kChoice: {
+      auto* choice = new QComboBox(dialog);
+      const int id = control.id;
+      // activated: the user's choices only, not the program's.
+      QObject::connect(choice, QOverload<int>::of(&QComboBox::activated), dialog,
+                       [dialog, handler, id] { handler(dialog, qt_dialog::Event::kCommand, id); });
+      widget = choice;
       break;
     }
   }
@@ -169,7 +180,11 @@ void Run(const platform::DialogLayout& layout, Handler handler, const platform::
   for (int i = 0; i < layout.control_count; ++i) {
     const Control& control = layout.controls[i];
     QWidget* widget = MakeControl(&dialog, control, handler);
-    widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.width), units.Y(control.height));
+    // A closed choice list is as high as the toolkit draws it; its layout
+    // height is the open list's.
+    const int height = control.kind == Kind::kChoice ? std::min(units.Y(control.height), widget->sizeHint().height())
+                                                     : units.Y(control.height);
+    widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.width), height);
   }
   dialog.setFixedSize(units.X(layout.width), units.Y(layout.height));
   // The dialog itself holds the focus at first: no control has it.
@@ -242,6 +257,24 @@ void Enable(QDialog* dialog, int control_id, bool enabled) {
 void StartTimer(QDialog* dialog, int interval_ms) { static_cast<DescribedDialog*>(dialog)->timer.start(interval_ms); }
 
 void StopTimer(QDialog* dialog) { static_cast<DescribedDialog*>(dialog)->timer.stop(); }
+
+void SetChoiceItems(QDialog* dialog, int control_id, const std::vector<std::string>& items) {
+  auto* choice = ControlOf<QComboBox>(dialog, control_id);
+  if (!choice) return;
+  choice->clear();
+  for (const std::string& item : items) choice->addItem(QString::fromUtf8(item.c_str()));
+  choice->setCurrentIndex(-1);
+}
+
+void SetChoice(QDialog* dialog, int control_id, int index) {
+  auto* choice = ControlOf<QComboBox>(dialog, control_id);
+  if (choice) choice->setCurrentIndex(index >= 0 && index < choice->count() ? index : -1);
+}
+
+int Choice(QDialog* dialog, int control_id) {
+  auto* choice = ControlOf<QComboBox>(dialog, control_id);
+  return choice ? choice->currentIndex() : -1;
+}
 
 void SetFirstLabelText(QDialog* dialog, const std::string& text) {
   const QList<QLabel*> labels = dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -13,7 +14,8 @@ namespace qt_dialog {
 
 enum class Event { kInit, kClose, kCommand, kTimer };
 // What the dialog tells its owner: init before it shows, close (the close
-// box, Alt+F4), a command with the clicked button's id, and its timer.
+// box, Alt+F4), a command with the clicked button's id or the id of the
+// choice list the user chose in, and its timer.
 using Handler = void (*)(QDialog* dialog, Event event, int control_id);
 
 // Runs the dialog until End: on top of every window, centred on the work
@@ -34,6 +36,11 @@ void Enable(QDialog* dialog, int control_id, bool enabled);
 // The dialog's one timer (Event::kTimer every interval_ms), started anew or stopped.
 void StartTimer(QDialog* dialog, int interval_ms);
 void StopTimer(QDialog* dialog);
+// The choice list control_id: its items (none chosen), the chosen index
+// (-1: none) set without telling the handler, and read.
+void SetChoiceItems(QDialog* dialog, int control_id, const std::vector<std::string>& items);
+void SetChoice(QDialog* dialog, int control_id, int index);
+int Choice(QDialog* dialog, int control_id);
 // Sets the text of the first label in creation order.
 void SetFirstLabelText(QDialog* dialog, const std::string& text);
 

@@ -28,20 +28,28 @@ std::string AutorunValue();
 // wait while the dialog's timer fires (control_id ticks of it in real time,
 // or with 0 until the timer stops; at most a minute either way; with the
 // timer stopped, control_id ticks of the modal loop's pass), take a
-// snapshot of the dialog (DialogSnapshots), or let the dialog's modal loop
+// snapshot of the dialog (DialogSnapshots), let the dialog's modal loop
 // take the host window's queued messages (the user's clicks on the tray
-// icon, a menu choice reported later), as a system's modal loop does.
+// icon, a menu choice reported later), as a system's modal loop does, or
+// choose the item whose text is text in a choice list (a command, unless
+// the list is disabled or has no such item).
 struct DialogStep {
-  enum class Kind { kType, kCommand, kClose, kWait, kSnapshot, kDispatch } kind;
+  enum class Kind { kType, kCommand, kClose, kWait, kSnapshot, kDispatch, kChoose } kind;
   int control_id;
   std::string text;
 };
-// What a kSnapshot step saw: the control texts, the disabled controls, and
-// the frame loop's passes published so far.
+// A choice list: its items and the chosen one's index (-1: none).
+struct DialogChoiceList {
+  std::vector<std::string> items;
+  int chosen = -1;
+};
+// What a kSnapshot step saw: the control texts, the disabled controls, the
+// frame loop's passes published so far and the choice lists.
 struct DialogSnapshot {
   std::map<int, std::string> texts;
   std::set<int> disabled;
   uint32_t passes;
+  std::map<int, DialogChoiceList> choices;
 };
 // The snapshots of the last dialog, in order.
 std::vector<DialogSnapshot> DialogSnapshots();
@@ -50,6 +58,8 @@ std::vector<DialogSnapshot> DialogSnapshots();
 void ScriptDialog(const std::vector<DialogStep>& steps);
 // The control texts of the last dialog as it ended (the domain label under -1).
 std::map<int, std::string> LastDialogTexts();
+// The choice lists of the last dialog as it ended.
+std::map<int, DialogChoiceList> LastDialogChoices();
 // The window id of the last dialog (the owner of its message boxes).
 int LastDialogId();
 

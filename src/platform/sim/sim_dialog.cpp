@@ -20,6 +20,7 @@ struct DialogState {
   std::mutex mutex;
   std::vector<sim::DialogStep> script;
   std::map<int, std::string> texts;
+  std::map<int, sim::DialogChoiceList> choices;
   int dialog = 0;  // the open dialog's window id, 0 when none is open
   int last = 0;    // the last dialog's window id
   bool ended = false;
@@ -75,6 +76,18 @@ void WaitOnTimer(platform::WindowHandle dialog, platform::DialogProcedure proced
   }
 }
 
+// The user's choice of the item named text; false when the list has none.
+bool Choose(int control_id, const std::string& text) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  sim::DialogChoiceList& list = State().choices[control_id];
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    if (list.items[i] != text) continue;
+    list.chosen = static_cast<int>(i);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace sim {
@@ -87,6 +100,11 @@ void ScriptDialog(const std::vector<DialogStep>& steps) {
 std::map<int, std::string> LastDialogTexts() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().texts;
+}
+
+std::map<int, DialogChoiceList> LastDialogChoices() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().choices;
 }
 
 std::vector<DialogSnapshot> DialogSnapshots() {
@@ -119,6 +137,7 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().texts.clear();
+    State().choices.clear();
     State().dialog = id;
     State().last = id;
     State().ended = false;
@@ -152,9 +171,13 @@ void RunModalDialog(const DialogLayout& layout, WindowHandle owner, DialogProced
       case sim::DialogStep::Kind::kSnapshot: {
         const uint32_t passes = sim::PassesPublished();
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().snapshots.push_back({State().texts, State().disabled, passes});
+        State().snapshots.push_back({State().texts, State().disabled, passes, State().choices});
         break;
       }
+      case sim::DialogStep::Kind::kChoose:
+        if (!Disabled(step.control_id) && Choose(step.control_id, step.text))
+          procedure(dialog, DialogMessage::kCommand, step.control_id);
+        break;
     }
   }
   if (!Ended()) procedure(dialog, DialogMessage::kClose, 0);
@@ -190,6 +213,22 @@ void EnableDialogItem(WindowHandle, int control_id, bool enabled) {
   } else {
     State().disabled.insert(control_id);
   }
+}
+
+void SetDialogChoiceItems(WindowHandle, int control_id, const std::vector<std::string>& items) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().choices[control_id] = {items, -1};
+}
+
+void SetDialogChoice(WindowHandle, int control_id, int index) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  sim::DialogChoiceList& list = State().choices[control_id];
+  list.chosen = index >= 0 && index < static_cast<int>(list.items.size()) ? index : -1;
+}
+
+int DialogChoice(WindowHandle, int control_id) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().choices[control_id].chosen;
 }
 
 void StartDialogTimer(WindowHandle, uint32_t interval_ms) {

@@ -77,7 +77,12 @@ HWND focus_before_disabling = nullptr;
 // The id of a dialog's one timer.
 constexpr UINT_PTR kDialogTimerId = 1;
 
-INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
+bool IsChoiceList(HWND control) {
+  wchar_t class_name[16] = {};
+  return control && ::GetClassNameW(control, class_name, 16) > 0 && ::lstrcmpiW(class_name, L"ComboBox") == 0;
+}
+
+INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!current_procedure) return FALSE;
   const platform::WindowHandle dialog = win32::FromHwnd(hwnd);
   switch (message) {
@@ -90,6 +95,8 @@ INT_PTR CALLBACK DialogFunction(HWND hwnd, UINT message, WPARAM wparam, LPARAM) 
       current_procedure(dialog, platform::DialogMessage::kClose, 0);
       break;
     case WM_COMMAND:
+      // Of a choice list's notifications only the user's choice is a command.
+      if (IsChoiceList(reinterpret_cast<HWND>(lparam)) && HIWORD(wparam) != CBN_SELCHANGE) break;
       current_procedure(dialog, platform::DialogMessage::kCommand, LOWORD(wparam));
       break;
     case WM_TIMER:
@@ -221,6 +228,24 @@ void EnableDialogItem(WindowHandle dialog, int control_id, bool enabled) {
     focus_before_disabling = nullptr;
     if (::GetFocus() == hwnd) ::SendMessageW(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   }
+}
+
+void SetDialogChoiceItems(WindowHandle dialog, int control_id, const std::vector<std::string>& items) {
+  const HWND choice = ::GetDlgItem(win32::ToHwnd(dialog), control_id);
+  if (!choice) return;
+  ::SendMessageW(choice, CB_RESETCONTENT, 0, 0);
+  for (const std::string& item : items)
+    ::SendMessageW(choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::WideOf(item).c_str()));
+}
+
+// CB_SETCURSEL sends no CBN_SELCHANGE: the procedure hears nothing.
+void SetDialogChoice(WindowHandle dialog, int control_id, int index) {
+  ::SendDlgItemMessageW(win32::ToHwnd(dialog), control_id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int DialogChoice(WindowHandle dialog, int control_id) {
+  const LRESULT chosen = ::SendDlgItemMessageW(win32::ToHwnd(dialog), control_id, CB_GETCURSEL, 0, 0);
+  return chosen == CB_ERR ? -1 : static_cast<int>(chosen);
 }
 
 // The dialog's own timer: its WM_TIMER arrives through DialogBox's loop.
