@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../feeds/scripted_downloader.h"
 #include "feeds/mail_watch.h"
 #include "settings/security_data.h"
 #include "shell/account_dialog.h"
@@ -88,6 +89,21 @@ TEST_F(ProviderChoiceTest, EachChoiceTellsHowItLogsInAndEnablesSignInWhereItAppl
     EXPECT_EQ(seen.disabled.count(kIdSignIn) == 0, c.sign_in);
     const std::string& hint = seen.texts.at(kIdProviderHint);
     for (const std::string& word : c.words) EXPECT_NE(hint.find(word), std::string::npos) << hint;
+  }
+}
+
+// "sign in" stays as the choice says once a verify check has ended.
+TEST_F(ProviderChoiceTest, AfterAVerifyCheckSignInFollowsTheChoice) {
+  ScriptedDownloader downloader;
+  downloader.Serve("atom", "<feed><fullcount>1</fullcount></feed>");
+  for (const char* item : {"Gmail", kOutlook}) {
+    SCOPED_TRACE(item);
+    sim::ScriptDialog({{Kind::kChoose, kIdProvider, item}, {Kind::kType, kIdUsername, "u"},
+                       {Kind::kCommand, kIdVerify, ""}, {Kind::kWait, 0, ""}, {Kind::kSnapshot, 0, ""}});
+    RunMenuCommand(kCmdAccount);
+    ASSERT_EQ(sim::DialogSnapshots().size(), 1u);
+    EXPECT_EQ(sim::DialogSnapshots()[0].disabled.count(kIdSignIn), item == kOutlook ? 0u : 1u);
+    EXPECT_EQ(sim::DialogSnapshots()[0].disabled.count(kIdVerify), 0u) << "the check has ended";
   }
 }
 
