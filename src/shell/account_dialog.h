@@ -51,8 +51,9 @@ const char* GetDlgItemString(platform::WindowHandle hWnd, int nCtrlID);
 // unless the build's "mail_domain" setting names another.
 std::string MailDomainLabel();
 
-// The dialog procedure. Init fills the edits from "data.bin"; OK stores the
-// typed credentials and ends the dialog; verify checks the typed ones with
+// The dialog procedure. Init fills the edits from "data.bin" and the
+// provider list (provider_choice.h); OK stores the chosen provider's server
+// and the typed credentials and ends the dialog; verify checks the typed ones with
 // CheckGMail on a worker thread and tells the result once it has ended
 // (meanwhile the buttons wait, and the dialog's timer runs the bird's
 // frames); close and Cancel (the Escape key's command) end it storing
