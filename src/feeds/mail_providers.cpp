@@ -8,15 +8,19 @@ namespace {
 using Login = MailProvider::Login;
 
 const MailProvider kMicrosoft{"Outlook.com / Microsoft 365", "imaps://outlook.office365.com/", Login::kBrowserSignIn,
-                              "", ""};
+                              "", "", "https://outlook.live.com/mail/"};
 const MailProvider kGmail{"Gmail", "imaps://imap.gmail.com/", Login::kAppPassword,
-                          "Google Account, Security, 2-Step Verification, App passwords", "google.com"};
+                          "Google Account, Security, 2-Step Verification, App passwords", "google.com",
+                          "https://mail.google.com/mail/"};
 const MailProvider kYahoo{"Yahoo Mail", "imaps://imap.mail.yahoo.com/", Login::kAppPassword,
-                          "Yahoo Account Info, Account Security, Generate app password", ""};
+                          "Yahoo Account Info, Account Security, Generate app password", "",
+                          "https://mail.yahoo.com/"};
 const MailProvider kICloud{"iCloud Mail", "imaps://imap.mail.me.com/", Login::kAppPassword,
-                           "Apple Account, Sign-In and Security, App-Specific Passwords", ""};
+                           "Apple Account, Sign-In and Security, App-Specific Passwords", "",
+                           "https://www.icloud.com/mail/"};
 const MailProvider kFastmail{"Fastmail", "imaps://imap.fastmail.com/", Login::kAppPassword,
-                             "Fastmail Settings, Privacy & Security, Manage app passwords", ""};
+                             "Fastmail Settings, Privacy & Security, Manage app passwords", "",
+                             "https://app.fastmail.com/"};
 
 const struct {
   const char* domain;
@@ -59,6 +63,13 @@ const MailProvider* ProviderOfServer(const std::string& address) {
     if (host == HostOf(provider->imap_address) || IsUnder(host, provider->also_under)) return provider;
   }
   return nullptr;
+}
+
+bool IsProviderInbox(const std::string& address) {
+  for (const MailProvider* provider : MailProviders()) {
+    if (address == provider->inbox_address) return true;
+  }
+  return false;
 }
 
 const MailProvider* ProviderOfAddress(const std::string& address) {

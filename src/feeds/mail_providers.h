@@ -16,6 +16,7 @@ struct MailProvider {
   Login login;
   const char* app_password_at;  // kAppPassword: where the user makes one
   const char* also_under;       // another domain whose servers are its own, or ""
+  const char* inbox_address;    // its web inbox, the mail_inbox_address for it
 };
 
 // Each provider once, in the order the account dialog lists them.
@@ -23,5 +24,8 @@ std::vector<const MailProvider*> MailProviders();
 // The provider whose server a mail_feed_address names: its IMAP server, or
 // a server under its also_under domain (Gmail's web feed); null for another.
 const MailProvider* ProviderOfServer(const std::string& address);
+// Whether address is one of the providers' web inboxes (the built-in
+// mail_inbox_address is Gmail's).
+bool IsProviderInbox(const std::string& address);
 // The provider of address's domain (case ignored); null for any other.
 const MailProvider* ProviderOfAddress(const std::string& address);

@@ -33,7 +33,7 @@ struct Table {
   std::mutex mutex;
   bool loaded = false;
   std::string path;         // the file loaded; empty for none
-  std::string write_place;  // StoreBuildSetting's file; empty: see WritePlace
+  std::string write_place;  // StoreBuildSettings' file; empty: see WritePlace
   std::map<std::string, std::string> values;
   std::vector<std::string> reports;
 };
@@ -136,7 +136,7 @@ bool IsBuildSettingSet(const std::string& key) {
   return table.values.count(key) != 0;
 }
 
-SettingStore StoreBuildSetting(const std::string& key, const std::string& value, std::string* failed_file) {
+SettingStore StoreBuildSettings(const SettingLines& lines, std::string* failed_file) {
   std::string source, target;
   {
     Table& table = TheTable();
@@ -152,7 +152,8 @@ SettingStore StoreBuildSetting(const std::string& key, const std::string& value,
   }
   const std::filesystem::path folder = PathFromUtf8(target).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  if (!ReplaceFile(target, WithSettingLine(bytes, key, value))) {
+  for (const auto& [key, value] : lines) bytes = WithSettingLine(bytes, key, value);
+  if (!ReplaceFile(target, bytes)) {
     *failed_file = target;
     return SettingStore::kUnwritable;
   }

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "downloader/fetch_time.h"
@@ -24,7 +25,7 @@ constexpr const char* kBuildSettingsFile = "windcourier.ini";
 // kBuildSettingsFile from the working directory when nothing was loaded yet.
 void LoadBuildSettings(const std::string& path = kBuildSettingsFile);
 
-// Where StoreBuildSetting writes: the user's own settings file, which the
+// Where StoreBuildSettings writes: the user's own settings file, which the
 // next start finds first (the program sets it from its folders). Until set,
 // the file last loaded, else kBuildSettingsFile in the working directory.
 void SetBuildSettingsWritePlace(const std::string& path);
@@ -32,14 +33,16 @@ void SetBuildSettingsWritePlace(const std::string& path);
 // default).
 bool IsBuildSettingSet(const std::string& key);
 
-// Sets key to value in the write place and loads it, so every later lookup
+// Sets each key to its value in the write place, in one replacement, and
+// loads it, so every later lookup
 // (on any thread) sees the new value. The file starts from the one loaded
 // (another, such as a system-wide one, is copied and left as it is), keeps
 // every other line, comment and its encoding, and is replaced atomically;
 // its folder is made when missing. A file that cannot be read or written
 // changes nothing, and *failed_file names it.
 enum class SettingStore { kStored, kUnreadable, kUnwritable };
-SettingStore StoreBuildSetting(const std::string& key, const std::string& value, std::string* failed_file);
+using SettingLines = std::vector<std::pair<std::string, std::string>>;  // key, value
+SettingStore StoreBuildSettings(const SettingLines& lines, std::string* failed_file);
 
 // What the last load found wrong, one line each: a file that exists but
 // cannot be read, and every unknown key. Handed out once: the list is empty

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kFeedAddressKey = "mail_feed_address";
+constexpr const char* kInboxAddressKey = "mail_inbox_address";
 
 std::string ChosenServerFailedText(SettingStore failure, const std::string& file) {
   if (failure == SettingStore::kUnwritable) return StoreFailedText(file);
@@ -79,8 +80,13 @@ void OnProviderChosen(platform::WindowHandle dialog, bool may_sign_in) {
 bool StoreChosenServer(platform::WindowHandle dialog) {
   const MailProvider* provider = ProviderOfChoice(platform::DialogChoice(dialog, kIdProvider));
   if (!provider || ProviderOfServer(MailFeedAddress()) == provider) return true;
+  SettingLines lines{{kFeedAddressKey, provider->imap_address}};
+  // A click on the notification opens the provider's web inbox, unless the
+  // user set an inbox of their own.
+  const std::string inbox = MailInboxAddress();
+  if (inbox != provider->inbox_address && IsProviderInbox(inbox)) lines.emplace_back(kInboxAddressKey, provider->inbox_address);
   std::string failed_file;
-  const SettingStore stored = StoreBuildSetting(kFeedAddressKey, provider->imap_address, &failed_file);
+  const SettingStore stored = StoreBuildSettings(lines, &failed_file);
   if (stored == SettingStore::kStored) return true;
   platform::ShowMessageBox(dialog, ChosenServerFailedText(stored, failed_file).c_str(), "Windcourier [Error]",
                            platform::MessageIcon::kError);

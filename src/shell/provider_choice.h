@@ -33,6 +33,7 @@ void OnProviderChosen(platform::WindowHandle dialog, bool may_sign_in);
 bool ChosenProviderSignsIn(platform::WindowHandle dialog);
 // OK and "sign in": writes the chosen provider's server as mail_feed_address
 // where it differs from the configured one (the other server changes
-// nothing), so the next check goes there. A failure is told in a box over
+// nothing), so the next check goes there, and its web inbox as
+// mail_inbox_address unless the user set another. A failure is told in a box over
 // the dialog; false then, and nothing else is stored.
 bool StoreChosenServer(platform::WindowHandle dialog);

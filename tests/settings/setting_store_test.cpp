@@ -63,7 +63,7 @@ TEST_F(SettingStoreTest, MakesTheFileAndItsFolderWhereThereIsNone) {
   LoadBuildSettings("");
   SetBuildSettingsWritePlace("config/windcourier/windcourier.ini");
   std::string failed;
-  EXPECT_EQ(StoreBuildSetting(kKey, kNew, &failed), SettingStore::kStored);
+  EXPECT_EQ(StoreBuildSettings({{kKey, kNew}}, &failed), SettingStore::kStored);
   EXPECT_EQ(ReadBytes("config/windcourier/windcourier.ini"), std::string("mail_feed_address = ") + kNew + "\n");
   EXPECT_EQ(MailFeedAddress(), kNew);
   EXPECT_TRUE(IsBuildSettingSet(kKey));
@@ -76,7 +76,7 @@ TEST_F(SettingStoreTest, CopiesAFileLoadedFromElsewhere) {
   LoadBuildSettings("system.ini");
   SetBuildSettingsWritePlace("user.ini");
   std::string failed;
-  EXPECT_EQ(StoreBuildSetting(kKey, kNew, &failed), SettingStore::kStored);
+  EXPECT_EQ(StoreBuildSettings({{kKey, kNew}}, &failed), SettingStore::kStored);
   EXPECT_EQ(ReadBytes("system.ini"), "max_fps = 30\r\nmail_feed_address = https://old.test/\r\n");
   EXPECT_EQ(ReadBytes("user.ini"), std::string("max_fps = 30\r\nmail_feed_address = ") + kNew + "\r\n");
   EXPECT_EQ(MaxFps(), 30);
@@ -104,7 +104,7 @@ TEST_F(SettingStoreTest, AFileThatCannotBeReadOrWrittenChangesNothing) {
     const std::string before = MailFeedAddress();
     SetBuildSettingsWritePlace(c.write_place);
     std::string failed;
-    EXPECT_EQ(StoreBuildSetting(kKey, kNew, &failed), c.result);
+    EXPECT_EQ(StoreBuildSettings({{kKey, kNew}}, &failed), c.result);
     EXPECT_EQ(failed, c.failed);
     EXPECT_EQ(MailFeedAddress(), before);
     EXPECT_EQ(ReadBytes("windcourier.ini"), "mail_feed_address = https://old.test/\n");
@@ -127,7 +127,7 @@ TEST_F(SettingStoreTest, AReaderOnAnotherThreadSeesTheOldOrTheNewValue) {
   });
   std::string failed;
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(StoreBuildSetting(kKey, i % 2 ? "https://old.test/" : kNew, &failed), SettingStore::kStored);
+    EXPECT_EQ(StoreBuildSettings({{kKey, i % 2 ? "https://old.test/" : kNew}}, &failed), SettingStore::kStored);
   }
   stop = true;
   reader.join();

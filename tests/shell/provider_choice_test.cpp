@@ -118,13 +118,38 @@ TEST_F(ProviderChoiceTest, OkStoresTheChosenProvidersServerForTheNextCheck) {
   EXPECT_TRUE(Recorded("dialog-end result=0"));
   EXPECT_EQ(ReadBytes(kBuildSettingsFile),
             "# my settings\r\nlog = 1\r\n# mail_feed_address = https://old.test/\r\n"
-            "mail_feed_address = imaps://outlook.office365.com/\r\n");
+            "mail_feed_address = imaps://outlook.office365.com/\r\n"
+            "mail_inbox_address = https://outlook.live.com/mail/\r\n");
   EXPECT_EQ(MailFeedAddress(), "imaps://outlook.office365.com/");
+  EXPECT_EQ(MailInboxAddress(), "https://outlook.live.com/mail/");
   EXPECT_EQ(LogSetting(), 1);
   EXPECT_EQ(ConfiguredCredentialHost(), CredentialHostOf("imaps://outlook.office365.com/"));
   char user[kCredentialBufferSize], pass[kCredentialBufferSize];
   EXPECT_EQ(ReadSecurityData(user, pass).host, ConfiguredCredentialHost());
   EXPECT_TRUE(TakeMailRecheck());
+}
+
+// The web inbox follows the provider where it is one of the providers'
+// (the built-in one is Gmail's); an inbox of the user's own stays.
+TEST_F(ProviderChoiceTest, TheWebInboxFollowsTheProviderUnlessTheUserSetOne) {
+  struct Case {
+    const char* ini;
+    const char* item;
+    const char* inbox;
+  } cases[] = {
+      {"", "Yahoo Mail", "https://mail.yahoo.com/"},
+      {"mail_feed_address = imaps://imap.mail.yahoo.com/\nmail_inbox_address = https://mail.yahoo.com/\n", "Gmail",
+       "https://mail.google.com/mail/"},
+      {"mail_inbox_address = https://webmail.example.test/\n", "Fastmail", "https://webmail.example.test/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    UseSettings(c.ini);
+    sim::ScriptDialog({{Kind::kChoose, kIdProvider, c.item}, {Kind::kCommand, kIdOk, ""}});
+    RunMenuCommand(kCmdAccount);
+    EXPECT_EQ(MailInboxAddress(), c.inbox);
+    EXPECT_EQ(ProviderOfServer(MailFeedAddress())->name, std::string(c.item));
+  }
 }
 
 // The other server, or the provider already configured, leaves the file
