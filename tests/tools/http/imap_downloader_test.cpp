@@ -192,7 +192,8 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
   const std::string address = "imaps://127.0.0.1:" + Env("WC_TEST_OAUTH_IMAP_PORT") + "/";
   platform::ProcessHandle watch =
       platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
-                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", Token("access").c_str()));
+                                       dir_.c_str(), MarkFrameEnd(BearerCredentialsFrame("alice@example.test", Token("access").c_str())),
+                                       true);
   ASSERT_NE(watch, nullptr);
   std::string unsplit;
   EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
@@ -201,7 +202,7 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
 
   platform::ProcessHandle refused =
       platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
-                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", "not-the-issuers"));
+                                       dir_.c_str(), MarkFrameEnd(BearerCredentialsFrame("alice@example.test", "not-the-issuers")), true);
   ASSERT_NE(refused, nullptr);
   EXPECT_EQ(NextLine(refused, &unsplit), "");
   int status = -1;
@@ -215,7 +216,8 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
 TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
   // IDLE renewed only after ten minutes: the changes come through IDLE itself.
   platform::ProcessHandle watch = platform::StartProcessWithOutput(
-      (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", "--renew-ms=600000", Dovecot()}, dir_.c_str(), kAlice);
+      (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", "--renew-ms=600000", Dovecot()}, dir_.c_str(), MarkFrameEnd(kAlice),
+      true);
   ASSERT_NE(watch, nullptr);
   std::string unsplit;
   EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");

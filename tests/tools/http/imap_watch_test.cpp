@@ -16,6 +16,8 @@ using std::chrono::milliseconds;
 // Marks a point in a scripted reply where the server says nothing until the
 // channel's deadline.
 const std::string kSilence = "~silence~";
+// Marks a point where the owner asks the watch to end: the wait ends early.
+const std::string kOwnerEnds = "~end~";
 
 // A server scripted as the greeting, then one reply per thing sent; its
 // replies may hold silences. After the script the connection drops.
@@ -39,8 +41,13 @@ class PacedChannel : public ByteChannel {
       expired_ = true;
       return false;
     }
+    if (pending_.compare(0, kOwnerEnds.size(), kOwnerEnds) == 0) {
+      pending_.erase(0, kOwnerEnds.size());
+      *owner_ended = true;
+      return false;
+    }
     if (pending_.empty()) return false;
-    const size_t end = std::min(pending_.find(kSilence), pending_.size());
+    const size_t end = std::min({pending_.find(kSilence), pending_.find(kOwnerEnds), pending_.size()});
     bytes->append(pending_, 0, end);
     pending_.erase(0, end);
     return true;
@@ -50,6 +57,7 @@ class PacedChannel : public ByteChannel {
   void SetDeadline(std::chrono::steady_clock::time_point) override {}
 
   std::vector<std::string> sent;
+  bool* owner_ended = nullptr;  // set at kOwnerEnds
 
  private:
   std::string pending_;
@@ -63,8 +71,16 @@ class Recorder : public WatchEvents {
   bool Unread(int32_t unseen) override { return Note("unread " + std::to_string(unseen)); }
   bool Reconnecting(milliseconds pause) override { return Note("reconnecting " + std::to_string(pause.count())); }
 
+  bool EndAsked() override { return end_asked; }
+  bool Pause(milliseconds) override {
+    end_asked = end_asked || end_in_pause;
+    return !end_asked;
+  }
+
   std::vector<std::string> events;
   size_t stop_after = SIZE_MAX;  // events before the owner is gone
+  bool end_asked = false;
+  bool end_in_pause = false;  // the end is asked during the reconnection's pause
 
  private:
   bool Note(const std::string& event) {
@@ -177,6 +193,44 @@ TEST(ImapWatchTest, AnOwnerThatIsGoneEndsTheWatchWithALogout) {
   EXPECT_EQ(Commands(channel).back(), "w6 LOGOUT");
 }
 
+// The owner's end, wherever it finds the watch: IDLE is left first, then a
+// LOGOUT; a server that no longer answers is left without waiting more.
+TEST(ImapWatchTest, AnEndAskedLeavesIdleAndLogsOut) {
+  const std::string kPollCapability = "* CAPABILITY IMAP4rev1\r\nw1 OK\r\n";
+  const struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    std::vector<std::string> last_commands;
+  } cases[] = {
+      {"in IDLE",
+       {kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3), "+ idling\r\n" + kOwnerEnds, "w4 OK\r\n",
+        "* BYE\r\nw5 OK\r\n"},
+       {"w4 IDLE", "DONE", "w5 LOGOUT"}},
+      {"before IDLE's continuation came",
+       {kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3), kOwnerEnds, "+ idling\r\nw4 OK\r\n", "w5 OK\r\n"},
+       {"w4 IDLE", "DONE", "w5 LOGOUT"}},
+      {"between STATUS polls",
+       {kLoginOk, kPollCapability, Status(3, 2) + kOwnerEnds, "w3 OK\r\n"},
+       {"w2 STATUS \"INBOX\" (UNSEEN)", "w3 LOGOUT"}},
+      {"with a server that no longer answers",
+       {kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3), "+ idling\r\n" + kOwnerEnds, kSilence},
+       {"w3 STATUS \"INBOX\" (UNSEEN)", "w4 IDLE", "DONE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PacedChannel channel(kGreeting, c.replies);
+    Recorder recorder;
+    channel.owner_ended = &recorder.end_asked;
+    std::string error;
+    EXPECT_EQ(Watch(&channel, &recorder, &error), kExitWritten) << error;
+    const std::vector<std::string> commands = Commands(channel);
+    ASSERT_GE(commands.size(), c.last_commands.size());
+    EXPECT_EQ(std::vector<std::string>(commands.end() - static_cast<std::ptrdiff_t>(c.last_commands.size()),
+                                       commands.end()),
+              c.last_commands);
+  }
+}
+
 // A queue of connections for KeepWatching: null entries fail to connect.
 struct Openings {
   std::deque<std::unique_ptr<PacedChannel>> channels;
@@ -207,6 +261,20 @@ TEST(ImapWatchTest, ReconnectionsBackOffDoublingToTheCapAndStartOverAfterAWorkin
             (std::vector<std::string>{"reconnecting 1", "reconnecting 2", "reconnecting 4", "reconnecting 4",
                                       "unread 2", "connected idle", "reconnecting 1", "reconnecting 2"}));
   EXPECT_TRUE(openings.channels.empty());
+}
+
+TEST(ImapWatchTest, AnEndAskedInThePauseEndsTheWatchWithoutConnectingAgain) {
+  Openings openings;
+  openings.channels.push_back(std::make_unique<PacedChannel>(
+      kGreeting, std::vector<std::string>{kLoginOk, kIdleCapability, "w2 OK\r\n", Status(2, 3), "+ idling\r\n"}));
+  openings.channels.push_back(std::make_unique<PacedChannel>(kGreeting, std::vector<std::string>{kLoginOk}));
+  Recorder recorder;
+  recorder.end_in_pause = true;
+  std::string error;
+  const ChannelOpener open = [&](DownloaderExit* failure, std::string* why) { return openings.Next(failure, why); };
+  EXPECT_EQ(KeepWatching(open, "alice", "pw", WatchTimes{}, &recorder, &error), kExitWritten);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"unread 2", "connected idle", "reconnecting 5000"}));
+  EXPECT_EQ(openings.channels.size(), 1u);
 }
 
 }  // namespace
