@@ -44,9 +44,10 @@ bool SaysMailboxChanged(const std::string& response) {
   return words[2] == "EXISTS" || words[2] == "EXPUNGE" || words[2] == "FETCH" || words[2] == "RECENT";
 }
 
-bool ClockJumped(Clock::time_point steady_start, WallClock::time_point wall_start, Clock::duration planned) {
-  const auto steady = Clock::now() - steady_start;
-  const auto wall = WallClock::now() - wall_start;
+bool ClockJumped(const WatchTimes& times, Clock::time_point steady_start, WallClock::time_point wall_start,
+                 Clock::duration planned) {
+  const auto steady = times.steady_now() - steady_start;
+  const auto wall = times.wall_now() - wall_start;
   return steady > planned + kClockJump || wall > steady + kClockJump || wall < steady - kClockJump;
 }
 
@@ -124,8 +125,8 @@ class Session {
   // one says the mailbox changed (the wait ends there). kExitWritten when
   // the wait ended normally, else why the connection is no longer usable.
   DownloaderExit Listen(Clock::duration wait, bool* changed) {
-    const Clock::time_point steady_start = Clock::now();
-    const WallClock::time_point wall_start = WallClock::now();
+    const Clock::time_point steady_start = times_.steady_now();
+    const WallClock::time_point wall_start = times_.wall_now();
     channel_->SetDeadline(Clock::now() + wait);
     std::string response;
     for (;;) {
@@ -138,7 +139,7 @@ class Session {
       if (*changed) return kExitWritten;
       std::string bytes;
       const bool got = channel_->Receive(&bytes);
-      if (ClockJumped(steady_start, wall_start, wait)) {
+      if (ClockJumped(times_, steady_start, wall_start, wait)) {
         return Fail(kExitNoConnection, "the clock jumped (the computer slept)");
       }
       if (!got) {

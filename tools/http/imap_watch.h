@@ -27,6 +27,10 @@ struct WatchTimes {
   // The pause before the first reconnection; it doubles up to last_retry.
   std::chrono::milliseconds first_retry{5000};
   std::chrono::milliseconds last_retry{15 * 60 * 1000};
+  // The clocks the resume check compares: tests move them to make a wait
+  // overrun or the wall clock jump.
+  std::function<std::chrono::steady_clock::time_point()> steady_now = std::chrono::steady_clock::now;
+  std::function<std::chrono::system_clock::time_point()> wall_now = std::chrono::system_clock::now;
 };
 constexpr std::chrono::milliseconds kLeastStatusPoll{30000};
 // How long the goodbye (DONE, LOGOUT) may wait for the server's answers: the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class PacedChannel : public ByteChannel {
  public:
   PacedChannel(const std::string& greeting, std::vector<std::string> replies)
       : pending_(greeting), replies_(replies.begin(), replies.end()) {}
+  ~PacedChannel() override {
+    if (keep_sent) *keep_sent = sent;
+  }
 
   bool Send(const std::string& bytes) override {
     sent.push_back(bytes);
@@ -39,6 +43,7 @@ class PacedChannel : public ByteChannel {
     if (pending_.compare(0, kSilence.size(), kSilence) == 0) {
       pending_.erase(0, kSilence.size());
       expired_ = true;
+      if (on_silence) on_silence();
       return false;
     }
     if (pending_.compare(0, kOwnerEnds.size(), kOwnerEnds) == 0) {
@@ -57,7 +62,9 @@ class PacedChannel : public ByteChannel {
   void SetDeadline(std::chrono::steady_clock::time_point) override {}
 
   std::vector<std::string> sent;
-  bool* owner_ended = nullptr;  // set at kOwnerEnds
+  bool* owner_ended = nullptr;          // set at kOwnerEnds
+  std::function<void()> on_silence;     // runs at every kSilence
+  std::vector<std::string>* keep_sent = nullptr;  // gets sent when the channel goes
 
  private:
   std::string pending_;
@@ -275,6 +282,77 @@ TEST(ImapWatchTest, AnEndAskedInThePauseEndsTheWatchWithoutConnectingAgain) {
   EXPECT_EQ(KeepWatching(open, "alice", "pw", WatchTimes{}, &recorder, &error), kExitWritten);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"unread 2", "connected idle", "reconnecting 5000"}));
   EXPECT_EQ(openings.channels.size(), 1u);
+}
+
+// The clocks as the watch reads them, moved by the test: a wait in which the
+// computer slept comes back with the steady clock, the wall clock or both
+// far from where the wait planned them.
+struct MovedClocks {
+  std::chrono::steady_clock::duration steady{};
+  std::chrono::system_clock::duration wall{};
+  void Into(WatchTimes* times) {
+    times->steady_now = [this] { return std::chrono::steady_clock::now() + steady; };
+    times->wall_now = [this] { return std::chrono::system_clock::now() + wall; };
+  }
+};
+
+// A wait that overran by more than a minute, or a wall clock that moved a
+// minute or more apart from the steady one, is a resume: the connection is
+// made anew (a second login). A quiet renewal that took its planned time, or
+// a drift within the minute, keeps the connection.
+TEST(ImapWatchTest, AClockJumpInAWaitReconnectsAndAQuietRenewalDoesNot) {
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  const WatchTimes defaults;
+  const auto renew = defaults.idle_renew;
+  const struct Case {
+    const char* name;
+    std::chrono::steady_clock::duration steady;
+    std::chrono::system_clock::duration wall;
+    bool reconnects;
+  } cases[] = {
+      {"a renewal on time", renew, renew, false},
+      {"a drift within the minute", renew, renew + seconds(30), false},
+      {"a wait overrun by two minutes", renew + minutes(2), renew + minutes(2), true},
+      {"the wall clock two hours ahead", renew, renew + minutes(120), true},
+      {"the wall clock two hours back", renew, renew - minutes(120), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovedClocks clocks;
+    WatchTimes times;
+    clocks.Into(&times);
+    times.first_retry = milliseconds(1);
+    auto first = std::make_unique<PacedChannel>(
+        kGreeting, std::vector<std::string>{kLoginOk, kIdleCapability, "w2 OK\r\n", Status(3, 3),
+                                            "+ idling\r\n" + kSilence, "w4 OK\r\n", "w5 OK\r\n", "+ idling\r\n"});
+    // The wait's silence stands for the time the computer spent asleep.
+    first->on_silence = [&clocks, &c] {
+      clocks.steady += c.steady;
+      clocks.wall += c.wall;
+    };
+    std::vector<std::string> sent;
+    first->keep_sent = &sent;
+    Openings openings;
+    openings.channels.push_back(std::move(first));
+    openings.channels.push_back(std::make_unique<PacedChannel>(kGreeting, std::vector<std::string>{"a1 NO wrong\r\n"}));
+    Recorder recorder;
+    std::string error;
+    const ChannelOpener open = [&](DownloaderExit* failure, std::string* why) { return openings.Next(failure, why); };
+    EXPECT_EQ(KeepWatching(open, "alice", "pw", times, &recorder, &error), kExitLoginRefused);
+    std::vector<std::string> after_idle;
+    for (size_t i = 4; i < sent.size(); ++i) after_idle.push_back(sent[i].substr(0, sent[i].find("\r\n")));
+    if (c.reconnects) {
+      // Left at once: nothing more is said on the old connection.
+      EXPECT_EQ(after_idle, (std::vector<std::string>{"w4 IDLE"}));
+    } else {
+      EXPECT_EQ(after_idle, (std::vector<std::string>{"w4 IDLE", "DONE", "w5 NOOP", "w6 IDLE"}));
+    }
+    // Either way the old connection ends (the script runs out) and a second
+    // login follows; only the jump ends it for the clock.
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"unread 3", "connected idle", "reconnecting 1"}));
+    EXPECT_TRUE(openings.channels.empty());
+  }
 }
 
 }  // namespace
