@@ -211,6 +211,21 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
   platform::EndProcess(refused);
 }
 
+// Sessions that Dovecot logged as ended by the client's LOGOUT (a dropped
+// connection is logged as "Disconnected"), waited for up to ms to exceed
+// more_than.
+int LogoutsAfter(int more_than, int ms) {
+  int seen = 0;
+  for (int waited = 0; waited <= ms; waited += 50) {
+    const std::string log = ReadFileText(Env("WC_TEST_IMAP_LOG"));
+    seen = 0;
+    for (size_t at = log.find(": Logged out"); at != std::string::npos; at = log.find(": Logged out", at + 1)) ++seen;
+    if (seen > more_than) break;
+    ::Sleep(50);
+  }
+  return seen;
+}
+
 // Last in the suite: it changes alice's mailbox while it runs (and puts the
 // count back).
 TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
@@ -230,7 +245,10 @@ TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
   // Removed outside the server (a flag would need a ':' in the file name).
   ASSERT_TRUE(::DeleteFileA(delivered.c_str()));
   EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
-  platform::EndProcess(watch);
+  // Its input closed, the watch leaves IDLE and logs out through Schannel.
+  const int before = LogoutsAfter(-1, 0);
+  platform::EndProcess(watch, 20000);
+  EXPECT_EQ(LogoutsAfter(before, 20000), before + 1);
 }
 
 }  // namespace
