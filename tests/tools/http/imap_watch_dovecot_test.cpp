@@ -290,8 +290,12 @@ TEST_F(ImapWatchDovecotTest, AWatchWhoseInputEndsLogsOutAndExits) {
   EXPECT_EQ(watch->NextLine(), "unread 3");
   EXPECT_EQ(watch->NextLine(), "connected idle");
   EXPECT_EQ(Logouts(), 0);
+  const Clock::time_point asked = Clock::now();
   watch->CloseInput();
   EXPECT_EQ(watch->ExitStatus(kLineWaitMs), 0);
+  RecordProperty("end_to_exit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        Clock::now() - asked)
+                                                        .count()));
   EXPECT_EQ(LogoutsWithin(kLineWaitMs), 1);
 
   // Kicked, it waits 5 s before it connects again; the end cuts that short.
