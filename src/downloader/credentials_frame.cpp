@@ -1,5 +1,5 @@
 // The frame: "<user name>\0<password>\0" or "<user name>\0<token>\0XOAUTH2\0",
-// nothing before or after.
+// nothing before or after; on an input kept open, one more "\0" after it.
 #include "downloader/credentials_frame.h"
 
 namespace {
@@ -42,4 +42,21 @@ bool ParseCredentialsFrame(const std::string& input, Credentials* out) {
   out->password = input.substr(first + 1, second - first - 1);
   out->mechanism = mechanism;
   return true;
+}
+
+std::string MarkFrameEnd(const std::string& frame) { return frame + '\0'; }
+
+// The mark is the first empty field where no field of a frame can be empty:
+// the user name's place, or after the secret (a password may be empty).
+bool FindMarkedFrameEnd(const std::string& input, size_t* frame_size) {
+  size_t start = 0;
+  for (size_t field = 0;; ++field) {
+    const size_t end = input.find('\0', start);
+    if (end == std::string::npos) return false;
+    if (end == start && field != 1) {
+      *frame_size = start;
+      return true;
+    }
+    start = end + 1;
+  }
 }

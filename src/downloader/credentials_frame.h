@@ -29,6 +29,15 @@ std::string CredentialsFrame(const char* username, const char* password);
 // The frame for username and an OAuth 2 access token.
 std::string BearerCredentialsFrame(const char* username, const char* access_token);
 
+// A standard input kept open after the frame (the watch's: its end later
+// asks the watch to end) follows the frame with one more zero byte, so that
+// the frame's end is known without the input's.
+std::string MarkFrameEnd(const std::string& frame);
+// For input read so far from an input kept open: true once it holds a whole
+// frame and its end mark (or the mark alone: no credentials), with the
+// frame's length in *frame_size.
+bool FindMarkedFrameEnd(const std::string& input, size_t* frame_size);
+
 // Reads input, all of standard input: empty is no credentials; one frame
 // sets out (present, the name, the secret and its mechanism). False, out
 // unchanged, for anything else.

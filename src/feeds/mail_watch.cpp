@@ -12,6 +12,7 @@
 
 #include "common/diagnostics.h"
 #include "common/program_state.h"
+#include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
 #include "feeds/fetch.h"
 #include "feeds/stop_signal.h"
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr uint32_t kFirstCountSlice = 50;
+// How long a watch told to end (its input closed) has for its goodbye to the
+// server (it waits at most a second for the answers) before it is killed.
+constexpr uint32_t kGoodbyeMs = 1500;
 
 // A recheck asked for by another thread, the running watch, what identifies its address and account (a hash: the
 // password is not kept), its output not yet split into lines, the count it
@@ -89,7 +93,8 @@ void StartWatch(const std::string& address, const std::string& frame, size_t key
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   watch = ec ? nullptr
-             : platform::StartProcessWithOutput(DownloaderProgram().c_str(), args, folder.string().c_str(), frame);
+             : platform::StartProcessWithOutput(DownloaderProgram().c_str(), args, folder.string().c_str(),
+                                                MarkFrameEnd(frame), true);
   watch_key = key;
   watched_count = -1;
   unsplit_output.clear();
@@ -136,7 +141,7 @@ int WatchedUnreadCount(const std::string& address, const std::string& frame, uin
 
 void EndMailWatch() {
   if (!watch) return;
-  platform::EndProcess(watch);
+  platform::EndProcess(watch, kGoodbyeMs);
   watch = nullptr;
   watched_count = -1;
   unsplit_output.clear();

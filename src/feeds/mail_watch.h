@@ -22,7 +22,9 @@ bool MailWatchRunning();
 // Waits up to ms for the running watch's reports; true when what it reports
 // changed (the count, or the connection went down or ended).
 bool AwaitWatchedChange(uint32_t ms);
-// Ends the watch at once (its connection with it); nothing when none runs.
+// Ends the watch now: its input is closed, which it answers by logging out
+// and ending; one that has not ended within 1.5 s is killed. Nothing when
+// none runs.
 void EndMailWatch();
 
 // The stored account changed (the account dialog's OK): the running watch's

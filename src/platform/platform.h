@@ -285,9 +285,13 @@ using ProcessHandle = ProcessTag*;
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes);
 // As StartProcess, but the child's standard output comes back through a
-// second pipe, read with ReadProcessOutput.
+// second pipe, read with ReadProcessOutput. With keep_input_open the pipe to
+// its standard input stays open after stdin_bytes until EndProcess closes
+// it: a child that watches its input takes the end of it as its cue to
+// finish by itself.
 ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
-                                     const char* working_dir, const std::string& stdin_bytes);
+                                     const char* working_dir, const std::string& stdin_bytes,
+                                     bool keep_input_open = false);
 // Waits up to timeout_ms for output of a child started by
 // StartProcessWithOutput and appends what has come to output. False once its
 // output has ended (the child closed it or ended) and all was read, and for a
@@ -298,9 +302,11 @@ bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* 
 // code (on Windows a crash's exception code, negative as an int), or -1 when
 // it did not exit by itself (a signal ended it) or its status is unknown.
 bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status = nullptr);
-// Terminates the process and whatever it started if it still runs, reaps it
-// and releases the handle, whatever its state; the handle is invalid after.
-void EndProcess(ProcessHandle process);
+// Closes the process's standard input if it is still open, gives it up to
+// grace_ms to end by itself, then terminates it and whatever it started if
+// it still runs, reaps it and releases the handle, whatever its state; the
+// handle is invalid after.
+void EndProcess(ProcessHandle process, uint32_t grace_ms = 0);
 // Raises the calling thread to the highest normal priority; failures ignored.
 // Any thread.
 void RaiseThreadPriority();

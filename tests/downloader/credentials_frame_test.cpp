@@ -55,3 +55,26 @@ TEST(CredentialsFrameTest, RefusesWhatIsNotOneFrame) {
     EXPECT_TRUE(read.password.empty());
   }
 }
+
+// On an input kept open the frame's end is its mark, whatever the secret
+// holds; what has not reached the mark yet is not whole.
+TEST(CredentialsFrameTest, TheEndMarkTellsWhereAFrameOnAnOpenInputEnds) {
+  const struct Case {
+    std::string frame;
+  } whole[] = {{CredentialsFrame("alice", "pw")},
+               {CredentialsFrame("alice", "")},
+               {BearerCredentialsFrame("alice", "tok.en")},
+               {""}};
+  for (const Case& c : whole) {
+    SCOPED_TRACE(c.frame);
+    const std::string marked = MarkFrameEnd(c.frame);
+    size_t size = 0;
+    EXPECT_TRUE(FindMarkedFrameEnd(marked, &size));
+    EXPECT_EQ(size, c.frame.size());
+    for (size_t cut = 0; cut < marked.size(); ++cut) {
+      EXPECT_FALSE(FindMarkedFrameEnd(marked.substr(0, cut), &size)) << cut;
+    }
+    Credentials parsed;
+    EXPECT_TRUE(ParseCredentialsFrame(marked.substr(0, size), &parsed));
+  }
+}

@@ -8,6 +8,8 @@
 //   contract_child exit CODE  exits with CODE
 //   contract_child say TEXT [wait]  writes TEXT, then its standard input, to
 //       its standard output; then ends, or with "wait" sleeps for good
+//   contract_child drain FILE  says "ready" on its standard output, reads
+//       its standard input to its end, then writes what it held to FILE
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -122,6 +124,12 @@ int main(int argc, char** argv) {
     std::fwrite(input.data(), 1, input.size(), stdout);
     std::fflush(stdout);
     if (argc >= 4) SleepForGood();
+    return 0;
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "drain") == 0) {
+    std::fputs("ready", stdout);
+    std::fflush(stdout);
+    WriteFileText(argv[2], ReadStdin());
     return 0;
   }
   return 2;

@@ -143,6 +143,33 @@ TEST_F(ProcessTest, OutputAskedForComesBackThroughItsPipeUntilItEnds) {
   platform::EndProcess(quiet);
 }
 
+// An input kept open ends only when the child is ended: a child that waits
+// for that end finishes by itself within the grace, one that ignores it is
+// cut after the grace.
+TEST_F(ProcessTest, AnInputKeptOpenClosesFirstWhenTheChildIsEnded) {
+  platform::ProcessHandle child = platform::StartProcessWithOutput(
+      backend_fixture::ChildProgram().c_str(), {"contract_child", "drain", File("drained")},
+      dir_.path().string().c_str(), std::string("fr\0me", 6), true);
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  for (int i = 0; i < 200 && output != "ready" && platform::ReadProcessOutput(child, 100, &output); ++i) {
+  }
+  ASSERT_EQ(output, "ready");
+  EXPECT_FALSE(platform::WaitProcess(child, 300)) << "the input ended before EndProcess";
+  platform::EndProcess(child, 20000);
+  // Written only after the end of its input, by a child that was not cut.
+  EXPECT_EQ(ReadFileText(File("drained")), std::string("fr\0me", 6));
+
+  platform::ProcessHandle deaf =
+      platform::StartProcessWithOutput(backend_fixture::ChildProgram().c_str(),
+                                       {"contract_child", "hang", File("pid")}, dir_.path().string().c_str(), "", true);
+  ASSERT_NE(deaf, nullptr);
+  const std::string pid = WaitForFile(File("pid"), 20000);
+  ASSERT_FALSE(pid.empty());
+  platform::EndProcess(deaf, 200);
+  EXPECT_TRUE(backend_fixture::ProcessEnded(std::stoul(pid), 10000));
+}
+
 TEST_F(ProcessTest, AMissingProgramDoesNotStart) {
   EXPECT_EQ(platform::StartProcess(File("http.dll").c_str(), {"http.dll", "-q", "x"}, dir_.path().string().c_str(),
                                    "a"),

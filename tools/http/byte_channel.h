@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+class InputEnd;
+
 class ByteChannel {
  public:
   virtual ~ByteChannel() = default;
@@ -25,4 +27,8 @@ class ByteChannel {
   // Moves the deadline of every later wait: a connection kept open waits
   // for the server in steps, each with a deadline of its own.
   virtual void SetDeadline(std::chrono::steady_clock::time_point deadline) = 0;
+  // Makes every later wait also end (Send or Receive false, not Expired)
+  // when end comes, until it has come: then the waits are for the socket
+  // alone again, so that the conversation can still say goodbye.
+  virtual void AlsoEndWaitsOn(InputEnd* end) { (void)end; }
 };

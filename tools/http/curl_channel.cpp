@@ -13,6 +13,7 @@
 
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
+#include "input_end.h"
 
 namespace {
 
@@ -60,24 +61,36 @@ class CurlChannel : public ByteChannel {
   bool Expired() const override { return Clock::now() >= deadline_; }
   bool EndedInOrder() const override { return true; }
   void SetDeadline(Clock::time_point deadline) override { deadline_ = deadline; }
+  void AlsoEndWaitsOn(InputEnd* end) override { end_ = end; }
 
  private:
-  // Waits in poll() until the socket is ready for events or the deadline.
+  // Waits in poll() until the socket is ready for events or the deadline,
+  // or until the input end comes (false).
   bool WaitFor(short events) {
     for (;;) {
       // Rounded up, so that a wait that times out has reached the deadline.
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
       if (Expired() || socket_ == CURL_SOCKET_BAD) return false;
-      pollfd wait{static_cast<int>(socket_), events, 0};
-      const int ready = poll(&wait, 1, left > 60000 ? 60000 : static_cast<int>(left));
-      if (ready > 0) return true;
+      if (EndCame()) return false;
+      pollfd wait[2] = {{static_cast<int>(socket_), events, 0}, {end_ ? end_->Descriptor() : -1, POLLIN, 0}};
+      const int ready = poll(wait, 2, left > 60000 ? 60000 : static_cast<int>(left));
       if (ready < 0 && errno != EINTR) return false;
+      if (ready > 0 && wait[0].revents != 0) return true;
     }
+  }
+
+  // True once, in the wait that finds the end come; the waits after it are
+  // for the socket alone.
+  bool EndCame() {
+    if (!end_ || !end_->Ended()) return false;
+    end_ = nullptr;
+    return true;
   }
 
   CURL* curl_;
   curl_socket_t socket_ = CURL_SOCKET_BAD;
   Clock::time_point deadline_;
+  InputEnd* end_ = nullptr;
 };
 
 }  // namespace

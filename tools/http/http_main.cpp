@@ -49,9 +49,17 @@ namespace {
 
 // False when standard input holds something other than nothing or one
 // credentials frame.
-bool ReadCredentials(Credentials* out) {
+// The watch's input stays open after the frame and its end mark.
+bool ReadCredentials(bool kept_open, Credentials* out) {
   std::string input;
-  const bool framed = ReadStandardInput(&input, kMaxCredentialsFrameBytes) && ParseCredentialsFrame(input, out);
+  size_t frame_size = 0;
+  const std::function<bool(const std::string&)> marked = [&](const std::string& so_far) {
+    return FindMarkedFrameEnd(so_far, &frame_size);
+  };
+  bool framed = ReadStandardInput(&input, kMaxCredentialsFrameBytes, kept_open ? marked : nullptr);
+  if (framed && kept_open) framed = marked(input) && frame_size + 1 == input.size();
+  if (framed && kept_open) input.resize(frame_size);
+  framed = framed && ParseCredentialsFrame(input, out);
   WipeText(&input);
   return framed;
 }
@@ -119,7 +127,7 @@ int main(int argc, char** argv) {
     return address ? kExitBadResultName : kExitUsage;
   }
   Credentials credentials;
-  if (!ReadCredentials(&credentials)) {
+  if (!ReadCredentials(watch, &credentials)) {
     if (!quiet) std::fprintf(stderr, "http.dll: malformed credentials on standard input\n");
     return kExitUsage;
   }

@@ -5,12 +5,12 @@
 
 #include "http_stdin.h"
 
-bool ReadStandardInput(std::string* input, size_t limit) {
+bool ReadStandardInput(std::string* input, size_t limit, const std::function<bool(const std::string&)>& whole) {
   if (isatty(0)) return true;
   char chunk[256];
   ssize_t n;
   bool within = true;
-  while (within && (n = read(0, chunk, sizeof chunk)) > 0) {
+  while (within && !(whole && whole(*input)) && (n = read(0, chunk, sizeof chunk)) > 0) {
     input->append(chunk, static_cast<size_t>(n));
     within = input->size() <= limit;
   }

@@ -3,7 +3,7 @@
 
 #include "http_stdin.h"
 
-bool ReadStandardInput(std::string* input, size_t limit) {
+bool ReadStandardInput(std::string* input, size_t limit, const std::function<bool(const std::string&)>& whole) {
   const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
   if (in == nullptr || in == INVALID_HANDLE_VALUE) return true;
   const DWORD type = ::GetFileType(in);
@@ -11,7 +11,7 @@ bool ReadStandardInput(std::string* input, size_t limit) {
   char chunk[256];
   DWORD n = 0;
   bool within = true;
-  while (within && ::ReadFile(in, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+  while (within && !(whole && whole(*input)) && ::ReadFile(in, chunk, sizeof chunk, &n, nullptr) && n > 0) {
     input->append(chunk, n);
     within = input->size() <= limit;
   }

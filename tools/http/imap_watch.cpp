@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
-#include <thread>
 
 #include "imap_protocol.h"
 
@@ -45,9 +44,10 @@ bool SaysMailboxChanged(const std::string& response) {
   return words[2] == "EXISTS" || words[2] == "EXPUNGE" || words[2] == "FETCH" || words[2] == "RECENT";
 }
 
-bool ClockJumped(Clock::time_point steady_start, WallClock::time_point wall_start, Clock::duration planned) {
-  const auto steady = Clock::now() - steady_start;
-  const auto wall = WallClock::now() - wall_start;
+bool ClockJumped(const WatchTimes& times, Clock::time_point steady_start, WallClock::time_point wall_start,
+                 Clock::duration planned) {
+  const auto steady = times.steady_now() - steady_start;
+  const auto wall = times.wall_now() - wall_start;
   return steady > planned + kClockJump || wall > steady + kClockJump || wall < steady - kClockJump;
 }
 
@@ -68,7 +68,7 @@ class Session {
     if (status == kExitWritten) status = Count();
     if (status == kExitWritten && !events_->Connected(idle)) return LogOut();
     while (status == kExitWritten) status = idle ? IdleRound() : PollRound();
-    return status == kStopped ? LogOut() : status;
+    return status == kStopped || events_->EndAsked() ? LogOut() : status;
   }
 
  private:
@@ -125,9 +125,9 @@ class Session {
   // one says the mailbox changed (the wait ends there). kExitWritten when
   // the wait ended normally, else why the connection is no longer usable.
   DownloaderExit Listen(Clock::duration wait, bool* changed) {
-    const Clock::time_point steady_start = Clock::now();
-    const WallClock::time_point wall_start = WallClock::now();
-    channel_->SetDeadline(steady_start + wait);
+    const Clock::time_point steady_start = times_.steady_now();
+    const WallClock::time_point wall_start = times_.wall_now();
+    channel_->SetDeadline(Clock::now() + wait);
     std::string response;
     for (;;) {
       while (reader_.Next(&response)) {
@@ -139,7 +139,7 @@ class Session {
       if (*changed) return kExitWritten;
       std::string bytes;
       const bool got = channel_->Receive(&bytes);
-      if (ClockJumped(steady_start, wall_start, wait)) {
+      if (ClockJumped(times_, steady_start, wall_start, wait)) {
         return Fail(kExitNoConnection, "the clock jumped (the computer slept)");
       }
       if (!got) {
@@ -157,11 +157,14 @@ class Session {
     const auto note = [&](const std::string& r) { changed = changed || SaysMailboxChanged(r); };
     const std::string tag = NextTag();
     DownloaderExit status = Send(tag + " IDLE\r\n");
+    // From here the server may be in IDLE: a goodbye starts with DONE.
+    if (status == kExitWritten) idle_tag_ = tag;
     if (status == kExitWritten) status = Await(tag, ImapReply::kContinuation, note);
     if (status == kExitWritten) {
       reader_.StartReply();
       status = Listen(times_.idle_renew, &changed);
     }
+    if (status == kExitWritten || !events_->EndAsked()) idle_tag_.clear();
     if (status == kExitWritten) status = Send("DONE\r\n");
     if (status == kExitWritten) status = Await(tag, ImapReply::kOk, note);
     if (status == kExitWritten && !changed) status = Command("NOOP", note);
@@ -179,9 +182,22 @@ class Session {
     return status;
   }
 
+  // Leaves IDLE when in it, then LOGOUT; the answers are waited for within
+  // one short time, and a server that gives none is left.
   DownloaderExit LogOut() {
-    channel_->SetDeadline(Clock::now() + std::min<Clock::duration>(times_.answer, std::chrono::seconds(2)));
+    channel_->SetDeadline(Clock::now() + std::min<Clock::duration>(times_.answer, kGoodbyeTime));
+    reader_.StartReply();
+    if (!idle_tag_.empty()) {
+      // The IDLE's continuation may still be on its way.
+      ImapReply reply = ImapReply::kContinuation;
+      if (!channel_->Send("DONE\r\n")) return kExitWritten;
+      while (reply == ImapReply::kContinuation &&
+             AwaitImapReply(channel_, &reader_, idle_tag_, &reply, error_, Ignore) == kExitWritten) {
+      }
+      if (reply != ImapReply::kOk) return kExitWritten;
+    }
     const std::string tag = NextTag();
+    reader_.StartReply();
     if (channel_->Send(tag + " LOGOUT\r\n")) Await(tag, ImapReply::kOk, Ignore);
     return kExitWritten;
   }
@@ -193,6 +209,7 @@ class Session {
   ImapReplyReader reader_;
   int tag_number_ = 0;
   int64_t last_count_ = -1;
+  std::string idle_tag_;  // the IDLE command's tag while the server is in IDLE
 };
 
 }  // namespace
@@ -218,6 +235,7 @@ DownloaderExit KeepWatching(const ChannelOpener& open, const std::string& user, 
         bool Connected(bool idle) override { return *counted = true, owner->Connected(idle); }
         bool Unread(int32_t unseen) override { return owner->Unread(unseen); }
         bool Reconnecting(std::chrono::milliseconds pause) override { return owner->Reconnecting(pause); }
+        bool EndAsked() override { return owner->EndAsked(); }
       } tracking;
       tracking.owner = events;
       tracking.counted = &counted;
@@ -227,9 +245,9 @@ DownloaderExit KeepWatching(const ChannelOpener& open, const std::string& user, 
         status == kExitUnsendableLogin) {
       return status;
     }
+    if (events->EndAsked()) return kExitWritten;
     if (counted) pause = times.first_retry;
-    if (!events->Reconnecting(pause)) return kExitWritten;
-    std::this_thread::sleep_for(pause);
+    if (!events->Reconnecting(pause) || !events->Pause(pause)) return kExitWritten;
     pause = std::min(pause * 2, times.last_retry);
   }
 }

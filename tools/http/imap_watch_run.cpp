@@ -1,5 +1,6 @@
 // The watch's events as lines on standard output; a failed write means the
-// program that reads them has gone, and the watch ends.
+// program that reads them has gone, and the end of standard input that it
+// asks the watch to end: either way the watch logs out and ends.
 #include "imap_watch_run.h"
 
 #include <csignal>
@@ -12,21 +13,27 @@
 
 #include "imap_fetch.h"
 #include "imap_protocol.h"
+#include "input_end.h"
 
 namespace {
 
 class LineEvents : public WatchEvents {
  public:
+  explicit LineEvents(InputEnd* end) : end_(end) {}
   bool Connected(bool idle) override { return Line(idle ? "connected idle" : "connected polling"); }
   bool Unread(int32_t unseen) override { return Line("unread " + std::to_string(unseen)); }
   bool Reconnecting(std::chrono::milliseconds pause) override {
     return Line("reconnecting " + std::to_string((pause.count() + 999) / 1000));
   }
+  bool EndAsked() override { return end_->Ended(); }
+  bool Pause(std::chrono::milliseconds pause) override { return !end_->WaitFor(pause); }
 
  private:
   static bool Line(const std::string& text) {
     return std::fprintf(stdout, "%s\n", text.c_str()) > 0 && std::fflush(stdout) == 0;
   }
+
+  InputEnd* end_;
 };
 
 }  // namespace
@@ -51,9 +58,12 @@ int RunImapWatch(const std::string& address, const Credentials& credentials, con
   if (getppid() != parent) return kExitFailed;
 #endif
   const long connect_ms = static_cast<long>(times.answer.count());
+  InputEnd end;
   const ChannelOpener open = [&](DownloaderExit* failure, std::string* why) {
-    return OpenImapsChannel(server, connect_ms, failure, why);
+    std::unique_ptr<ByteChannel> channel = OpenImapsChannel(server, connect_ms, failure, why);
+    if (channel) channel->AlsoEndWaitsOn(&end);
+    return channel;
   };
-  LineEvents events;
+  LineEvents events(&end);
   return KeepWatching(open, credentials.username, credentials.password, times, &events, error, credentials.mechanism);
 }

@@ -6,8 +6,9 @@
 #include "downloader/credentials_frame.h"
 #include "imap_watch.h"
 
-// Watches the INBOX at the imaps:// address until the login is refused or
-// standard output is closed (the program is gone). One line per event, each
+// Watches the INBOX at the imaps:// address until the login is refused,
+// standard input (kept open after the credentials and their end mark) ends,
+// or standard output is closed (the program is gone). One line per event, each
 // flushed at once (ended by CR LF on Windows), never an address, a name or a
 // subject:
 //   connected idle | connected polling   logged in and counted

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "input_end.h"
 #include "win_channel.h"
 #include "windows_text.h"
 
@@ -48,6 +49,38 @@ bool WaitFor(SOCKET socket, bool write, Clock::time_point deadline) {
   FD_SET(socket, &failed);
   timeval wait{left / 1000, (left % 1000) * 1000};
   return ::select(0, write ? nullptr : &set, write ? &set : nullptr, &failed, &wait) > 0 && !FD_ISSET(socket, &failed);
+}
+
+bool ReadableNow(SOCKET socket) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(socket, &set);
+  timeval now{0, 0};
+  return ::select(0, &set, nullptr, nullptr, &now) > 0;
+}
+
+// Waits until socket is readable; false at the deadline, and when end comes
+// first, which then is dropped: the waits after it are for the socket alone.
+// The socket's readiness is an event here so that it can be waited on
+// together with end's.
+bool WaitToRead(SOCKET socket, Clock::time_point deadline, InputEnd*& end) {
+  if (end && end->Ended()) {
+    end = nullptr;
+    return false;
+  }
+  if (!end || !end->Event()) return WaitFor(socket, false, deadline);
+  const WSAEVENT ready = ::WSACreateEvent();
+  if (ready == WSA_INVALID_EVENT) return WaitFor(socket, false, deadline);
+  ::WSAEventSelect(socket, ready, FD_READ | FD_CLOSE);
+  DWORD woke = WAIT_OBJECT_0;
+  if (!ReadableNow(socket)) {
+    const HANDLE both[2] = {ready, end->Event()};
+    woke = ::WaitForMultipleObjects(2, both, FALSE, static_cast<DWORD>(Left(deadline)));
+  }
+  ::WSAEventSelect(socket, nullptr, 0);
+  ::WSACloseEvent(ready);
+  if (woke == WAIT_OBJECT_0 + 1) end = nullptr;
+  return woke == WAIT_OBJECT_0 && WaitFor(socket, false, deadline);
 }
 
 SOCKET Connect(const std::string& host, int port, Clock::time_point deadline, std::string* error) {
@@ -98,12 +131,12 @@ bool SendAll(SOCKET socket, const char* data, size_t size, Clock::time_point dea
 enum class Got { kData, kClosed, kBroken };
 
 // Appends what the socket has (waiting for it until the deadline): kClosed
-// when the peer closed its side (a FIN), kBroken on an error, a reset or the
-// deadline.
-Got ReceiveSome(SOCKET socket, std::string* into, Clock::time_point deadline) {
+// when the peer closed its side (a FIN), kBroken on an error, a reset, the
+// deadline, or end coming first.
+Got ReceiveSome(SOCKET socket, std::string* into, Clock::time_point deadline, InputEnd*& end) {
   char chunk[16 * 1024];
   for (;;) {
-    if (!WaitFor(socket, false, deadline)) return Got::kBroken;
+    if (!WaitToRead(socket, deadline, end)) return Got::kBroken;
     const int n = ::recv(socket, chunk, sizeof chunk, 0);
     if (n > 0) {
       into->append(chunk, static_cast<size_t>(n));
@@ -136,9 +169,10 @@ class SocketChannel : public ByteChannel {
   bool Expired() const override { return Left(deadline_) == 0; }
   bool EndedInOrder() const override { return ended_in_order_; }
   void SetDeadline(Clock::time_point deadline) override { deadline_ = deadline; }
+  void AlsoEndWaitsOn(InputEnd* end) override { end_ = end; }
   bool Send(const std::string& bytes) override { return SendAll(socket_, bytes.data(), bytes.size(), deadline_); }
   bool Receive(std::string* bytes) override {
-    const Got got = ReceiveSome(socket_, bytes, deadline_);
+    const Got got = ReceiveSome(socket_, bytes, deadline_, end_);
     ended_in_order_ = got == Got::kClosed;
     return got == Got::kData;
   }
@@ -148,6 +182,7 @@ class SocketChannel : public ByteChannel {
   SOCKET socket_;
   Clock::time_point deadline_;
   bool ended_in_order_ = false;
+  InputEnd* end_ = nullptr;
 };
 
 // Credentials for a client that checks the server itself: TLS 1.2 and 1.3
@@ -324,7 +359,7 @@ class SchannelChannel : public SocketChannel {
         }
         if (status != SEC_E_INCOMPLETE_MESSAGE) return false;  // a broken record
       }
-      if (ReceiveSome(socket_, &incoming_, deadline_) != Got::kData) return false;
+      if (ReceiveSome(socket_, &incoming_, deadline_, end_) != Got::kData) return false;
     }
   }
 
@@ -379,7 +414,7 @@ class SchannelChannel : public SocketChannel {
     SECURITY_STATUS status = Step(true);
     while (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_INCOMPLETE_MESSAGE) {
       if (incoming_.empty() || status == SEC_E_INCOMPLETE_MESSAGE) {
-        if (ReceiveSome(socket_, &incoming_, deadline_) != Got::kData) {
+        if (ReceiveSome(socket_, &incoming_, deadline_, end_) != Got::kData) {
           *error = "the TLS handshake did not complete (closed or no answer in time)";
           return false;
         }
@@ -401,7 +436,7 @@ class SchannelChannel : public SocketChannel {
   bool Renegotiate() {
     SECURITY_STATUS status = Step(false);
     while (status == SEC_E_INCOMPLETE_MESSAGE) {
-      if (ReceiveSome(socket_, &incoming_, deadline_) != Got::kData) return false;
+      if (ReceiveSome(socket_, &incoming_, deadline_, end_) != Got::kData) return false;
       status = Step(false);
     }
     return status == SEC_E_OK;

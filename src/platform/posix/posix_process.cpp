@@ -1,7 +1,8 @@
 // Child programs on POSIX systems (the simulator and the Linux program): real
 // processes. A child is spawned in a process group of its own, so terminating
 // it also ends whatever it started; only the standard-input pipe (and, when
-// asked for, the standard-output pipe) crosses into it.
+// asked for, the standard-output pipe) crosses into it. A standard input
+// kept open is closed first when the child is ended, so that it may finish.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +23,7 @@ struct ProcessTag {
   bool reaped;
   int exit_status;  // once reaped
   int output_fd;    // the read end of its standard output's pipe, or -1
+  int input_fd;     // the write end of its standard input's pipe while kept open, or -1
 };
 
 namespace {
@@ -39,7 +41,7 @@ void FillPipe(int fd, const std::string& bytes) {
 }
 
 ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                    const std::string& stdin_bytes, bool with_output) {
+                    const std::string& stdin_bytes, bool with_output, bool keep_input_open) {
   if (!program || program[0] != '/' || args.empty()) return nullptr;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
@@ -50,7 +52,8 @@ ProcessHandle Start(const char* program, const std::vector<std::string>& args, c
     return nullptr;
   }
   FillPipe(fds[1], stdin_bytes);
-  close(fds[1]);
+  const int input_fd = keep_input_open ? fds[1] : -1;
+  if (input_fd < 0) close(fds[1]);
   pid_t pid = 0;
   posix_child::SpawnOptions options;
   options.stdin_fd = fds[0];
@@ -61,21 +64,23 @@ ProcessHandle Start(const char* program, const std::vector<std::string>& args, c
   if (output[1] >= 0) close(output[1]);
   if (!started) {
     if (output[0] >= 0) close(output[0]);
+    if (input_fd >= 0) close(input_fd);
     return nullptr;
   }
-  return new ProcessTag{pid, false, -1, output[0]};
+  return new ProcessTag{pid, false, -1, output[0], input_fd};
 }
 
 }  // namespace
 
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes) {
-  return Start(program, args, working_dir, stdin_bytes, false);
+  return Start(program, args, working_dir, stdin_bytes, false, false);
 }
 
 ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
-                                     const char* working_dir, const std::string& stdin_bytes) {
-  return Start(program, args, working_dir, stdin_bytes, true);
+                                     const char* working_dir, const std::string& stdin_bytes,
+                                     bool keep_input_open) {
+  return Start(program, args, working_dir, stdin_bytes, true, keep_input_open);
 }
 
 bool ReadProcessOutput(ProcessHandle process, uint32_t timeout_ms, std::string* output) {
@@ -111,8 +116,10 @@ bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
   return process->reaped;
 }
 
-void EndProcess(ProcessHandle process) {
+void EndProcess(ProcessHandle process, uint32_t grace_ms) {
   if (!process) return;
+  if (process->input_fd >= 0) close(process->input_fd);
+  if (grace_ms > 0) WaitProcess(process, grace_ms);
   if (!process->reaped) {
     kill(-process->pid, SIGKILL);
     kill(process->pid, SIGKILL);

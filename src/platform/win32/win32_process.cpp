@@ -2,7 +2,9 @@
 // object that ends with the program (so that ending one ends whatever it
 // started too, and a program that dies takes its children along), inheriting nothing but the read end of a pipe that carries the given
 // bytes to their standard input (and, when asked for, the write end of one
-// for their standard output); and the raised priority of the poller.
+// for their standard output); and the raised priority of the poller. A
+// standard input kept open is closed first when the child is ended, so that
+// it may finish by itself.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@ struct platform::ProcessTag {
   HANDLE thread;
   HANDLE job;
   HANDLE output;  // the read end of its standard output's pipe, or null
+  HANDLE input;   // the write end of its standard input's pipe while kept open, or null
 };
 
 namespace {
@@ -77,7 +80,7 @@ class InheritOnly {
 };
 
 platform::ProcessHandle Start(const char* program, const std::vector<std::string>& args, const char* working_dir,
-                              const std::string& stdin_bytes, bool with_output) {
+                              const std::string& stdin_bytes, bool with_output, bool keep_input_open) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
@@ -145,8 +148,11 @@ platform::ProcessHandle Start(const char* program, const std::vector<std::string
   if (!stdin_bytes.empty()) {
     ::WriteFile(stdin_write, stdin_bytes.data(), static_cast<DWORD>(stdin_bytes.size()), &written, nullptr);
   }
-  ::CloseHandle(stdin_write);
-  return new platform::ProcessTag{info.hProcess, info.hThread, job, output_read};
+  if (!keep_input_open) {
+    ::CloseHandle(stdin_write);
+    stdin_write = nullptr;
+  }
+  return new platform::ProcessTag{info.hProcess, info.hThread, job, output_read, stdin_write};
 }
 
 }  // namespace
@@ -155,12 +161,13 @@ namespace platform {
 
 ProcessHandle StartProcess(const char* program, const std::vector<std::string>& args, const char* working_dir,
                            const std::string& stdin_bytes) {
-  return Start(program, args, working_dir, stdin_bytes, false);
+  return Start(program, args, working_dir, stdin_bytes, false, false);
 }
 
 ProcessHandle StartProcessWithOutput(const char* program, const std::vector<std::string>& args,
-                                     const char* working_dir, const std::string& stdin_bytes) {
-  return Start(program, args, working_dir, stdin_bytes, true);
+                                     const char* working_dir, const std::string& stdin_bytes,
+                                     bool keep_input_open) {
+  return Start(program, args, working_dir, stdin_bytes, true, keep_input_open);
 }
 
 // An anonymous pipe cannot be waited on with a timeout: it is looked into
@@ -190,8 +197,10 @@ bool WaitProcess(ProcessHandle process, uint32_t timeout_ms, int* exit_status) {
   return true;
 }
 
-void EndProcess(ProcessHandle process) {
+void EndProcess(ProcessHandle process, uint32_t grace_ms) {
   if (!process) return;
+  if (process->input) ::CloseHandle(process->input);
+  if (grace_ms > 0) ::WaitForSingleObject(process->process, grace_ms);
   if (process->job) ::TerminateJobObject(process->job, 0);
   ::TerminateProcess(process->process, 0);
   ::WaitForSingleObject(process->process, 10000);

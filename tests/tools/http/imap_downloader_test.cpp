@@ -192,7 +192,8 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
   const std::string address = "imaps://127.0.0.1:" + Env("WC_TEST_OAUTH_IMAP_PORT") + "/";
   platform::ProcessHandle watch =
       platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
-                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", Token("access").c_str()));
+                                       dir_.c_str(), MarkFrameEnd(BearerCredentialsFrame("alice@example.test", Token("access").c_str())),
+                                       true);
   ASSERT_NE(watch, nullptr);
   std::string unsplit;
   EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
@@ -201,7 +202,7 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
 
   platform::ProcessHandle refused =
       platform::StartProcessWithOutput((dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", address},
-                                       dir_.c_str(), BearerCredentialsFrame("alice@example.test", "not-the-issuers"));
+                                       dir_.c_str(), MarkFrameEnd(BearerCredentialsFrame("alice@example.test", "not-the-issuers")), true);
   ASSERT_NE(refused, nullptr);
   EXPECT_EQ(NextLine(refused, &unsplit), "");
   int status = -1;
@@ -210,12 +211,28 @@ TEST_F(ImapDownloaderTest, TheWatchLogsInWithAnAccessToken) {
   platform::EndProcess(refused);
 }
 
+// Sessions that Dovecot logged as ended by the client's LOGOUT (a dropped
+// connection is logged as "Disconnected"), waited for up to ms to exceed
+// more_than.
+int LogoutsAfter(int more_than, int ms) {
+  int seen = 0;
+  for (int waited = 0; waited <= ms; waited += 50) {
+    const std::string log = ReadFileText(Env("WC_TEST_IMAP_LOG"));
+    seen = 0;
+    for (size_t at = log.find(": Logged out"); at != std::string::npos; at = log.find(": Logged out", at + 1)) ++seen;
+    if (seen > more_than) break;
+    ::Sleep(50);
+  }
+  return seen;
+}
+
 // Last in the suite: it changes alice's mailbox while it runs (and puts the
 // count back).
 TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
   // IDLE renewed only after ten minutes: the changes come through IDLE itself.
   platform::ProcessHandle watch = platform::StartProcessWithOutput(
-      (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", "--renew-ms=600000", Dovecot()}, dir_.c_str(), kAlice);
+      (dist_ + "\\http.dll").c_str(), {"http.dll", "-q", "-w", "--renew-ms=600000", Dovecot()}, dir_.c_str(), MarkFrameEnd(kAlice),
+      true);
   ASSERT_NE(watch, nullptr);
   std::string unsplit;
   EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
@@ -228,7 +245,10 @@ TEST_F(ImapDownloaderTest, TheWatchHearsOfNewAndReadMailThroughIdle) {
   // Removed outside the server (a flag would need a ':' in the file name).
   ASSERT_TRUE(::DeleteFileA(delivered.c_str()));
   EXPECT_EQ(NextLine(watch, &unsplit), "unread 3");
-  platform::EndProcess(watch);
+  // Its input closed, the watch leaves IDLE and logs out through Schannel.
+  const int before = LogoutsAfter(-1, 0);
+  platform::EndProcess(watch, 20000);
+  EXPECT_EQ(LogoutsAfter(before, 20000), before + 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -295,6 +296,19 @@ bool RequestShows(int value) {
   return false;
 }
 
+// Waits (bounded) until Dovecot's log shows count sessions of user ended
+// by the client's LOGOUT (a dropped connection is logged as "Disconnected").
+bool LogoutsReach(const fs::path& log, const std::string& user, int count) {
+  const std::regex logout("imap\\(" + user + "@example\\.test\\)[^\n]*: Logged out");
+  int seen = 0;
+  for (int i = 0; i < 400 && seen < count; ++i) {
+    const std::string text = ReadBytes(log.string());
+    seen = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), logout), std::sregex_iterator()));
+    if (seen < count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return seen == count;
+}
+
 TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause) {
   // Ten minutes between cycles: a count that changes sooner came through
   // the watch's connection.
@@ -328,6 +342,9 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
   RequestMailRecheck();
   EXPECT_TRUE(RequestShows(1));
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(watch_pid));
+  // The replaced watch said goodbye.
+  const fs::path log = peers->dir / "dovecot" / "log" / "dovecot.log";
+  EXPECT_TRUE(LogoutsReach(log, "alice", 1));
 
   // The server drops the connection: the tray shows a failed check at once,
   // and a good one when the watch has counted again after its pause.
@@ -349,6 +366,8 @@ TEST_F(ImapDownloaderTest, ThePollingThreadHearsOfMailFromTheWatchWithinItsPause
   const int second_pid = std::stoi("0" + ReadBytes("pid_atom"));
   ASSERT_NE(second_pid, watch_pid);
   EXPECT_TRUE(ScriptedDownloader::ProcessGone(second_pid));
+  // Logged out at the end; the kicked connection before it could not be.
+  EXPECT_TRUE(LogoutsReach(log, "carol", 1));
   // One line per change and per connection event, without a name or an address.
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 3"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "[mail] unread 4"), 1);

@@ -29,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kAlice("alice@example.test\0pw d\0", 24);
+// The frame and its end mark, as the program writes them to a watch.
+const std::string kAlice("alice@example.test\0pw d\0\0", 25);
 constexpr int kLineWaitMs = 20000;  // a bound, far above what any step takes
 
 std::string ReadText(const fs::path& path) {
@@ -48,19 +49,20 @@ bool ProcessGone(pid_t pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
-// A program started with its standard input from a file and its standard
-// output in a pipe read line by line, in a process group of its own that is
-// killed at the end.
+// A program started with its standard output in a pipe read line by line,
+// in a process group of its own that is killed at the end. Its standard
+// input is nothing, or a pipe that carries input and stays open until
+// CloseInput.
 class Child {
  public:
-  Child(const std::vector<std::string>& argv, const fs::path& input) {
-    int out[2];
-    if (pipe(out) != 0) return;
+  explicit Child(const std::vector<std::string>& argv, const std::string* input = nullptr) {
+    int out[2], in[2] = {-1, -1};
+    if (pipe(out) != 0 || (input && pipe(in) != 0)) return;
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);  // a group of its own, ended whole
-      const int in = open(input.c_str(), O_RDONLY);
-      dup2(in, 0);
+      dup2(input ? in[0] : open("/dev/null", O_RDONLY), 0);
+      if (input) close(in[1]);
       dup2(out[1], 1);
       close(out[0]);
       close(out[1]);
@@ -72,8 +74,13 @@ class Child {
     }
     close(out[1]);
     fd_ = out[0];
+    if (!input) return;
+    close(in[0]);
+    input_fd_ = in[1];
+    if (write(input_fd_, input->data(), input->size()) != static_cast<ssize_t>(input->size())) CloseInput();
   }
   ~Child() {
+    CloseInput();
     if (pid_ > 0) {
       kill(-pid_, SIGKILL);
       kill(pid_, SIGKILL);
@@ -118,12 +125,30 @@ class Child {
     return seen;
   }
 
+  void CloseInput() {
+    if (input_fd_ >= 0) close(input_fd_);
+    input_fd_ = -1;
+  }
+  // Waits up to ms for the program to end: its exit status, or -1.
+  int ExitStatus(int ms) {
+    for (int waited = 0; waited <= ms; waited += 20) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
   pid_t pid() const { return pid_; }
   std::vector<std::string> lines;  // every line read so far
 
  private:
   pid_t pid_ = -1;
   int fd_ = -1;
+  int input_fd_ = -1;
   std::string buffer_;
 };
 
@@ -143,8 +168,7 @@ class ImapWatchDovecotTest : public ::testing::Test {
     std::ofstream(dir_ / "input", std::ios::binary) << kAlice;
     peer_ = std::make_unique<Child>(std::vector<std::string>{"/bin/bash", WC_DOVECOT_PEER, (dir_ / "dovecot").string(),
                                                              (dir_ / "server.crt").string(),
-                                                             (dir_ / "server.key").string()},
-                                    "/dev/null");
+                                                             (dir_ / "server.key").string()});
     for (int i = 0; i < 300 && port_.empty(); ++i) {
       port_ = ReadText(dir_ / "dovecot" / "port");
       if (port_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -165,7 +189,7 @@ class ImapWatchDovecotTest : public ::testing::Test {
     std::vector<std::string> argv = {WC_HTTP_DLL, "-w"};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(Address());
-    return std::make_unique<Child>(argv, dir_ / "input");
+    return std::make_unique<Child>(argv, &kAlice);
   }
 
   fs::path Maildir() const { return dir_ / "dovecot" / "home" / "alice" / "Maildir"; }
@@ -180,6 +204,21 @@ class ImapWatchDovecotTest : public ::testing::Test {
     const std::string log = ReadText(dir_ / "dovecot" / "log" / "dovecot.log");
     const std::regex login("Login: user=<alice@example\\.test>");
     return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), login), std::sregex_iterator()));
+  }
+
+  // Sessions of alice that ended with her LOGOUT (a dropped connection is
+  // logged as "Disconnected" instead).
+  int Logouts() const {
+    const std::string log = ReadText(dir_ / "dovecot" / "log" / "dovecot.log");
+    const std::regex logout("imap\\(alice@example\\.test\\)[^\n]*: Logged out");
+    return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), logout), std::sregex_iterator()));
+  }
+  int LogoutsWithin(int ms) const {
+    int seen = 0;
+    for (int waited = 0; waited <= ms && (seen = Logouts()) == 0; waited += 50) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return seen;
   }
 
   fs::path dir_;
@@ -244,12 +283,41 @@ TEST_F(ImapWatchDovecotTest, AConnectionTheServerDropsIsMadeAgainAfterAPause) {
   ExpectOnlyEvents(watch->lines);
 }
 
+// The program closes the watch's input to end it: the watch leaves IDLE,
+// logs out and exits by itself, in IDLE as in the pause between connections.
+TEST_F(ImapWatchDovecotTest, AWatchWhoseInputEndsLogsOutAndExits) {
+  std::unique_ptr<Child> watch = Watch({"--renew-ms=600000"});
+  EXPECT_EQ(watch->NextLine(), "unread 3");
+  EXPECT_EQ(watch->NextLine(), "connected idle");
+  EXPECT_EQ(Logouts(), 0);
+  const Clock::time_point asked = Clock::now();
+  watch->CloseInput();
+  EXPECT_EQ(watch->ExitStatus(kLineWaitMs), 0);
+  RecordProperty("end_to_exit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        Clock::now() - asked)
+                                                        .count()));
+  EXPECT_EQ(LogoutsWithin(kLineWaitMs), 1);
+
+  // Kicked, it waits 5 s before it connects again; the end cuts that short.
+  std::unique_ptr<Child> waiting = Watch({});
+  EXPECT_EQ(waiting->NextLine(), "unread 3");
+  EXPECT_EQ(waiting->NextLine(), "connected idle");
+  const std::string kick = std::string("'") + WC_DOVEADM + "' -c '" + (dir_ / "dovecot" / "dovecot.conf").string() +
+                           "' kick alice@example.test >/dev/null 2>&1";
+  ASSERT_EQ(std::system(kick.c_str()), 0);
+  EXPECT_EQ(waiting->NextLine(), "reconnecting 5");
+  waiting->CloseInput();
+  EXPECT_EQ(waiting->ExitStatus(kLineWaitMs), 0);
+  EXPECT_EQ(Logins(), 2);
+}
+
 TEST_F(ImapWatchDovecotTest, AWatchEndsWithTheProgramThatStartedIt) {
   // A shell stands for the program: it starts the watch, then is killed
   // alone, without a chance to end its child.
-  const std::string script = std::string("'") + WC_HTTP_DLL + "' -w '" + Address() + "' <'" +
-                             (dir_ / "input").string() + "' >/dev/null & echo $!; wait";
-  Child parent({"/bin/bash", "-c", script}, "/dev/null");
+  // Its input stays open, as the program keeps it.
+  const std::string script = "{ cat '" + (dir_ / "input").string() + "'; exec sleep 600; } | '" + WC_HTTP_DLL +
+                             "' -w '" + Address() + "' >/dev/null & echo $!; wait";
+  Child parent({"/bin/bash", "-c", script});
   const std::string pid_text = parent.NextLine();
   ASSERT_FALSE(pid_text.empty());
   const pid_t watch = std::stoi(pid_text);

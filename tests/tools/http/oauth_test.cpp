@@ -271,7 +271,8 @@ TEST_F(OAuthDownloaderTest, TheWatchLogsInWithAnAccessToken) {
     SCOPED_TRACE(valid ? "issued token" : "unknown token");
     platform::ProcessHandle watch =
         platform::StartProcessWithOutput(WC_HTTP_DLL, {"http.dll", "-q", "-w", address}, fs::current_path().c_str(),
-                                         BearerCredentialsFrame("alice@example.test", token.c_str()));
+                                         MarkFrameEnd(BearerCredentialsFrame("alice@example.test", token.c_str())),
+                                         true);
     ASSERT_NE(watch, nullptr);
     const std::string output = WatchLinesUntil(watch, "connected");
     int status = -1;

@@ -48,7 +48,7 @@ export WC_TEST_CERTIFICATE_PORTS="$(win "$work/certificates/ports")"
 start_dovecot "$work/imap-server.pem" "$work/imap-server.key"
 start_imap_peer "$work/imap-peer" "$work/imap-server.pem" "$work/imap-server.key"
 
-imap_port="$dovecot_port" imap_maildir="$dovecot_dir/home/alice/Maildir"
+imap_port="$dovecot_port" imap_maildir="$dovecot_dir/home/alice/Maildir" imap_log="$dovecot_dir/log/dovecot.log"
 mkdir -p "$work/issuer"
 (cd "$work/issuer" && exec timeout 900 "$WC_PYTHON" "$(dirname "$0")/../../support/token_issuer.py" \
   "$work/imap-server.pem" "$work/imap-server.key") &
@@ -66,7 +66,7 @@ export WC_TEST_OAUTH_IMAP_PORT="$dovecot_port" WC_TEST_OAUTH_TOKENS="$(win "$wor
 export WC_TEST_ISSUER_PORT="$(awk '$1 == "https" {print $2}' "$work/issuer/ports")"
 
 export WC_TEST_IMAP_PORT="$imap_port" WC_TEST_IMAP_CA_DER="$(win "$work/imap-ca.der")"
-export WC_TEST_IMAP_MAILDIR="$(win "$imap_maildir")"
+export WC_TEST_IMAP_MAILDIR="$(win "$imap_maildir")" WC_TEST_IMAP_LOG="$(win "$imap_log")"
 export WC_TEST_IMAP_PEERS="$(win "$work/imap-peer/ports")"
 export WC_TEST_PORT="$(cat trusted/port)" WC_TEST_UNTRUSTED_PORT="$(cat untrusted/port)"
 export WC_TEST_CA_DER="$(win "$work/test-ca.der")" WC_TEST_ATOM="$(win "$work/trusted/docs/atom")"
