@@ -53,6 +53,11 @@ std::map<int, std::string> LastDialogTexts();
 // The window id of the last dialog (the owner of its message boxes).
 int LastDialogId();
 
+// Whether platform::OpenWebPage finds a browser (it does until told not to,
+// and again after ResetChoices).
+void SetBrowserAvailable(bool available);
+bool BrowserAvailable();
+
 // The path platform::ProgramPath gives (empty until set).
 void SetProgramPath(const std::string& path);
 // Whether another copy holds the one-copy lock, so TakeProgramLock fails.
