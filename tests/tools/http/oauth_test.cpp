@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "feeds/sources.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_choices.h"
 #include "settings/build_settings.h"
 #include "settings/temp_folder.h"
 #include "support/test_certificates.h"
@@ -461,6 +463,67 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
   EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"), refreshes);
   EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kNone);
   IssuerControl("lifetime?seconds=3600");
+  SetDownloaderPath("");
+}
+
+// The program's device sign-in, where no browser can be started here and
+// where the ini asks for it: the code and its address reach the window in
+// words at once, the user enters them on "another device" (the scripted
+// user), and the sign-in is stored; a cancel ends the wait instead.
+TEST_F(OAuthDownloaderTest, TheProgramShowsTheDeviceCodeAndSignsInWithIt) {
+  SetDownloaderPath(WC_HTTP_DLL);
+  IssuerControl("device?expires=600&hold=0&slow_down=0");
+  const std::string settings = "mail_feed_address = imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) +
+                               "/\nmail_domain = @example.test\noauth_authority = https://127.0.0.1:" +
+                               std::to_string(peers->issuer["https"]) + "\noauth_client_id = wc-test\n";
+  const struct Case {
+    const char* what;
+    const char* extra_settings;
+    bool browser;
+    const char* user;  // the scripted user's decision; empty: the window is closed instead
+  } cases[] = {
+      {"no browser can be started", "", false, "yes"},
+      {"the ini asks for it", "oauth_device_sign_in = 1\n", true, "yes"},
+      {"the window is closed meanwhile", "oauth_device_sign_in = 1\n", true, ""},
+  };
+  const std::regex told("^To sign in, open (https://[^ ]+) on any device .* enter the code ([A-Z]{4}-[A-Z]{4})\\.\n"
+                        "Windcourier waits for it for 10 minutes\\.$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetBrowserSignIn();
+    WriteBytes(kBuildSettingsFile, settings + c.extra_settings);
+    LoadBuildSettings();
+    sim::ClearRequests();
+    sim::SetBrowserAvailable(c.browser);
+    SignInMonitor monitor;
+    bool signed_in = false;
+    std::string failure, words;
+    std::thread sign_in([&] { signed_in = SignInWithBrowser("alice@example.test", &failure, &monitor); });
+    for (int i = 0; i < 200 && !monitor.TakeWords(&words); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::smatch code;
+    const bool read = std::regex_match(words, code, told);
+    EXPECT_TRUE(read) << words;
+    if (read && *c.user) {
+      WriteBytes("code", "device " + code[1].str() + " " + code[2].str() + " 600\n");
+      const std::string approve = std::string(WC_PYTHON) + " " + WC_SCRIPTED_APPROVAL + " " +
+                                  (peers->dir / "test-ca.crt").string() + " " + c.user + " <code >approved 2>&1";
+      EXPECT_EQ(std::system(approve.c_str()), 0) << ReadBytes("approved");
+    } else {
+      monitor.Cancel();
+    }
+    sign_in.join();
+    EXPECT_EQ(signed_in, *c.user != '\0') << failure;
+    EXPECT_EQ(SignsInWithBrowser(), signed_in);
+    EXPECT_EQ(failure, *c.user ? "" : "The sign-in was cancelled.");
+    // Only the browser sign-in's own page was offered to a browser, and only
+    // where the ini did not ask for the code at once.
+    std::vector<std::string> offered;
+    for (const std::string& request : sim::Requests()) {
+      if (request.rfind("open", 0) == 0) offered.push_back(request.substr(0, request.find(' ')));
+    }
+    EXPECT_EQ(offered, c.browser ? std::vector<std::string>{} : std::vector<std::string>{"open-failed"});
+  }
+  sim::SetBrowserAvailable(true);
   SetDownloaderPath("");
 }
 
