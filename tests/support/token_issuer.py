@@ -25,10 +25,11 @@ listeners on 127.0.0.1, free ports:
     POST /test/lifetime?seconds=N  access tokens issued from now live N seconds
     POST /test/expire    every access token issued so far expires now
     POST /test/revoke    every refresh token issued so far is revoked
-    POST /test/device?expires=S&hold=H&slow_down=N  device codes issued
-                         from now live S seconds, their first H polls see no
-                         approval yet (pending), and the Nth of them is told
-                         slow_down (0: none)
+    POST /test/device?expires=S&hold=H&slow_down=N&approve=A  device codes
+                         issued from now live S seconds, their first H polls
+                         see no approval yet (pending), the Nth of them is
+                         told slow_down (0: none), and with A=1 every code is
+                         approved without its page (a user who is quick)
     GET  /test/counts    JSON: requests per endpoint and grant type, and per
                          device poll answer ("device pending", "device
                          slow_down", "device too early": a poll that came
@@ -71,7 +72,7 @@ lifetime = [3600]
 https_port = [0]
 device_codes = {}    # device code -> DeviceCredential
 user_grants = {}     # user code -> (user, approved)
-device_settings = {"expires": 600, "hold": 0, "slow_down": 0}
+device_settings = {"expires": 600, "hold": 0, "slow_down": 0, "approve": 0}
 
 
 def count(name):
@@ -222,7 +223,9 @@ class DeviceGrant(rfc8628.DeviceCodeGrant):
     def query_user_grant(self, user_code):
         held = any(c["user_code"] == user_code and c["polls"] <= device_settings["hold"]
                    for c in device_codes.values())
-        return None if held else user_grants.get(user_code)
+        if held:
+            return None
+        return (USER, True) if device_settings["approve"] else user_grants.get(user_code)
 
     def should_slow_down(self, credential):
         if credential["polls"] != device_settings["slow_down"]:
@@ -386,7 +389,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 lifetime[0] = int(request.args["seconds"])
                 return self.respond(200, b"", [])
             if not self.server.secure and path == "/test/device":
-                for name in ("expires", "hold", "slow_down"):
+                for name in ("expires", "hold", "slow_down", "approve"):
                     if name in request.args:
                         device_settings[name] = int(request.args[name])
                 return self.respond(200, b"", [])
