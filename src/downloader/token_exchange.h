@@ -43,14 +43,14 @@ struct TokenAnswer {
   enum class Kind {
     kOpenPage,    // "open URL": the sign-in page for the program to open in the browser
     kDeviceCode,  // "device URL CODE SECONDS": the user enters CODE at URL within SECONDS
-    kToken,     // "token ACCESS SECONDS REFRESH": tokens, the access token good for SECONDS
-    kRefused,   // "refused ERROR": the issuer's OAuth error (invalid_grant: sign in again)
+    kToken,       // "token ACCESS SECONDS REFRESH": tokens, the access token good for SECONDS
+    kRefused,     // "refused ERROR": the issuer's OAuth error (invalid_grant: sign in again)
   };
   Kind kind = Kind::kRefused;
   std::string page;       // kOpenPage's page, kDeviceCode's address
   std::string user_code;  // kDeviceCode
   std::string access_token;
-  long expires_in = 0;    // kToken: the access token's seconds; kDeviceCode: the code's
+  long expires_in = 0;        // kToken: the access token's seconds; kDeviceCode: the code's
   std::string refresh_token;  // may be empty: the one in use stays good
   std::string error;
 };

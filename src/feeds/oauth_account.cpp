@@ -127,20 +127,20 @@ SignInRun RunSignIn(TokenRequest::Grant grant, const std::string& login_hint, Si
   request.login_hint = login_hint;
   const bool device = grant == TokenRequest::Grant::kDevice;
   SignInRun run;
-  run.started = RunTokenMode(request, device ? kDeviceSignInProgramWaitMs : kSignInProgramWaitMs, monitor,
-                             [&](const TokenAnswer& answer) {
-                               if (answer.kind == TokenAnswer::Kind::kOpenPage) {
-                                 run.no_browser = !platform::OpenWebPage(answer.page.c_str());
-                                 return !run.no_browser;
-                               }
-                               if (answer.kind == TokenAnswer::Kind::kDeviceCode) {
-                                 if (monitor) monitor->Tell(DeviceCodeText(answer.page, answer.user_code, answer.expires_in));
-                                 return true;
-                               }
-                               run.taken = answer;
-                               run.answered = true;
-                               return false;
-                             });
+  const auto on_answer = [&](const TokenAnswer& answer) {
+    if (answer.kind == TokenAnswer::Kind::kOpenPage) {
+      run.no_browser = !platform::OpenWebPage(answer.page.c_str());
+      return !run.no_browser;
+    }
+    if (answer.kind == TokenAnswer::Kind::kDeviceCode) {
+      if (monitor) monitor->Tell(DeviceCodeText(answer.page, answer.user_code, answer.expires_in));
+      return true;
+    }
+    run.taken = answer;
+    run.answered = true;
+    return false;
+  };
+  run.started = RunTokenMode(request, device ? kDeviceSignInProgramWaitMs : kSignInProgramWaitMs, monitor, on_answer);
   return run;
 }
 

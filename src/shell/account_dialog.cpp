@@ -110,9 +110,9 @@ void StartSignIn(platform::WindowHandle hwnd, const char* username) {
 }
 
 // On the dialog's timer: a device code the sign-in waits on is told at
-// once (the sign-in goes on meanwhile, and the box's own loop keeps this
-// timer from telling anything over it); once the check has ended, the
-// buttons come back and the result is told.
+// once, while the sign-in goes on (and while its box is open, the timer
+// tells nothing more); once the check has ended, the buttons come back and
+// the result is told.
 void OnVerifyTimer(platform::WindowHandle hwnd) {
   if (!CheckRunning() || verify_check.telling_code) return;
   std::string words;

@@ -78,10 +78,10 @@ TEST(TokenExchangeTest, AnswerLinesRoundTrip) {
     EXPECT_EQ(read.refresh_token, answer.refresh_token);
     EXPECT_EQ(read.error, answer.error);
   }
-  for (const char* line : {"", "token a 0 -", "token a -5 -", "token a 12x -", "token a 60", "token  60 r",
-                           "open", "open a b", "refused", "refused a b", "tokens a 60 -", "token a 9999999999 -",
-                           "device https://d CODE", "device https://d CODE 0", "device https://d  900",
-                           "device https://d CODE 9x"}) {
+  for (const char* line :
+       {"", "token a 0 -", "token a -5 -", "token a 12x -", "token a 60", "token  60 r", "open", "open a b", "refused",
+        "refused a b", "tokens a 60 -", "token a 9999999999 -", "device https://d CODE", "device https://d CODE 0",
+        "device https://d  900", "device https://d CODE 9x"}) {
     SCOPED_TRACE(line);
     TokenAnswer read;
     EXPECT_FALSE(ParseTokenAnswerLine(line, &read));

@@ -203,11 +203,13 @@ TEST_F(AccountDialogTest, TheDeviceCodeIsToldWhileTheSignInWaitsAndCancelEndsIt)
              "oauth_device_sign_in = 1\n");
   LoadBuildSettings();
   sim::ClearRequests();
-  OpenDialog({{Kind::kType, kIdUsername, "alice"}, {Kind::kCommand, kIdSignIn, ""}, {Kind::kWait, 100, ""},
+  OpenDialog({{Kind::kType, kIdUsername, "alice"},
+              {Kind::kCommand, kIdSignIn, ""},
+              {Kind::kWait, 100, ""},
               {Kind::kCommand, kIdCancel, ""}});
   const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
-                               " icon=information title=" + kSignInTitle + " text=" +
-                               DeviceCodeText("https://login.example.test/device", "BCDF-GHJK", 900);
+                               " icon=information title=" + kSignInTitle +
+                               " text=" + DeviceCodeText("https://login.example.test/device", "BCDF-GHJK", 900);
   EXPECT_TRUE(Recorded(expected)) << expected;
   EXPECT_NE(expected.find("open https://login.example.test/device on any device"), std::string::npos);
   EXPECT_NE(expected.find("the code BCDF-GHJK."), std::string::npos);

@@ -46,8 +46,7 @@ void Tell(TokenAnswer* answer) {
 
 // POSTs form to the token endpoint and writes the answer; form is wiped.
 // tokens says whether the answer held tokens.
-DownloaderExit Exchange(const TokenRequest& request, std::string form, bool* tokens,
-                        std::string* error) {
+DownloaderExit Exchange(const TokenRequest& request, std::string form, bool* tokens, std::string* error) {
   TokenAnswer answer;
   const DownloaderExit asked = Ask(TokenEndpoint(request), std::move(form), &answer, error);
   if (asked != kExitWritten) return asked;
@@ -97,8 +96,8 @@ DownloaderExit DeviceSignIn(const TokenRequest& request, std::string* error) {
     }
     std::this_thread::sleep_until(next);
     TokenAnswer answer;
-    const DownloaderExit asked = Ask(TokenEndpoint(request), DeviceTokenForm(request, device.device_code), &answer,
-                                     error);
+    const DownloaderExit asked =
+        Ask(TokenEndpoint(request), DeviceTokenForm(request, device.device_code), &answer, error);
     if (asked != kExitWritten) return asked;
     if (ReadDevicePoll(answer, &interval) == DevicePoll::kDone) {
       Tell(&answer);

@@ -163,8 +163,8 @@ DownloaderExit RunWinHttpRequest(const WinHttpRequest& request, long* status, st
 
   // A status that cannot be read reads as 0, which is no answer's.
   DWORD code = 0, size = sizeof code;
-  if (!::WinHttpQueryHeaders(s.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                             &code, &size, WINHTTP_NO_HEADER_INDEX)) {
+  if (!::WinHttpQueryHeaders(s.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX)) {
     code = 0;
   }
   *status = static_cast<long>(code);
@@ -201,8 +201,7 @@ DownloaderExit RunWinHttpRequest(const WinHttpRequest& request, long* status, st
     body->append(chunk.data(), read);
   }
   if (length >= 0 && static_cast<int64_t>(body->size()) != length) {
-    *error = "the connection closed after " + std::to_string(body->size()) + " of " + std::to_string(length) +
-             " bytes";
+    *error = "the connection closed after " + std::to_string(body->size()) + " of " + std::to_string(length) + " bytes";
     return kExitTooLargeOrCut;
   }
   return kExitWritten;

@@ -16,10 +16,10 @@ bool ProxyConfigured();
 
 struct WinHttpRequest {
   const wchar_t* method = L"GET";
-  std::string address;       // http or https
-  std::wstring headers;      // extra header lines, each ended by CRLF; may be empty
-  std::string data;          // the request's body
-  bool any_status = false;   // false: only a 200's body is read (another status is a failure)
+  std::string address;      // http or https
+  std::wstring headers;     // extra header lines, each ended by CRLF; may be empty
+  std::string data;         // the request's body
+  bool any_status = false;  // false: only a 200's body is read (another status is a failure)
   int timeout_ms = 0;
 };
 

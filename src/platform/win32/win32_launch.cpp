@@ -10,7 +10,8 @@ namespace platform {
 
 bool OpenWebPage(const char* address) {
   // ShellExecute's result is a number above 32 when it started something.
-  const HINSTANCE started = ::ShellExecuteW(nullptr, L"open", win32::WideOf(address).c_str(), nullptr, nullptr, SW_SHOW);
+  const HINSTANCE started =
+      ::ShellExecuteW(nullptr, L"open", win32::WideOf(address).c_str(), nullptr, nullptr, SW_SHOW);
   return reinterpret_cast<INT_PTR>(started) > 32;
 }
 

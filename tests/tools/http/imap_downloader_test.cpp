@@ -175,9 +175,9 @@ TEST_F(ImapDownloaderTest, TheTokenModeSignsInWithADeviceCodeThroughSchannel) {
   request.authority = "https://127.0.0.1:" + Env("WC_TEST_ISSUER_PORT");
   request.client_id = "wc-test";
   request.scope = "https://outlook.office.com/IMAP.AccessAsUser.All offline_access";
-  platform::ProcessHandle child = platform::StartProcessWithOutput(
-      (Env("WC_TEST_DIST") + "\\http.dll").c_str(), {"http.dll", "-q", "--token"}, dir_.c_str(),
-      TokenRequestFrame(request));
+  platform::ProcessHandle child =
+      platform::StartProcessWithOutput((Env("WC_TEST_DIST") + "\\http.dll").c_str(), {"http.dll", "-q", "--token"},
+                                       dir_.c_str(), TokenRequestFrame(request));
   ASSERT_NE(child, nullptr);
   std::string output;
   for (int i = 0; i < 150 && std::count(output.begin(), output.end(), '\n') < 2; ++i) {

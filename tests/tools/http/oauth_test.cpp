@@ -143,8 +143,8 @@ class OAuthDownloaderTest : public ::testing::Test {
                                               : "{ " + std::string(WC_PYTHON) + " " + WC_SCRIPTED_APPROVAL + " " +
                                                     (peers->dir / "test-ca.crt").string() + " " + decision +
                                                     " >approved 2>&1; cat >/dev/null; }";
-    const std::string command = "set -o pipefail; timeout 60 " + std::string(WC_HTTP_DLL) +
-                                " --token <request 2>stderr | tee answer | " + user;
+    const std::string command =
+        "set -o pipefail; timeout 60 " + std::string(WC_HTTP_DLL) + " --token <request 2>stderr | tee answer | " + user;
     fs::remove("approved");
     const int status = std::system(("bash -c '" + command + "'").c_str());
     *answer = ReadBytes("answer");
@@ -309,7 +309,8 @@ TEST_F(OAuthDownloaderTest, TheDeviceSignInWaitsAsAskedAndGivesTokensThatLogIn) 
   ASSERT_EQ(lines[1].kind, TokenAnswer::Kind::kToken);
   EXPECT_FALSE(lines[1].refresh_token.empty());
   const std::string after = IssuerCounts();
-  for (const char* name : {"device pending", "device slow_down"}) EXPECT_EQ(CountOf(after, name), CountOf(before, name) + 1) << name << after;
+  for (const char* name : {"device pending", "device slow_down"})
+    EXPECT_EQ(CountOf(after, name), CountOf(before, name) + 1) << name << after;
   EXPECT_EQ(CountOf(after, "device too early"), 0) << after;
   EXPECT_EQ(CountOf(after, "POST /oauth2/v2.0/token urn:ietf:params:oauth:grant-type:device_code"),
             CountOf(before, "POST /oauth2/v2.0/token urn:ietf:params:oauth:grant-type:device_code") + 3);
@@ -473,9 +474,10 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
 TEST_F(OAuthDownloaderTest, TheProgramShowsTheDeviceCodeAndSignsInWithIt) {
   SetDownloaderPath(WC_HTTP_DLL);
   IssuerControl("device?expires=600&hold=0&slow_down=0");
-  const std::string settings = "mail_feed_address = imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) +
-                               "/\nmail_domain = @example.test\noauth_authority = https://127.0.0.1:" +
-                               std::to_string(peers->issuer["https"]) + "\noauth_client_id = wc-test\n";
+  const std::string settings =
+      "mail_feed_address = imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) +
+      "/\nmail_domain = @example.test\noauth_authority = https://127.0.0.1:" + std::to_string(peers->issuer["https"]) +
+      "\noauth_client_id = wc-test\n";
   const struct Case {
     const char* what;
     const char* extra_settings;
@@ -486,8 +488,9 @@ TEST_F(OAuthDownloaderTest, TheProgramShowsTheDeviceCodeAndSignsInWithIt) {
       {"the ini asks for it", "oauth_device_sign_in = 1\n", true, "yes"},
       {"the window is closed meanwhile", "oauth_device_sign_in = 1\n", true, ""},
   };
-  const std::regex told("^To sign in, open (https://[^ ]+) on any device .* enter the code ([A-Z]{4}-[A-Z]{4})\\.\n"
-                        "Windcourier waits for it for 10 minutes\\.$");
+  const std::regex told(
+      "^To sign in, open (https://[^ ]+) on any device .* enter the code ([A-Z]{4}-[A-Z]{4})\\.\n"
+      "Windcourier waits for it for 10 minutes\\.$");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ForgetBrowserSignIn();
@@ -499,7 +502,8 @@ TEST_F(OAuthDownloaderTest, TheProgramShowsTheDeviceCodeAndSignsInWithIt) {
     bool signed_in = false;
     std::string failure, words;
     std::thread sign_in([&] { signed_in = SignInWithBrowser("alice@example.test", &failure, &monitor); });
-    for (int i = 0; i < 200 && !monitor.TakeWords(&words); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && !monitor.TakeWords(&words); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::smatch code;
     const bool read = std::regex_match(words, code, told);
     EXPECT_TRUE(read) << words;
