@@ -166,6 +166,26 @@ TEST_F(ImapDownloaderTest, TheTokenModeRefreshesThroughSchannel) {
   }
 }
 
+// With a proxy in WinHTTP's configuration the token request goes through
+// it as the fetch does: a proxy that is not there is named as the cause,
+// though the issuer itself could be reached.
+TEST_F(ImapDownloaderTest, TheTokenModeGoesThroughAConfiguredProxy) {
+  TokenRequest request;
+  request.authority = "https://127.0.0.1:" + Env("WC_TEST_ISSUER_PORT");
+  request.client_id = "wc-test";
+  request.refresh_token = "any";
+  ::SetEnvironmentVariableA("http_proxy", "http://127.0.0.1:9");
+  platform::ProcessHandle child =
+      platform::StartProcessWithOutput((Env("WC_TEST_DIST") + "\\http.dll").c_str(), {"http.dll", "-q", "--token"},
+                                       dir_.c_str(), TokenRequestFrame(request));
+  ::SetEnvironmentVariableA("http_proxy", nullptr);
+  ASSERT_NE(child, nullptr);
+  int status = -1;
+  EXPECT_TRUE(platform::WaitProcess(child, 30000, &status));
+  platform::EndProcess(child);
+  EXPECT_EQ(status, kExitProxy);
+}
+
 // The device-code sign-in over the downloader's own TLS channel: the code
 // and its address first, then (the issuer approves after one pending poll)
 // the tokens, whose access token logs in with XOAUTH2.
