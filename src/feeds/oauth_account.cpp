@@ -3,6 +3,7 @@
 // run with its output read line by line.
 #include "feeds/oauth_account.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -26,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kExpiryMargin(60);
 // The program's wait for a sign-in: the downloader's own and a little more.
 constexpr uint32_t kSignInProgramWaitMs = static_cast<uint32_t>(kSignInWaitMs) + 10000;
+constexpr uint32_t kDeviceSignInProgramWaitMs = static_cast<uint32_t>(kDeviceSignInLongestWaitS) * 1000 + 20000;
 constexpr uint32_t kReadSliceMs = 200;
 
 // The access token (the polling thread's), whether the issuer refused the
@@ -49,10 +51,11 @@ TokenRequest RequestOf(TokenRequest::Grant grant) {
 }
 
 // Runs the token mode with request and hands each answer line to on_answer
-// until it returns false, the output ends, the stop signal comes or wait_ms
-// pass. False when the downloader could not be started.
+// until it returns false, the output ends, the stop signal or the monitor's
+// cancel comes or wait_ms pass. False when the downloader could not be
+// started.
 template <typename OnAnswer>
-bool RunTokenMode(const TokenRequest& request, uint32_t wait_ms, OnAnswer on_answer) {
+bool RunTokenMode(const TokenRequest& request, uint32_t wait_ms, const SignInMonitor* monitor, OnAnswer on_answer) {
   std::string frame = TokenRequestFrame(request);
   const std::string folder = DownloaderFolder();
   platform::ProcessHandle child = platform::StartProcessWithOutput(
@@ -65,7 +68,7 @@ bool RunTokenMode(const TokenRequest& request, uint32_t wait_ms, OnAnswer on_ans
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
   std::string output;
   bool more = true;
-  while (more && !StopRequested() && Clock::now() < deadline) {
+  while (more && !StopRequested() && !(monitor && monitor->Cancelled()) && Clock::now() < deadline) {
     more = platform::ReadProcessOutput(child, kReadSliceMs, &output);
     for (size_t end; more && (end = output.find('\n')) != std::string::npos;) {
       std::string line = output.substr(0, end);
@@ -109,6 +112,38 @@ void ForgetAccessToken() {
   access_expires = Clock::time_point();
 }
 
+// A sign-in's run of the token mode: the tokens or the refusal it ended with.
+struct SignInRun {
+  bool started = false;     // the downloader ran
+  bool answered = false;    // taken holds its answer
+  bool no_browser = false;  // it ended because no browser could be started for its page
+  TokenAnswer taken;
+};
+
+// The browser sign-in (grant kSignIn: its page opened here) or the device
+// one (kDevice: its code told through monitor).
+SignInRun RunSignIn(TokenRequest::Grant grant, const std::string& login_hint, SignInMonitor* monitor) {
+  TokenRequest request = RequestOf(grant);
+  request.login_hint = login_hint;
+  const bool device = grant == TokenRequest::Grant::kDevice;
+  SignInRun run;
+  const auto on_answer = [&](const TokenAnswer& answer) {
+    if (answer.kind == TokenAnswer::Kind::kOpenPage) {
+      run.no_browser = !platform::OpenWebPage(answer.page.c_str());
+      return !run.no_browser;
+    }
+    if (answer.kind == TokenAnswer::Kind::kDeviceCode) {
+      if (monitor) monitor->Tell(DeviceCodeText(answer.page, answer.user_code, answer.expires_in));
+      return true;
+    }
+    run.taken = answer;
+    run.answered = true;
+    return false;
+  };
+  run.started = RunTokenMode(request, device ? kDeviceSignInProgramWaitMs : kSignInProgramWaitMs, monitor, on_answer);
+  return run;
+}
+
 }  // namespace
 
 WC_REGISTER_STATE(oauth_account, WC_OAUTH_ACCOUNT_STATE)
@@ -146,7 +181,7 @@ AccessTokenState AccessTokenForLogin(std::string* token) {
   }
   TokenAnswer taken;
   bool answered = false;
-  RunTokenMode(request, kMailFetchWaitMs, [&](const TokenAnswer& answer) {
+  RunTokenMode(request, kMailFetchWaitMs, nullptr, [&](const TokenAnswer& answer) {
     taken = answer;
     answered = answer.kind != TokenAnswer::Kind::kOpenPage;
     return !answered;
@@ -175,7 +210,32 @@ AccessTokenState AccessTokenForLogin(std::string* token) {
 
 void DropAccessToken() { ForgetAccessToken(); }
 
-bool SignInWithBrowser(const std::string& login_hint, std::string* failure) {
+void SignInMonitor::Tell(const std::string& words) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  words_ = words;
+}
+
+bool SignInMonitor::TakeWords(std::string* words) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (words_.empty()) return false;
+  words->swap(words_);
+  words_.clear();
+  return true;
+}
+
+void SignInMonitor::Reset() {
+  cancelled_ = false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  words_.clear();
+}
+
+std::string DeviceCodeText(const std::string& address, const std::string& code, long seconds) {
+  const long minutes = (std::min(seconds, kDeviceSignInLongestWaitS) + 59) / 60;
+  return "To sign in, open " + address + " on any device (a phone, another computer) and enter the code " + code +
+         ".\nWindcourier waits for it for " + std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes.");
+}
+
+bool SignInWithBrowser(const std::string& login_hint, std::string* failure, SignInMonitor* monitor) {
   failure->clear();
   if (OauthClientId().empty()) {
     *failure = "This copy of Windcourier has no client id for the browser sign-in (oauth_client_id in windcourier.ini).";
@@ -185,25 +245,31 @@ bool SignInWithBrowser(const std::string& login_hint, std::string* failure) {
     *failure = "Please type the mail address to sign in with first.";
     return false;
   }
-  TokenRequest request = RequestOf(TokenRequest::Grant::kSignIn);
-  request.login_hint = login_hint;
-  TokenAnswer taken;
-  bool answered = false;
-  const bool started = RunTokenMode(request, kSignInProgramWaitMs, [&](const TokenAnswer& answer) {
-    if (answer.kind == TokenAnswer::Kind::kOpenPage) {
-      platform::OpenWebPage(answer.page.c_str());
-      return true;
-    }
-    taken = answer;
-    answered = true;
-    return false;
-  });
-  if (!started) {
+  SignInRun run = RunSignIn(OauthDeviceSignIn() != 0 ? TokenRequest::Grant::kDevice : TokenRequest::Grant::kSignIn,
+                            login_hint, monitor);
+  if (run.no_browser) {
+    Diagnose("[mail] no browser could be started for the sign-in: it shows a code instead");
+    run = RunSignIn(TokenRequest::Grant::kDevice, login_hint, monitor);
+  }
+  if (!run.started) {
     *failure = "The sign-in could not start: the downloader is missing.";
     return false;
   }
-  if (!answered) {
+  TokenAnswer& taken = run.taken;
+  if (monitor && monitor->Cancelled() && !run.answered) {
+    *failure = "The sign-in was cancelled.";
+    return false;
+  }
+  if (!run.answered) {
     *failure = "The sign-in did not complete: no answer came from the browser or the sign-in service in time.";
+    return false;
+  }
+  if (taken.kind == TokenAnswer::Kind::kRefused && taken.error == "access_denied") {
+    *failure = "The sign-in was declined at the sign-in page.";
+    return false;
+  }
+  if (taken.kind == TokenAnswer::Kind::kRefused && taken.error == "expired_token") {
+    *failure = "The code ran out before the sign-in was completed. Press \"sign in\" for a new one.";
     return false;
   }
   if (taken.kind == TokenAnswer::Kind::kRefused || taken.refresh_token.empty()) {

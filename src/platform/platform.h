@@ -502,8 +502,10 @@ void ShowCommandLineAnswer(const char* text, const char* title);
 // Starts the program's notification sound (a short chime shipped with the
 // program) and returns at once; failures are ignored.
 void PlayNotificationSound();
-// Shows the web page at address in the user's default browser; failures are ignored.
-void OpenWebPage(const char* address);
+// Shows the web page at address in the user's default browser. False when
+// no browser could be started for it (none is set up, or the address is
+// refused); what the browser does with it later is not known.
+bool OpenWebPage(const char* address);
 // Starts a new copy of the program at path (ProgramPath's), as the desktop's
 // "open" would; failures ignored.
 void StartProgramCopy(const char* path);

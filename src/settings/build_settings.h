@@ -63,6 +63,9 @@ std::vector<std::string> TakeBuildSettingsReports();
 //                          an IMAP login
 //   portal_base_address    the portal's home page; empty when the build has no
 //                          portal, in which case the portal check is skipped
+//   oauth_device_sign_in   1: the browser sign-in shows a code to enter on any
+//                          device instead of opening the browser here (which
+//                          it also does when no browser can be started)
 //   ca_file                a file of certificate authorities trusted besides
 //                          the system's (the Linux downloader adds them)
 //   hook_mail_wait_ms,     how long the program waits for the downloader, per
@@ -86,6 +89,7 @@ std::vector<std::string> TakeBuildSettingsReports();
   TEXT(OauthAuthority, "oauth_authority", "https://login.microsoftonline.com/common")  \
   TEXT(OauthClientId, "oauth_client_id", "")                                           \
   TEXT(CaFile, "ca_file", "")                                                          \
+  INT(OauthDeviceSignIn, "oauth_device_sign_in", 0, INT_MIN)                           \
   INT(HookMailWaitMs, "hook_mail_wait_ms", kMailFetchWaitMs, 1)                        \
   INT(HookPortalWaitMs, "hook_portal_wait_ms", kPortalFetchWaitMs, 1)                  \
   INT(HookPollIntervalMs, "hook_poll_interval_ms", 20000, 1)                           \

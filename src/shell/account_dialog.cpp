@@ -31,8 +31,8 @@ WC_DIALOG_TEXT_STATE(WC_DEFINE_STATE)
 // the bird, which the backend's modal loop runs) keep going while it waits for the downloader (or for a polling
 // fetch that holds the feed's lock). The dialog's timer looks for its end;
 // until then the dialog's buttons are disabled and verify says "checking".
-// A dialog closed meanwhile leaves the worker to end alone; its result is
-// then told to no one.
+// A dialog closed meanwhile leaves the worker to end alone (a sign-in is
+// cancelled: it ends within a moment); its result is then told to no one.
 struct VerifyCheck {
   // A check still running at the end (a test's, or a program ended another
   // way) is cut short and waited for.
@@ -44,6 +44,8 @@ struct VerifyCheck {
   bool tell = false;            // the result box belongs to the open dialog
   bool sign_in = false;         // the worker runs the browser sign-in, not verify
   std::string sign_in_failure;  // the sign-in's, in words
+  SignInMonitor sign_in_monitor;  // its cancel, and its device code for the user
+  bool telling_code = false;      // the device code's box is open
 };
 // A reset ends a check still running, as the end of the program does.
 void Renew(VerifyCheck& check, VerifyCheck&&) {
@@ -54,6 +56,8 @@ void Renew(VerifyCheck& check, VerifyCheck&&) {
   check.tell = false;
   check.sign_in = false;
   check.sign_in_failure.clear();
+  check.sign_in_monitor.Reset();
+  check.telling_code = false;
 }
 
 // The verify check, and the interval of the dialog's timer that looks for
@@ -96,8 +100,9 @@ void StartSignIn(platform::WindowHandle hwnd, const char* username) {
   verify_check.done = false;
   verify_check.tell = true;
   verify_check.sign_in = true;
+  verify_check.sign_in_monitor.Reset();
   verify_check.worker = std::thread([hint = MailLoginName(username, SpecOf(Feed::kMail).address)] {
-    const bool signed_in = SignInWithBrowser(hint, &verify_check.sign_in_failure);
+    const bool signed_in = SignInWithBrowser(hint, &verify_check.sign_in_failure, &verify_check.sign_in_monitor);
     if (signed_in) RequestMailRecheck();  // the mail is asked with the new sign-in at once
     verify_check.result = signed_in ? 0 : -1;
     verify_check.done = true;
@@ -105,10 +110,20 @@ void StartSignIn(platform::WindowHandle hwnd, const char* username) {
   ShowButtonsWaiting(hwnd, true);
 }
 
-// On the dialog's timer: once the check has ended, the buttons come back
-// and the result is told.
+// On the dialog's timer: a device code the sign-in waits on is told at
+// once, while the sign-in goes on (and while its box is open, the timer
+// tells nothing more); once the check has ended, the buttons come back and
+// the result is told.
 void OnVerifyTimer(platform::WindowHandle hwnd) {
-  if (!CheckRunning() || !verify_check.done) return;
+  if (!CheckRunning() || verify_check.telling_code) return;
+  std::string words;
+  if (verify_check.sign_in && verify_check.tell && verify_check.sign_in_monitor.TakeWords(&words)) {
+    verify_check.telling_code = true;
+    platform::ShowMessageBox(hwnd, words.c_str(), kSignInTitle, platform::MessageIcon::kInformation);
+    verify_check.telling_code = false;
+    return;
+  }
+  if (!verify_check.done) return;
   verify_check.worker.join();
   ShowButtonsWaiting(hwnd, false);
   if (!verify_check.tell) return;
@@ -132,6 +147,7 @@ void CloseStoringNothing(platform::WindowHandle hwnd) {
   if (CheckRunning()) {
     platform::StopDialogTimer(hwnd);
     verify_check.tell = false;
+    if (verify_check.sign_in) verify_check.sign_in_monitor.Cancel();
   }
   platform::EndDialogBox(hwnd, 0);
 }

@@ -19,7 +19,9 @@ TEST(TokenExchangeTest, WhatTheProgramAsksTheDownloaderReads) {
   refresh.grant = TokenRequest::Grant::kRefresh;
   refresh.login_hint.clear();
   refresh.refresh_token = "r-1";
-  for (const TokenRequest& request : {sign_in, refresh}) {
+  TokenRequest device = sign_in;
+  device.grant = TokenRequest::Grant::kDevice;
+  for (const TokenRequest& request : {sign_in, refresh, device}) {
     TokenRequest read;
     ASSERT_TRUE(ParseTokenRequestFrame(TokenRequestFrame(request), &read));
     EXPECT_EQ(read.grant, request.grant);
@@ -34,7 +36,8 @@ TEST(TokenExchangeTest, WhatTheProgramAsksTheDownloaderReads) {
 TEST(TokenExchangeTest, RequestsThatAreNotOneWholeFrameAreRefused) {
   for (const std::string& input :
        {""s, "refresh\0a\0c\0s\0r"s, "refresh\0a\0c\0s\0"s + "\0"s, "refresh\0a\0c\0s\0r\0x\0"s, "grant\0a\0c\0s\0r\0"s,
-        "refresh\0\0c\0s\0r\0"s, "refresh\0a\0\0s\0r\0"s, "refresh\0a\0c\0s\0r\nx\0"s, "sign-in\0a\r\0c\0s\0\0"s}) {
+        "refresh\0\0c\0s\0r\0"s, "refresh\0a\0\0s\0r\0"s, "refresh\0a\0c\0s\0r\nx\0"s, "sign-in\0a\r\0c\0s\0\0"s,
+        "device\0a\0c\0s\0"s, "device\0a\0\0s\0\0"s}) {
     SCOPED_TRACE(testing::PrintToString(input));
     TokenRequest read;
     read.client_id = "kept";
@@ -43,11 +46,17 @@ TEST(TokenExchangeTest, RequestsThatAreNotOneWholeFrameAreRefused) {
   }
   TokenRequest read;
   EXPECT_TRUE(ParseTokenRequestFrame("sign-in\0a\0c\0s\0\0"s, &read)) << "a sign-in needs no hint";
+  EXPECT_TRUE(ParseTokenRequestFrame("device\0a\0c\0s\0\0"s, &read)) << "nor does a device sign-in";
+  EXPECT_EQ(read.grant, TokenRequest::Grant::kDevice);
 }
 
 TEST(TokenExchangeTest, AnswerLinesRoundTrip) {
-  TokenAnswer open, token, rotated, refused;
+  TokenAnswer open, device, token, rotated, refused;
   open.kind = TokenAnswer::Kind::kOpenPage;
+  device.kind = TokenAnswer::Kind::kDeviceCode;
+  device.page = "https://login.example.test/device";
+  device.user_code = "BCDF-GHJK";
+  device.expires_in = 900;
   open.page = "https://login.example.test/authorize?client_id=c&state=s";
   token.kind = TokenAnswer::Kind::kToken;
   token.access_token = "a.b-c_d";
@@ -55,7 +64,7 @@ TEST(TokenExchangeTest, AnswerLinesRoundTrip) {
   rotated = token;
   rotated.refresh_token = "r-2";
   refused.error = "invalid_grant";
-  for (const TokenAnswer& answer : {open, token, rotated, refused}) {
+  for (const TokenAnswer& answer : {open, device, token, rotated, refused}) {
     std::string line = TokenAnswerLine(answer);
     ASSERT_EQ(line.back(), '\n');
     line.pop_back();
@@ -63,13 +72,16 @@ TEST(TokenExchangeTest, AnswerLinesRoundTrip) {
     ASSERT_TRUE(ParseTokenAnswerLine(line, &read)) << line;
     EXPECT_EQ(read.kind, answer.kind);
     EXPECT_EQ(read.page, answer.page);
+    EXPECT_EQ(read.user_code, answer.user_code);
     EXPECT_EQ(read.access_token, answer.access_token);
     EXPECT_EQ(read.expires_in, answer.expires_in);
     EXPECT_EQ(read.refresh_token, answer.refresh_token);
     EXPECT_EQ(read.error, answer.error);
   }
-  for (const char* line : {"", "token a 0 -", "token a -5 -", "token a 12x -", "token a 60", "token  60 r",
-                           "open", "open a b", "refused", "refused a b", "tokens a 60 -", "token a 9999999999 -"}) {
+  for (const char* line :
+       {"", "token a 0 -", "token a -5 -", "token a 12x -", "token a 60", "token  60 r", "open", "open a b", "refused",
+        "refused a b", "tokens a 60 -", "token a 9999999999 -", "device https://d CODE", "device https://d CODE 0",
+        "device https://d  900", "device https://d CODE 9x"}) {
     SCOPED_TRACE(line);
     TokenAnswer read;
     EXPECT_FALSE(ParseTokenAnswerLine(line, &read));

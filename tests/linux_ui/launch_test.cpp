@@ -46,10 +46,13 @@ TEST(LinuxLaunch, OnlyWebAddressesReachTheBrowserEachAsOneArgument) {
   // Refused first, so that one recorded run proves none of them got through.
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "--help",
                               "http://a b", "https://x\n--version", ""})
-    platform::OpenWebPage(refused);
-  platform::OpenWebPage("HTTPS://mail.example/inbox?a=1&b=$HOME");
-  platform::OpenWebPage("http://portal.example/");
+    EXPECT_FALSE(platform::OpenWebPage(refused)) << refused;
+  EXPECT_TRUE(platform::OpenWebPage("HTTPS://mail.example/inbox?a=1&b=$HOME"));
+  EXPECT_TRUE(platform::OpenWebPage("http://portal.example/"));
   const std::string log = WaitForRuns(scratch.Path("log"), 2);
+  // Without a browser to start, the caller is told so (and can offer another way).
+  setenv("PATH", scratch.Path("no-such-folder").c_str(), 1);
+  EXPECT_FALSE(platform::OpenWebPage("https://login.example/"));
   setenv("PATH", saved.c_str(), 1);
   // The two browsers run side by side: either may write first.
   const std::string mail = "HTTPS://mail.example/inbox?a=1&b=$HOME\n--\n", portal = "http://portal.example/\n--\n";

@@ -3,9 +3,13 @@
 // nothing, Enter does nothing, and verify checks the typed ones with the mail feed.
 #include "shell/account_dialog.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "../feeds/scripted_downloader.h"
@@ -199,6 +203,46 @@ TEST_F(AccountDialogTest, SignInForAnAppPasswordProviderSaysWhereToMakeOne) {
     for (const std::string& request : sim::Requests()) EXPECT_NE(request.rfind("open ", 0), 0u) << request;
     EXPECT_FALSE(std::filesystem::exists(kOAuthFile));
   }
+}
+
+// The device-code sign-in tells its code in words as soon as the downloader
+// has it, while the sign-in goes on waiting; Cancel ends that wait: the
+// downloader is ended and nothing is stored.
+TEST_F(AccountDialogTest, TheDeviceCodeIsToldWhileTheSignInWaitsAndCancelEndsIt) {
+  WriteBytes("http.dll",
+             "#!/bin/sh\n"
+             "cat >/dev/null\n"
+             "echo \"$$\" > pid_token\n"
+             "echo 'device https://login.example.test/device BCDF-GHJK 900'\n"
+             "exec sleep 600\n");
+  chmod("http.dll", 0755);
+  WriteBytes(kBuildSettingsFile,
+             "mail_feed_address = imaps://127.0.0.1:9/\nmail_domain = @outlook.test\noauth_client_id = c-1\n"
+             "oauth_device_sign_in = 1\n");
+  LoadBuildSettings();
+  sim::ClearRequests();
+  OpenDialog({{Kind::kType, kIdUsername, "alice"},
+              {Kind::kCommand, kIdSignIn, ""},
+              {Kind::kWait, 100, ""},
+              {Kind::kCommand, kIdCancel, ""}});
+  const std::string expected = std::string("message-box owner=") + std::to_string(sim::LastDialogId()) +
+                               " icon=information title=" + kSignInTitle +
+                               " text=" + DeviceCodeText("https://login.example.test/device", "BCDF-GHJK", 900);
+  EXPECT_TRUE(Recorded(expected)) << expected;
+  EXPECT_NE(expected.find("open https://login.example.test/device on any device"), std::string::npos);
+  EXPECT_NE(expected.find("the code BCDF-GHJK."), std::string::npos);
+  EXPECT_NE(expected.find("for 15 minutes"), std::string::npos);
+  for (const std::string& request : sim::Requests()) EXPECT_NE(request.rfind("open ", 0), 0u) << request;
+  // Cancelled: the stand-in downloader is ended soon after (bounded wait).
+  const pid_t pid = static_cast<pid_t>(std::atol(ReadBytes("pid_token").c_str()));
+  ASSERT_GT(pid, 0);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = ::kill(pid, 0) != 0;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ended) << "the sign-in's downloader outlived the dialog's Cancel";
+  EXPECT_FALSE(std::filesystem::exists(kOAuthFile));
 }
 
 // What the polling thread posts about the account is told in one box, then

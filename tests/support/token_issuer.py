@@ -6,12 +6,16 @@
 Stands in for a provider's identity platform. One public client, "wc-test"
 (no secret), with loopback redirects (http://127.0.0.1:ANY_PORT/, RFC 8252),
 the authorization code grant with PKCE S256 required, and refresh tokens
-that are replaced at each use. Two listeners on 127.0.0.1, free ports:
+that are replaced at each use, and the device-code grant (RFC 8628). Two
+listeners on 127.0.0.1, free ports:
 
   HTTPS (CERT, KEY), for the client and the browser:
     GET  /oauth2/v2.0/authorize  the consent page (a form) for a code request
     POST /oauth2/v2.0/authorize  consent given: a redirect to the client with the code
-    POST /oauth2/v2.0/token      authorization_code and refresh_token grants
+    POST /oauth2/v2.0/token      authorization_code, refresh_token and device_code grants
+    POST /oauth2/v2.0/devicecode the device authorization: a user code for /device
+    GET  /device                 where the user enters the code (a form)
+    POST /device                 user_code and consent=yes (approved) or no (denied)
     POST /revoke         RFC 7009, for the public client
   HTTP, for the mail server (Dovecot) and the test:
     POST /introspect     RFC 7662, for the client "dovecot" (password
@@ -21,10 +25,19 @@ that are replaced at each use. Two listeners on 127.0.0.1, free ports:
     POST /test/lifetime?seconds=N  access tokens issued from now live N seconds
     POST /test/expire    every access token issued so far expires now
     POST /test/revoke    every refresh token issued so far is revoked
-    GET  /test/counts    JSON: requests per endpoint and grant type
+    POST /test/device?expires=S&hold=H&slow_down=N&approve=A  device codes
+                         issued from now live S seconds, their first H polls
+                         see no approval yet (pending), the Nth of them is
+                         told slow_down (0: none), and with A=1 every code is
+                         approved without its page (a user who is quick)
+    GET  /test/counts    JSON: requests per endpoint and grant type, and per
+                         device poll answer ("device pending", "device
+                         slow_down", "device too early": a poll that came
+                         before the interval asked had passed)
 
 The user who consents is alice@example.test. Access tokens live for an hour
-unless /test/lifetime says otherwise.
+unless /test/lifetime says otherwise. Device codes ask for a poll every
+second (5 s more after each slow_down) and live 10 minutes.
 Once both listen, the file "ports" in the working directory holds
 "https PORT" and "http PORT". Ends with a TERM, and after 15 minutes.
 """
@@ -42,7 +55,7 @@ import urllib.parse
 
 os.environ["AUTHLIB_INSECURE_TRANSPORT"] = "1"  # the redirect and introspection are plain loopback HTTP
 
-from authlib.oauth2 import rfc6749, rfc7009, rfc7636, rfc7662  # noqa: E402
+from authlib.oauth2 import rfc6749, rfc7009, rfc7636, rfc7662, rfc8628  # noqa: E402
 from authlib.oauth2.rfc6749 import grants  # noqa: E402
 from authlib.oauth2.rfc6750 import BearerTokenGenerator  # noqa: E402
 
@@ -56,6 +69,10 @@ tokens = {}          # access token -> Token
 refresh_tokens = {}  # refresh token -> Token
 counts = {}
 lifetime = [3600]
+https_port = [0]
+device_codes = {}    # device code -> DeviceCredential
+user_grants = {}     # user code -> (user, approved)
+device_settings = {"expires": 600, "hold": 0, "slow_down": 0, "approve": 0}
 
 
 def count(name):
@@ -88,7 +105,8 @@ class Client(rfc6749.ClientMixin):
         return response_type == "code" and self.auth_method == "none"
 
     def check_grant_type(self, grant_type):
-        return self.auth_method == "none" and grant_type in ("authorization_code", "refresh_token")
+        return self.auth_method == "none" and grant_type in ("authorization_code", "refresh_token",
+                                                             rfc8628.DEVICE_CODE_GRANT_TYPE)
 
 
 CLIENTS = {"wc-test": Client("wc-test", None, "none"),
@@ -168,6 +186,56 @@ class RefreshGrant(grants.RefreshTokenGrant):
         credential.refresh_revoked = True
 
 
+class DeviceCredential(rfc8628.DeviceCredentialDict):
+    """A device code, with the interval its client must keep and its last poll."""
+
+
+class DeviceAuthorization(rfc8628.DeviceAuthorizationEndpoint):
+    CLIENT_AUTH_METHODS = ["none"]
+    INTERVAL = 1
+
+    def get_verification_uri(self):
+        return "https://127.0.0.1:%d/device" % https_port[0]
+
+    @property
+    def EXPIRES_IN(self):  # noqa: N802 (authlib's name)
+        return device_settings["expires"]
+
+    def save_device_credential(self, client_id, scope, data):
+        device_codes[data["device_code"]] = DeviceCredential(
+            client_id=client_id, scope=scope, expires_at=time.time() + self.EXPIRES_IN,
+            last_poll=time.time(), polls=0, **data)
+
+
+class DeviceGrant(rfc8628.DeviceCodeGrant):
+    TOKEN_ENDPOINT_AUTH_METHODS = ["none"]
+
+    def query_device_credential(self, device_code):
+        credential = device_codes.get(device_code)
+        if credential:
+            now = time.time()
+            if now - credential["last_poll"] < credential["interval"]:
+                count("device too early")
+            credential["last_poll"] = now
+            credential["polls"] += 1
+        return credential
+
+    def query_user_grant(self, user_code):
+        held = any(c["user_code"] == user_code and c["polls"] <= device_settings["hold"]
+                   for c in device_codes.values())
+        if held:
+            return None
+        return (USER, True) if device_settings["approve"] else user_grants.get(user_code)
+
+    def should_slow_down(self, credential):
+        if credential["polls"] != device_settings["slow_down"]:
+            count("device pending")
+            return False
+        credential["interval"] += 5
+        count("device slow_down")
+        return True
+
+
 def find_token(token_string, hint):
     if hint != "refresh_token" and token_string in tokens:
         return tokens[token_string]
@@ -231,6 +299,8 @@ server.register_token_generator("default", BearerTokenGenerator(
     expires_generator=lambda client, grant_type: lifetime[0]))
 server.register_grant(CodeGrant, [rfc7636.CodeChallenge(required=True)])
 server.register_grant(RefreshGrant)
+server.register_grant(DeviceGrant)
+server.register_endpoint(DeviceAuthorization)
 server.register_endpoint(Revocation)
 server.register_endpoint(Introspection)
 
@@ -241,6 +311,12 @@ def consent_page(query):
     return ('<html><body><p>Let Windcourier read your mail?</p>'
             '<form method="post" action="/oauth2/v2.0/authorize">%s<button name="consent" value="yes">Accept</button>'
             '</form></body></html>' % fields).encode()
+
+
+DEVICE_PAGE = (b'<html><body><p>Enter the code Windcourier shows.</p>'
+               b'<form method="post" action="/device"><input name="user_code" value="">'
+               b'<button name="consent" value="yes">Accept</button><button name="consent" value="no">Decline</button>'
+               b'</form></body></html>')
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -275,6 +351,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except rfc6749.OAuth2Error as error:
                     return self.respond(400, {"error": error.error}, [("Content-Type", "application/json")])
                 return self.respond(200, consent_page(query), [("Content-Type", "text/html")])
+            if self.server.secure and path == "/device":
+                return self.respond(200, DEVICE_PAGE, [("Content-Type", "text/html")])
             if not self.server.secure and path == "/test/counts":
                 return self.respond(200, counts, [("Content-Type", "application/json")])
         self.respond(404, b"", [])
@@ -288,6 +366,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.respond(*server.create_authorization_response(request, grant_user=USER))
             if self.server.secure and path == "/oauth2/v2.0/token":
                 return self.respond(*server.create_token_response(request))
+            if self.server.secure and path == "/oauth2/v2.0/devicecode":
+                return self.respond(*server.create_endpoint_response("device_authorization", request))
+            if self.server.secure and path == "/device":
+                user_code = request.form.get("user_code", "")
+                if not any(c["user_code"] == user_code for c in device_codes.values()):
+                    return self.respond(400, b"unknown code", [])
+                user_grants[user_code] = (USER, request.form.get("consent") == "yes")
+                return self.respond(200, b"<html><body><p>Done. You can close this window.</p></body></html>",
+                                    [("Content-Type", "text/html")])
             if self.server.secure and path == "/revoke":
                 return self.respond(*server.create_endpoint_response("revocation", request))
             if not self.server.secure and path == "/introspect":
@@ -300,6 +387,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.respond(200, token, [("Content-Type", "application/json")])
             if not self.server.secure and path == "/test/lifetime":
                 lifetime[0] = int(request.args["seconds"])
+                return self.respond(200, b"", [])
+            if not self.server.secure and path == "/test/device":
+                for name in ("expires", "hold", "slow_down", "approve"):
+                    if name in request.args:
+                        device_settings[name] = int(request.args[name])
                 return self.respond(200, b"", [])
             if not self.server.secure and path == "/test/expire":
                 for token in tokens.values():
@@ -326,6 +418,7 @@ def listener(secure, cert, key):
 def main():
     cert, key = sys.argv[1], sys.argv[2]
     secure, plain = listener(True, cert, key), listener(False, cert, key)
+    https_port[0] = secure.server_address[1]
     with open("ports.tmp", "w") as f:
         f.write("https %d\nhttp %d\n" % (secure.server_address[1], plain.server_address[1]))
     os.rename("ports.tmp", "ports")

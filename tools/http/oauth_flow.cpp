@@ -130,6 +130,14 @@ bool TokenText(const std::string& text) {
   return true;
 }
 
+// A positive count of seconds of at most 9 digits, or 0.
+long Seconds(const std::string& text) {
+  if (text.empty() || text.size() > 9) return 0;
+  char* end = nullptr;
+  const long seconds = std::strtol(text.c_str(), &end, 10);
+  return *end != '\0' || seconds <= 0 ? 0 : seconds;
+}
+
 std::string Page(const char* status, const char* words) {
   const std::string body = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Windcourier</title>"
                                        "</head><body><p>") + words + "</p></body></html>\n";
@@ -173,6 +181,10 @@ std::string AuthorizeEndpoint(const TokenRequest& request) {
 
 std::string TokenEndpoint(const TokenRequest& request) {
   return WithoutTrailingSlash(request.authority) + "/oauth2/v2.0/token";
+}
+
+std::string DeviceCodeEndpoint(const TokenRequest& request) {
+  return WithoutTrailingSlash(request.authority) + "/oauth2/v2.0/devicecode";
 }
 
 std::string AuthorizationPage(const TokenRequest& request, const std::string& redirect_uri, const std::string& state,
@@ -283,4 +295,39 @@ std::string RedirectAnswer(RedirectOutcome outcome) {
       break;
   }
   return Page("404 Not Found", "Not found.");
+}
+
+std::string DeviceCodeForm(const TokenRequest& request) {
+  return Form({{"client_id", request.client_id}, {"scope", request.scope}});
+}
+
+bool ReadDeviceCodeResponse(long status, const std::string& body, DeviceAuthorization* device) {
+  std::map<std::string, std::string> members;
+  if (status != 200 || !ReadFlatJson(body, &members)) return false;
+  DeviceAuthorization read;
+  read.device_code = members["device_code"];
+  read.user_code = members["user_code"];
+  read.verification_uri = members.count("verification_uri") ? members["verification_uri"] : members["verification_url"];
+  read.expires_in = Seconds(members["expires_in"]);
+  if (members.count("interval")) read.interval = Seconds(members["interval"]);
+  if (!TokenText(read.device_code) || !TokenText(read.user_code) || !TokenText(read.verification_uri) ||
+      read.verification_uri.compare(0, 8, "https://") != 0 || read.expires_in == 0 || read.interval == 0) {
+    return false;
+  }
+  *device = read;
+  return true;
+}
+
+std::string DeviceTokenForm(const TokenRequest& request, const std::string& device_code) {
+  return Form({{"grant_type", "urn:ietf:params:oauth:grant-type:device_code"},
+               {"client_id", request.client_id},
+               {"device_code", device_code}});
+}
+
+DevicePoll ReadDevicePoll(const TokenAnswer& answer, long* interval_s) {
+  if (answer.kind != TokenAnswer::Kind::kRefused) return DevicePoll::kDone;
+  if (answer.error == "authorization_pending") return DevicePoll::kWait;
+  if (answer.error != "slow_down") return DevicePoll::kDone;
+  *interval_s += 5;
+  return DevicePoll::kSlowDown;
 }

@@ -1,7 +1,8 @@
 // The OAuth 2 pieces of the token mode that do not depend on the system:
 // the sign-in page's address (authorization code with PKCE S256, RFC 7636),
-// the token endpoint's forms and answers, and the loopback redirect
-// (RFC 8252: http://127.0.0.1:PORT/, the state checked).
+// the token endpoint's forms and answers, the loopback redirect (RFC 8252:
+// http://127.0.0.1:PORT/, the state checked), and the device-code sign-in
+// (RFC 8628: a code the user enters on any device while the issuer is polled).
 #pragma once
 
 #include <string>
@@ -16,9 +17,10 @@ std::string PercentEncode(const std::string& text);
 // Base64 with the URL's alphabet and no padding.
 std::string Base64Url(const std::string& bytes);
 
-// authority + "/oauth2/v2.0/authorize" or "/token".
+// authority + "/oauth2/v2.0/authorize", "/token" or "/devicecode".
 std::string AuthorizeEndpoint(const TokenRequest& request);
 std::string TokenEndpoint(const TokenRequest& request);
+std::string DeviceCodeEndpoint(const TokenRequest& request);
 
 // The sign-in page: response_type=code, the client, the redirect, the
 // scope, state, the S256 challenge and the login hint when there is one.
@@ -49,3 +51,26 @@ RedirectOutcome ReadRedirect(const std::string& head, const std::string& state, 
 // The whole HTTP answer to that request: a page that says the sign-in
 // worked and the window can be closed, that it did not, or a 404.
 std::string RedirectAnswer(RedirectOutcome outcome);
+
+// The device authorization endpoint's answer.
+struct DeviceAuthorization {
+  std::string device_code;       // what the polls carry
+  std::string user_code;         // what the user enters
+  std::string verification_uri;  // where: an https address
+  long expires_in = 0;           // seconds the codes are good for
+  long interval = 5;             // seconds between two polls
+};
+// The device authorization endpoint's form: the client and the scope.
+std::string DeviceCodeForm(const TokenRequest& request);
+// A 200 with device_code, user_code, an https verification_uri (or
+// Microsoft's verification_url), expires_in and optionally interval; false
+// for anything else.
+bool ReadDeviceCodeResponse(long status, const std::string& body, DeviceAuthorization* device);
+// The token endpoint's form for one poll.
+std::string DeviceTokenForm(const TokenRequest& request, const std::string& device_code);
+// What a poll's answer asks of the sign-in: kWait for authorization_pending,
+// kSlowDown for slow_down (and interval_s grows by 5 s, for this poll and
+// every later one), kDone for tokens or any other refusal (access_denied,
+// expired_token, ...), which end it.
+enum class DevicePoll { kDone, kWait, kSlowDown };
+DevicePoll ReadDevicePoll(const TokenAnswer& answer, long* interval_s);

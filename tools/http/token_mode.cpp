@@ -2,6 +2,11 @@
 // refresh, on the system's transport (token_transport.h).
 #include "token_mode.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "http_stdin.h"
 #include "oauth_flow.h"
 #include "secret_text.h"
@@ -15,27 +20,90 @@ void WriteLine(const TokenAnswer& answer) {
   WipeText(&line);
 }
 
-// POSTs form to the token endpoint and writes the answer; form is wiped.
-// tokens says whether the answer held tokens.
-DownloaderExit Exchange(const TokenRequest& request, std::string form, bool* tokens,
-                        std::string* error) {
+// POSTs form to url and reads the issuer's answer into answer; form is
+// wiped.
+DownloaderExit Ask(const std::string& url, std::string form, TokenAnswer* answer, std::string* error) {
   long status = 0;
   std::string body;
-  const DownloaderExit sent = PostForm(TokenEndpoint(request), form, kTokenRequestBudgetMs, &status, &body, error);
+  const DownloaderExit sent = PostForm(url, form, kTokenRequestBudgetMs, &status, &body, error);
   WipeText(&form);
   if (sent != kExitWritten) return sent;
-  TokenAnswer answer;
-  const bool read = ReadTokenResponse(status, body, &answer);
+  const bool read = ReadTokenResponse(status, body, answer);
   WipeText(&body);
   if (!read) {
     *error = "the token endpoint answered status " + std::to_string(status) + " without a token answer";
     return kExitMailboxError;
   }
-  WriteLine(answer);
-  *tokens = answer.kind == TokenAnswer::Kind::kToken;
-  WipeText(&answer.access_token);
-  WipeText(&answer.refresh_token);
   return kExitWritten;
+}
+
+// Writes answer and wipes its tokens.
+void Tell(TokenAnswer* answer) {
+  WriteLine(*answer);
+  WipeText(&answer->access_token);
+  WipeText(&answer->refresh_token);
+}
+
+// POSTs form to the token endpoint and writes the answer; form is wiped.
+// tokens says whether the answer held tokens.
+DownloaderExit Exchange(const TokenRequest& request, std::string form, bool* tokens, std::string* error) {
+  TokenAnswer answer;
+  const DownloaderExit asked = Ask(TokenEndpoint(request), std::move(form), &answer, error);
+  if (asked != kExitWritten) return asked;
+  *tokens = answer.kind == TokenAnswer::Kind::kToken;
+  Tell(&answer);
+  return kExitWritten;
+}
+
+// The device-code sign-in: the code and its address go out at once, then
+// the token endpoint is polled at the issuer's interval (5 s more after each
+// slow_down) until tokens, a refusal, or the code's end (at most
+// kDeviceSignInLongestWaitS), which is told as expired_token.
+DownloaderExit DeviceSignIn(const TokenRequest& request, std::string* error) {
+  long status = 0;
+  std::string body;
+  const DownloaderExit sent =
+      PostForm(DeviceCodeEndpoint(request), DeviceCodeForm(request), kTokenRequestBudgetMs, &status, &body, error);
+  if (sent != kExitWritten) return sent;
+  DeviceAuthorization device;
+  if (!ReadDeviceCodeResponse(status, body, &device)) {
+    TokenAnswer refused;
+    if (!ReadTokenResponse(status, body, &refused) || refused.kind != TokenAnswer::Kind::kRefused) {
+      *error = "the device code endpoint answered status " + std::to_string(status) + " without a code";
+      return kExitMailboxError;
+    }
+    WriteLine(refused);
+    return kExitWritten;
+  }
+  TokenAnswer shown;
+  shown.kind = TokenAnswer::Kind::kDeviceCode;
+  shown.page = device.verification_uri;
+  shown.user_code = device.user_code;
+  shown.expires_in = device.expires_in;
+  WriteLine(shown);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end =
+      Clock::now() + std::chrono::seconds(std::min(device.expires_in, kDeviceSignInLongestWaitS));
+  long interval = device.interval;
+  for (;;) {
+    const Clock::time_point next = Clock::now() + std::chrono::seconds(interval);
+    if (next >= end) {
+      std::this_thread::sleep_until(end);
+      TokenAnswer expired;
+      expired.error = "expired_token";
+      WriteLine(expired);
+      return kExitWritten;
+    }
+    std::this_thread::sleep_until(next);
+    TokenAnswer answer;
+    const DownloaderExit asked =
+        Ask(TokenEndpoint(request), DeviceTokenForm(request, device.device_code), &answer, error);
+    if (asked != kExitWritten) return asked;
+    if (ReadDevicePoll(answer, &interval) == DevicePoll::kDone) {
+      Tell(&answer);
+      return kExitWritten;
+    }
+  }
 }
 
 DownloaderExit SignIn(const TokenRequest& request, std::string* error) {
@@ -91,6 +159,7 @@ DownloaderExit RunTokenMode(const TokenRequest& request, std::string* error) {
     return kExitUsage;
   }
   if (request.grant == TokenRequest::Grant::kSignIn) return SignIn(request, error);
+  if (request.grant == TokenRequest::Grant::kDevice) return DeviceSignIn(request, error);
   bool tokens = false;
   return Exchange(request, RefreshForm(request), &tokens, error);
 }

@@ -1,7 +1,8 @@
 // The token mode's system side on Windows: the CryptoAPI's random source and
 // SHA-256, the POST over the downloader's own TLS channel (win_channel.h:
 // Schannel with the same certificate rules as every fetch) and its HTTP
-// framing, and a Winsock listener on the loopback interface.
+// framing, or through WinHTTP where a proxy is configured, as the fetch
+// goes (winhttp_request.h), and a Winsock listener on the loopback interface.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "http_protocol.h"
 #include "token_transport.h"
 #include "win_channel.h"
+#include "winhttp_request.h"
 
 namespace {
 
@@ -80,6 +82,19 @@ DownloaderExit PostForm(const std::string& url, const std::string& form, long ti
   if (!server.secure) {
     *error = "the token endpoint is not an https address";
     return kExitUsage;
+  }
+  // Through the user's proxy the way the fetch goes there.
+  if (ProxyConfigured()) {
+    WinHttpRequest post;
+    post.method = L"POST";
+    post.address = url;
+    post.headers = L"Accept: application/json\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    post.data = form;
+    post.any_status = true;
+    post.timeout_ms = static_cast<int>(timeout_ms);
+    const DownloaderExit posted = RunWinHttpRequest(post, status, body, error);
+    std::fill(post.data.begin(), post.data.end(), '\0');
+    return posted;
   }
   const ChannelClock::time_point deadline = ChannelClock::now() + std::chrono::milliseconds(timeout_ms);
   DownloaderExit failure = kExitFailed;

@@ -47,9 +47,9 @@ bool BrowserMayOpen(const char* address) {
 
 namespace platform {
 
-void OpenWebPage(const char* address) {
-  if (!address || !BrowserMayOpen(address)) return;
-  StartDetached({"xdg-open", address}, true);
+bool OpenWebPage(const char* address) {
+  if (!address || !BrowserMayOpen(address)) return false;
+  return StartDetached({"xdg-open", address}, true);
 }
 
 void StartProgramCopy(const char* path) {

@@ -63,6 +63,11 @@ std::map<int, DialogChoiceList> LastDialogChoices();
 // The window id of the last dialog (the owner of its message boxes).
 int LastDialogId();
 
+// Whether platform::OpenWebPage finds a browser (it does until told not to,
+// and again after ResetChoices).
+void SetBrowserAvailable(bool available);
+bool BrowserAvailable();
+
 // The path platform::ProgramPath gives (empty until set).
 void SetProgramPath(const std::string& path);
 // Whether another copy holds the one-copy lock, so TakeProgramLock fails.

@@ -64,6 +64,7 @@ void ResetChoices() {
   ResetAutorun();
   ResetModalLoops();
   SetProgramLockHeldElsewhere(false);
+  SetBrowserAvailable(true);
   ScriptDialog({});
 }
 

@@ -8,8 +8,11 @@
 
 namespace platform {
 
-void OpenWebPage(const char* address) {
-  ::ShellExecuteW(nullptr, L"open", win32::WideOf(address).c_str(), nullptr, nullptr, SW_SHOW);
+bool OpenWebPage(const char* address) {
+  // ShellExecute's result is a number above 32 when it started something.
+  const HINSTANCE started =
+      ::ShellExecuteW(nullptr, L"open", win32::WideOf(address).c_str(), nullptr, nullptr, SW_SHOW);
+  return reinterpret_cast<INT_PTR>(started) > 32;
 }
 
 void StartProgramCopy(const char* path) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -163,6 +164,63 @@ TEST_F(ImapDownloaderTest, TheTokenModeRefreshesThroughSchannel) {
     ASSERT_TRUE(ParseTokenAnswerLine(output, &answer)) << output;
     EXPECT_EQ(answer.kind, std::string(expected) == "token" ? TokenAnswer::Kind::kToken : TokenAnswer::Kind::kRefused);
   }
+}
+
+// With a proxy in WinHTTP's configuration the token request goes through
+// it as the fetch does: a proxy that is not there is named as the cause,
+// though the issuer itself could be reached.
+TEST_F(ImapDownloaderTest, TheTokenModeGoesThroughAConfiguredProxy) {
+  TokenRequest request;
+  request.authority = "https://127.0.0.1:" + Env("WC_TEST_ISSUER_PORT");
+  request.client_id = "wc-test";
+  request.refresh_token = "any";
+  ::SetEnvironmentVariableA("http_proxy", "http://127.0.0.1:9");
+  platform::ProcessHandle child =
+      platform::StartProcessWithOutput((Env("WC_TEST_DIST") + "\\http.dll").c_str(), {"http.dll", "-q", "--token"},
+                                       dir_.c_str(), TokenRequestFrame(request));
+  ::SetEnvironmentVariableA("http_proxy", nullptr);
+  ASSERT_NE(child, nullptr);
+  int status = -1;
+  EXPECT_TRUE(platform::WaitProcess(child, 30000, &status));
+  platform::EndProcess(child);
+  EXPECT_EQ(status, kExitProxy);
+}
+
+// The device-code sign-in over the downloader's own TLS channel: the code
+// and its address first, then (the issuer approves after one pending poll)
+// the tokens, whose access token logs in with XOAUTH2.
+TEST_F(ImapDownloaderTest, TheTokenModeSignsInWithADeviceCodeThroughSchannel) {
+  TokenRequest request;
+  request.grant = TokenRequest::Grant::kDevice;
+  request.authority = "https://127.0.0.1:" + Env("WC_TEST_ISSUER_PORT");
+  request.client_id = "wc-test";
+  request.scope = "https://outlook.office.com/IMAP.AccessAsUser.All offline_access";
+  platform::ProcessHandle child =
+      platform::StartProcessWithOutput((Env("WC_TEST_DIST") + "\\http.dll").c_str(), {"http.dll", "-q", "--token"},
+                                       dir_.c_str(), TokenRequestFrame(request));
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  for (int i = 0; i < 150 && std::count(output.begin(), output.end(), '\n') < 2; ++i) {
+    if (!platform::ReadProcessOutput(child, 200, &output)) break;
+  }
+  int status = -1;
+  EXPECT_TRUE(platform::WaitProcess(child, 20000, &status));
+  platform::EndProcess(child);
+  EXPECT_EQ(status, kExitWritten);
+  const size_t first_end = output.find('\n');
+  ASSERT_NE(first_end, std::string::npos) << output;
+  TokenAnswer code, tokens;
+  ASSERT_TRUE(ParseTokenAnswerLine(output.substr(0, first_end), &code)) << output;
+  EXPECT_EQ(code.kind, TokenAnswer::Kind::kDeviceCode);
+  EXPECT_EQ(code.page, "https://127.0.0.1:" + Env("WC_TEST_ISSUER_PORT") + "/device");
+  std::string second = output.substr(first_end + 1);
+  ASSERT_FALSE(second.empty()) << output;
+  second.pop_back();
+  ASSERT_TRUE(ParseTokenAnswerLine(second, &tokens)) << second;
+  ASSERT_EQ(tokens.kind, TokenAnswer::Kind::kToken);
+  const std::string address = "imaps://127.0.0.1:" + Env("WC_TEST_OAUTH_IMAP_PORT") + "/";
+  EXPECT_EQ(Fetch(address, BearerCredentialsFrame("alice@example.test", tokens.access_token.c_str())), kExitWritten);
+  EXPECT_EQ(Result(), "<fullcount>3</fullcount>\n");
 }
 
 // The downloader gives up at its own deadline, before the program's mail wait.

@@ -1,5 +1,6 @@
 // The sign-in's pieces that do not depend on the system: the page's
-// address, the token forms and answers, the loopback redirect.
+// address, the token forms and answers, the loopback redirect, the device
+// code's answer and its polls.
 #include "oauth_flow.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,95 @@ TEST(OAuthFlowTest, TheBrowserIsToldWhatHappened) {
   // The length says where the page ends.
   const size_t body = done.find("\r\n\r\n") + 4;
   EXPECT_NE(done.find("Content-Length: " + std::to_string(done.size() - body) + "\r\n"), std::string::npos);
+}
+
+TEST(OAuthFlowTest, TheDeviceSignInAsksForACodeAndPollsWithIt) {
+  EXPECT_EQ(DeviceCodeEndpoint(Request()), "https://login.example.test/common/oauth2/v2.0/devicecode");
+  EXPECT_EQ(DeviceCodeForm(Request()),
+            "client_id=client%201&scope=https%3A%2F%2Foutlook.office.com%2FIMAP.AccessAsUser.All%20offline_access");
+  EXPECT_EQ(DeviceTokenForm(Request(), "Ag/x+1"),
+            "grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code&client_id=client%201"
+            "&device_code=Ag%2Fx%2B1");
+}
+
+TEST(OAuthFlowTest, DeviceCodeAnswersAreReadOrRefused) {
+  const struct Case {
+    const char* what;
+    long status;
+    const char* body;
+    bool read;
+    long interval = 0;
+  } cases[] = {
+      {"the identity platform's", 200,
+       R"({"user_code":"F5WKQDQ4E","device_code":"DAQABAAEAAAD-x_y","verification_uri":"https://microsoft.com/devicelogin",)"
+       R"("expires_in":900,"interval":5,"message":"To sign in, use a web browser"})",
+       true, 5},
+      {"no interval: 5 s", 200,
+       R"({"user_code":"BCDF-GHJK","device_code":"d","verification_url":"https://example.test/device","expires_in":"600"})",
+       true, 5},
+      {"an interval of its own", 200,
+       R"({"user_code":"BCDF-GHJK","device_code":"d","verification_uri":"https://x/d","expires_in":60,"interval":1})",
+       true, 1},
+      {"no user code", 200, R"({"device_code":"d","verification_uri":"https://x/d","expires_in":60})", false},
+      {"no device code", 200, R"({"user_code":"C","verification_uri":"https://x/d","expires_in":60})", false},
+      {"a plain address", 200, R"({"user_code":"C","device_code":"d","verification_uri":"http://x/d","expires_in":60})",
+       false},
+      {"an address with a space", 200,
+       R"({"user_code":"C","device_code":"d","verification_uri":"https://x/d e","expires_in":60})", false},
+      {"a code with a space", 200,
+       R"({"user_code":"C D","device_code":"d","verification_uri":"https://x/d","expires_in":60})", false},
+      {"no lifetime", 200, R"({"user_code":"C","device_code":"d","verification_uri":"https://x/d"})", false},
+      {"an interval of no time", 200,
+       R"({"user_code":"C","device_code":"d","verification_uri":"https://x/d","expires_in":60,"interval":0})", false},
+      {"an error", 400, R"({"error":"invalid_client"})", false},
+      {"not JSON", 200, "<html>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceAuthorization device;
+    device.user_code = "kept";
+    ASSERT_EQ(ReadDeviceCodeResponse(c.status, c.body, &device), c.read);
+    if (!c.read) {
+      EXPECT_EQ(device.user_code, "kept");
+      continue;
+    }
+    EXPECT_FALSE(device.device_code.empty());
+    EXPECT_EQ(device.verification_uri.rfind("https://", 0), 0u);
+    EXPECT_GT(device.expires_in, 0);
+    EXPECT_EQ(device.interval, c.interval);
+  }
+}
+
+// Pending waits, slow_down waits 5 s longer from then on, anything else ends.
+TEST(OAuthFlowTest, EachPollAnswerSaysWhetherToAskAgain) {
+  const struct Case {
+    TokenAnswer::Kind kind;
+    const char* error;
+    DevicePoll poll;
+    long interval_after;
+  } cases[] = {
+      {TokenAnswer::Kind::kRefused, "authorization_pending", DevicePoll::kWait, 5},
+      {TokenAnswer::Kind::kRefused, "slow_down", DevicePoll::kSlowDown, 10},
+      {TokenAnswer::Kind::kRefused, "access_denied", DevicePoll::kDone, 5},
+      {TokenAnswer::Kind::kRefused, "expired_token", DevicePoll::kDone, 5},
+      {TokenAnswer::Kind::kRefused, "invalid_grant", DevicePoll::kDone, 5},
+      {TokenAnswer::Kind::kToken, "", DevicePoll::kDone, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    TokenAnswer answer;
+    answer.kind = c.kind;
+    answer.error = c.error;
+    long interval = 5;
+    EXPECT_EQ(ReadDevicePoll(answer, &interval), c.poll);
+    EXPECT_EQ(interval, c.interval_after);
+  }
+  TokenAnswer slow;
+  slow.error = "slow_down";
+  long interval = 5;
+  ReadDevicePoll(slow, &interval);
+  ReadDevicePoll(slow, &interval);
+  EXPECT_EQ(interval, 15) << "each slow_down adds to the last";
 }
 
 }  // namespace

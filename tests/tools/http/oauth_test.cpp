@@ -2,7 +2,9 @@
 // local authorization server (tests/support/token_issuer.py, on authlib)
 // and a private Dovecot that checks access tokens at its introspection
 // endpoint. The browser is scripted (tests/support/scripted_browser.py): it
-// loads the sign-in page, consents and follows the redirect.
+// loads the sign-in page, consents and follows the redirect; so is the user
+// of the device-code sign-in (tests/support/scripted_device_approval.py),
+// who enters the code at the issuer's page.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,9 +13,11 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "downloader/credentials_frame.h"
 #include "downloader/exit_codes.h"
@@ -26,6 +30,7 @@
 #include "feeds/sources.h"
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_choices.h"
 #include "settings/build_settings.h"
 #include "settings/temp_folder.h"
 #include "support/test_certificates.h"
@@ -125,6 +130,25 @@ class OAuthDownloaderTest : public ::testing::Test {
     const int status = std::system(("bash -c '" + command + "'").c_str());
     *answer = ReadBytes("answer");
     *page = ReadBytes("page");
+    return ExitStatus(status);
+  }
+
+  // The device sign-in: the downloader's token mode with the scripted user
+  // on its output, who accepts ("yes") or declines ("no") the code, or
+  // never enters it (""). The downloader's exit status; its lines in
+  // answer, what the issuer answered the user in approved.
+  static int DeviceSignIn(const std::string& decision, std::string* answer, std::string* approved) {
+    WriteBytes("request", TokenRequestFrame(Request(TokenRequest::Grant::kDevice)));
+    const std::string user = decision.empty() ? std::string("cat >/dev/null")
+                                              : "{ " + std::string(WC_PYTHON) + " " + WC_SCRIPTED_APPROVAL + " " +
+                                                    (peers->dir / "test-ca.crt").string() + " " + decision +
+                                                    " >approved 2>&1; cat >/dev/null; }";
+    const std::string command =
+        "set -o pipefail; timeout 60 " + std::string(WC_HTTP_DLL) + " --token <request 2>stderr | tee answer | " + user;
+    fs::remove("approved");
+    const int status = std::system(("bash -c '" + command + "'").c_str());
+    *answer = ReadBytes("answer");
+    *approved = ReadBytes("approved");
     return ExitStatus(status);
   }
 
@@ -248,6 +272,82 @@ TEST_F(OAuthDownloaderTest, ATokenIsRefusedWhereItCannotLogIn) {
   EXPECT_TRUE(document.empty());
 }
 
+// The number in counts (the issuer's /test/counts) for the request name.
+int CountOf(const std::string& counts, const std::string& name) {
+  const size_t at = counts.find("\"" + name + "\": ");
+  return at == std::string::npos ? 0 : std::stoi(counts.substr(at + name.size() + 4));
+}
+
+// The device sign-in's answer lines: the code and its address, then what
+// the polls ended with.
+std::vector<TokenAnswer> AnswerLines(const std::string& answer) {
+  std::vector<TokenAnswer> lines;
+  std::istringstream text(answer);
+  for (std::string line; std::getline(text, line);) {
+    TokenAnswer read;
+    EXPECT_TRUE(ParseTokenAnswerLine(line, &read)) << line;
+    lines.push_back(read);
+  }
+  return lines;
+}
+
+// The code is told at once; the polls keep the issuer's interval, 5 s more
+// after a slow_down (the issuer counts a poll that comes too soon), go on
+// while the user has not answered, and end with tokens that log in.
+TEST_F(OAuthDownloaderTest, TheDeviceSignInWaitsAsAskedAndGivesTokensThatLogIn) {
+  IssuerControl("device?expires=600&hold=2&slow_down=2");
+  const std::string before = IssuerCounts();
+  std::string answer, approved;
+  ASSERT_EQ(DeviceSignIn("yes", &answer, &approved), kExitWritten) << answer << ReadBytes("stderr");
+  EXPECT_EQ(approved, "200\n");
+  const std::vector<TokenAnswer> lines = AnswerLines(answer);
+  ASSERT_EQ(lines.size(), 2u) << answer;
+  EXPECT_EQ(lines[0].kind, TokenAnswer::Kind::kDeviceCode);
+  EXPECT_EQ(lines[0].page, "https://127.0.0.1:" + std::to_string(peers->issuer["https"]) + "/device");
+  EXPECT_EQ(lines[0].user_code.size(), 9u) << lines[0].user_code;
+  EXPECT_EQ(lines[0].expires_in, 600);
+  ASSERT_EQ(lines[1].kind, TokenAnswer::Kind::kToken);
+  EXPECT_FALSE(lines[1].refresh_token.empty());
+  const std::string after = IssuerCounts();
+  for (const char* name : {"device pending", "device slow_down"})
+    EXPECT_EQ(CountOf(after, name), CountOf(before, name) + 1) << name << after;
+  EXPECT_EQ(CountOf(after, "device too early"), 0) << after;
+  EXPECT_EQ(CountOf(after, "POST /oauth2/v2.0/token urn:ietf:params:oauth:grant-type:device_code"),
+            CountOf(before, "POST /oauth2/v2.0/token urn:ietf:params:oauth:grant-type:device_code") + 3);
+
+  std::string document, output;
+  EXPECT_EQ(Count(lines[1].access_token, &document, &output), kExitWritten) << output;
+  EXPECT_EQ(document, "<fullcount>3</fullcount>\n");
+  TokenAnswer refreshed;
+  ASSERT_EQ(Refresh(lines[1].refresh_token, &refreshed), kExitWritten) << ReadBytes("stderr");
+  EXPECT_EQ(refreshed.kind, TokenAnswer::Kind::kToken);
+}
+
+// A declined code and one that runs out before it is entered end the wait
+// with the issuer's word for it, and no token.
+TEST_F(OAuthDownloaderTest, ADeclinedOrExpiredDeviceCodeEndsTheWait) {
+  const struct Case {
+    const char* decision;
+    const char* settings;
+    const char* error;
+  } cases[] = {
+      {"no", "device?expires=600&hold=0&slow_down=0", "access_denied"},
+      {"", "device?expires=3&hold=0&slow_down=0", "expired_token"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    IssuerControl(c.settings);
+    std::string answer, approved;
+    EXPECT_EQ(DeviceSignIn(c.decision, &answer, &approved), kExitWritten) << ReadBytes("stderr");
+    const std::vector<TokenAnswer> lines = AnswerLines(answer);
+    ASSERT_EQ(lines.size(), 2u) << answer;
+    EXPECT_EQ(lines[0].kind, TokenAnswer::Kind::kDeviceCode);
+    EXPECT_EQ(lines[1].kind, TokenAnswer::Kind::kRefused);
+    EXPECT_EQ(lines[1].error, c.error);
+  }
+  IssuerControl("device?expires=600");
+}
+
 // The watch's lines until it has printed want or ended (30 s at most).
 std::string WatchLinesUntil(platform::ProcessHandle watch, const std::string& want) {
   std::string output;
@@ -287,12 +387,6 @@ TEST_F(OAuthDownloaderTest, TheWatchLogsInWithAnAccessToken) {
     }
     platform::EndProcess(watch);
   }
-}
-
-// The number in counts (the issuer's /test/counts) for the request name.
-int CountOf(const std::string& counts, const std::string& name) {
-  const size_t at = counts.find("\"" + name + "\": ");
-  return at == std::string::npos ? 0 : std::stoi(counts.substr(at + name.size() + 4));
 }
 
 // The program's side: the browser sign-in as the account dialog runs it
@@ -371,6 +465,70 @@ TEST_F(OAuthDownloaderTest, TheProgramSignsInRefreshesAndStopsWhenTheSignInIsRev
   EXPECT_EQ(CountOf(IssuerCounts(), "POST /oauth2/v2.0/token refresh_token"), refreshes);
   EXPECT_EQ(TakeAccountNotice().kind, AccountNoticeKind::kNone);
   IssuerControl("lifetime?seconds=3600");
+  SetDownloaderPath("");
+}
+
+// The program's device sign-in, where no browser can be started here and
+// where the ini asks for it: the code and its address reach the window in
+// words at once, the user enters them on "another device" (the scripted
+// user), and the sign-in is stored; a cancel ends the wait instead.
+TEST_F(OAuthDownloaderTest, TheProgramShowsTheDeviceCodeAndSignsInWithIt) {
+  SetDownloaderPath(WC_HTTP_DLL);
+  IssuerControl("device?expires=600&hold=0&slow_down=0");
+  const std::string settings =
+      "mail_feed_address = imaps://127.0.0.1:" + std::to_string(peers->dovecot_port) +
+      "/\nmail_domain = @example.test\noauth_authority = https://127.0.0.1:" + std::to_string(peers->issuer["https"]) +
+      "\noauth_client_id = wc-test\n";
+  const struct Case {
+    const char* what;
+    const char* extra_settings;
+    bool browser;
+    const char* user;  // the scripted user's decision; empty: the window is closed instead
+  } cases[] = {
+      {"no browser can be started", "", false, "yes"},
+      {"the ini asks for it", "oauth_device_sign_in = 1\n", true, "yes"},
+      {"the window is closed meanwhile", "oauth_device_sign_in = 1\n", true, ""},
+  };
+  const std::regex told(
+      "^To sign in, open (https://[^ ]+) on any device .* enter the code ([A-Z]{4}-[A-Z]{4})\\.\n"
+      "Windcourier waits for it for 10 minutes\\.$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetBrowserSignIn();
+    WriteBytes(kBuildSettingsFile, settings + c.extra_settings);
+    LoadBuildSettings();
+    sim::ClearRequests();
+    sim::SetBrowserAvailable(c.browser);
+    SignInMonitor monitor;
+    bool signed_in = false;
+    std::string failure, words;
+    std::thread sign_in([&] { signed_in = SignInWithBrowser("alice@example.test", &failure, &monitor); });
+    for (int i = 0; i < 200 && !monitor.TakeWords(&words); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::smatch code;
+    const bool read = std::regex_match(words, code, told);
+    EXPECT_TRUE(read) << words;
+    if (read && *c.user) {
+      WriteBytes("code", "device " + code[1].str() + " " + code[2].str() + " 600\n");
+      const std::string approve = std::string(WC_PYTHON) + " " + WC_SCRIPTED_APPROVAL + " " +
+                                  (peers->dir / "test-ca.crt").string() + " " + c.user + " <code >approved 2>&1";
+      EXPECT_EQ(std::system(approve.c_str()), 0) << ReadBytes("approved");
+    } else {
+      monitor.Cancel();
+    }
+    sign_in.join();
+    EXPECT_EQ(signed_in, *c.user != '\0') << failure;
+    EXPECT_EQ(SignsInWithBrowser(), signed_in);
+    EXPECT_EQ(failure, *c.user ? "" : "The sign-in was cancelled.");
+    // Only the browser sign-in's own page was offered to a browser, and only
+    // where the ini did not ask for the code at once.
+    std::vector<std::string> offered;
+    for (const std::string& request : sim::Requests()) {
+      if (request.rfind("open", 0) == 0) offered.push_back(request.substr(0, request.find(' ')));
+    }
+    EXPECT_EQ(offered, c.browser ? std::vector<std::string>{} : std::vector<std::string>{"open-failed"});
+  }
+  sim::SetBrowserAvailable(true);
   SetDownloaderPath("");
 }
 

@@ -62,6 +62,10 @@ start_dovecot "$work/imap-server.pem" "$work/imap-server.key" \
 answer = json.load(urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=b""), timeout=10))
 open(sys.argv[2] + "/access", "w").write(answer["access_token"])
 open(sys.argv[2] + "/refresh", "w").write(answer["refresh_token"])' "http://127.0.0.1:$issuer_http/test/issue" "$work/issuer"
+# A device sign-in is approved after its first poll, without its page.
+"$WC_PYTHON" -c 'import sys, urllib.request
+urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=b""), timeout=10)' \
+  "http://127.0.0.1:$issuer_http/test/device?approve=1&hold=1"
 export WC_TEST_OAUTH_IMAP_PORT="$dovecot_port" WC_TEST_OAUTH_TOKENS="$(win "$work/issuer")"
 export WC_TEST_ISSUER_PORT="$(awk '$1 == "https" {print $2}' "$work/issuer/ports")"
 
