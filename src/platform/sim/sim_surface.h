@@ -23,6 +23,12 @@ struct SurfaceFrame {
   } last_part;
   // Whether the last presentation waited for OpenGL to finish drawing.
   bool waited_for_opengl = false;
+  // The window's shape: width * height bytes, rows bottom-up, 1 where the
+  // pixel is in it. Each presentation shapes its part from the pixels' colour
+  // (drawn: not black), or from the known shape it was given (then
+  // shape_was_known).
+  std::vector<uint8_t> shape;
+  bool shape_was_known = false;
 
   const uint8_t* Pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
