@@ -194,9 +194,12 @@ struct SurfaceShape {
 };
 
 // Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
-// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
-// current on the calling thread; any failure is fatal (an assertion report
-// naming the failed condition, e.g. "cx > 0").
+// and makes an OpenGL 1.1 context drawing into it current on the calling
+// thread; any failure is fatal (an assertion report naming the failed
+// condition, e.g. "cx > 0"). The drawing needs no depth buffer (every quad
+// lies at one depth, drawn in order, and the depth test passes them all):
+// a backend whose system lets it asks for none, which saves 4 bytes a
+// pixel; the Windows bitmap formats ask for 32 bits.
 void CreateSurface(int width, int height);
 // Hands the pixels x .. x + width - 1, y .. y + height - 1 of the finished
 // frame (counted from the surface's bottom-left corner, as OpenGL counts

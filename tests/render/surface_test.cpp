@@ -12,7 +12,7 @@ namespace {
 TEST(Surface, PresentKeepsTheFrameAsDrawnBottomRowFirst) {
   platform::CreateSurface(7, 5);
   resizeSC(7, 5);
-  EXPECT_GE(sim::SurfaceDepthBits(), 24);
+  EXPECT_EQ(sim::SurfaceDepthBits(), 0) << "the drawing needs no depth buffer";
   EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 7, 1);

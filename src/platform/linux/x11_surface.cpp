@@ -273,7 +273,7 @@ void CreateSurface(int width, int height) {
   // time on the calling thread (0 threads: no hand-over to a drawing thread
   // and back on every flush). The user's own choice stands.
   setenv("LP_NUM_THREADS", "0", 0);
-  context = OSMesaCreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
+  context = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);  // no depth buffer: see platform.h
   WC_ASSERT(context);
   if (!OSMesaMakeCurrent(context, image->data, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   OSMesaPixelStore(OSMESA_ROW_LENGTH, image->bytes_per_line / 4);

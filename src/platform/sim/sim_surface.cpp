@@ -67,7 +67,7 @@ void CreateSurface(int width, int height) {
   WC_ASSERT(cy > 0);
   ReleaseSurfaceContext();
   uint8_t* pixels = sim::MakeSurfacePixels(cx, cy);
-  context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
+  context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);  // no depth buffer, as on X11
   WC_ASSERT(context);
   if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   glGetIntegerv(GL_DEPTH_BITS, &depth_bits);

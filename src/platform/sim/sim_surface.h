@@ -35,7 +35,7 @@ struct SurfaceFrame {
 
 // The last presented frame (all black and presented == 0 before the first).
 const SurfaceFrame& LastPresentedFrame();
-// The depth buffer size the OpenGL context actually got (requested: 32).
+// The depth buffer size the OpenGL context actually got (none is requested).
 int SurfaceDepthBits();
 
 // The surface's w x h RGBA pixels, made anew all zero (sim_surface_memory.cpp).
