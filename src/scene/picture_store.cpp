@@ -13,7 +13,8 @@
 
 namespace {
 
-// The box's rows bottom-up, packed: most of a picture's box is black. The
+// The box's rows bottom-up, packed (the drawn pixels' colour only): most of a
+// picture's box is black. The
 // cycle it belongs to and when it was last shown (a count of shows). The
 // window's shape for the box, once the window was given it.
 struct KeptPicture {
@@ -102,7 +103,9 @@ void KeepPicture(const PictureKey& picture, const PixelBox& box, int cycle) {
   box_pixels.resize(row_bytes * static_cast<size_t>(box.Height()));
   for (int y = box.y0; y < box.y1; ++y)
     std::memcpy(box_pixels.data() + static_cast<size_t>(y - box.y0) * row_bytes, PixelAt(memory, box.x0, y), row_bytes);
-  PackedPixels pixels(box_pixels.data(), box.Width(), box.Height(), memory.pixel_bytes);
+  // The surface's alpha shows nowhere (a compositor's window gets its alpha
+  // when presented): the drawn pixels are kept as colour only.
+  PackedPixels pixels(box_pixels.data(), box.Width(), box.Height(), memory.pixel_bytes, PackedPixels::Alpha::kOpaque);
   KeptPicture k{picture, box, std::move(pixels), cycle, ++shows, {}};
   const size_t bytes = k.Bytes();
   const size_t budget = KeptPictureBudget(picture.surface_w, picture.surface_h);
