@@ -11,12 +11,14 @@
 #include "render/pixel_box.h"
 #include "scene/picture.h"
 
-// The bytes of pixels (and their shapes) kept at most for a surface of width x height pixels:
-// a picture's packed bytes grow with the surface's area, and the store holds
-// the largest idle cycle with the take-off and landing pictures and a flight
-// cycle at every size (kKeptBytesPerPixel, measured on the shipped pack at
-// 461 x 461, a margin added), never less than kKeptPictureBytesFloor.
-constexpr size_t kKeptBytesPerPixel = 32;
+// The bytes of pixels (and their shapes) kept at most for a surface of width
+// x height pixels: a picture's packed bytes grow with the surface's area, and
+// the store holds the largest idle cycle with the take-off and landing
+// pictures and a flight cycle at every size (on the shipped pack at 1106 x
+// 1106 a flight cycle, the landing and an idle cycle keep 22 bytes a surface
+// pixel with their shapes, a take-off under one more; a margin added), never
+// less than kKeptPictureBytesFloor.
+constexpr size_t kKeptBytesPerPixel = 26;
 constexpr size_t kKeptPictureBytesFloor = 5u << 20;
 size_t KeptPictureBudget(int width, int height);
 
