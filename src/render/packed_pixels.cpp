@@ -128,14 +128,20 @@ void PackedPixels::Unpack(unsigned char* first_row, ptrdiff_t row_step) const {
         p += 4 + n * channels;
         continue;
       }
+      // Four bytes a texel at once, the fourth (the next texel's first) then
+      // made opaque; the run's last texel, whose next byte lies beyond the
+      // run, byte by byte.
       const unsigned char* from = p + 4;
-      for (unsigned char* to = row + x * 4; to != row + (x + n) * 4; to += 4, from += 3) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
+      unsigned char* to = row + x * 4;
+      for (size_t i = 1; i < n; ++i, to += 4, from += 3) {
+        std::memcpy(to, from, 4);
         to[3] = 0xff;
       }
-      p = from;
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 0xff;
+      p = from + 3;
     }
   }
 }
