@@ -165,10 +165,8 @@ void IdleSecond(benchmark::State& st, bool now) {
       uint32_t step_us = 1000000u / kLoopRate;
       if (now) {
         const ScenePass pass = PassSC();
-        if (pass.drawn) {
-          platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
-          ++drawn;
-        }
+        if (pass.drawn) ++drawn;
+        PresentPass(pass);
         const float due_s = SecondsToNextFrameIndex();
         step_us = std::max(step_us, static_cast<uint32_t>(std::ceil(due_s * 1e6f)));
       } else {

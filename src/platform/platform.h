@@ -175,10 +175,31 @@ void WaitForMessagesUntil(uint64_t due_us);
 // win32_surface.cpp, x11_surface.cpp, sim_surface.cpp (its pixels in
 // sim_surface_memory.cpp).
 
+// Columns x .. x + width - 1 of a row are drawn, the pixels either side not.
+struct ShapeRun {
+  int16_t x = 0, width = 0;
+  bool operator==(const ShapeRun& o) const { return x == o.x && width == o.width; }
+  bool operator!=(const ShapeRun& o) const { return !(*this == o); }
+};
+// The drawn pixels of the box x0 .. x1 - 1, y0 .. y1 - 1 (counted as
+// PresentSurfacePart counts), row by row from its bottom row: row i's runs
+// are runs[row_ends[i - 1] .. row_ends[i] - 1] (from 0 for row 0), left to
+// right. known says that a backend set them.
+struct SurfaceShape {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<uint32_t> row_ends;
+  std::vector<ShapeRun> runs;
+  bool known = false;
+  size_t Bytes() const { return row_ends.size() * sizeof(uint32_t) + runs.size() * sizeof(ShapeRun); }
+};
+
 // Builds the off-screen RGB surface of width x height pixels (rows bottom-up)
-// with a 32-bit depth request and makes an OpenGL 1.1 context drawing into it
-// current on the calling thread; any failure is fatal (an assertion report
-// naming the failed condition, e.g. "cx > 0").
+// and makes an OpenGL 1.1 context drawing into it current on the calling
+// thread; any failure is fatal (an assertion report naming the failed
+// condition, e.g. "cx > 0"). The drawing needs no depth buffer (every quad
+// lies at one depth, drawn in order, and the depth test passes them all):
+// a backend whose system lets it asks for none, which saves 4 bytes a
+// pixel; the Windows bitmap formats ask for 32 bits.
 void CreateSurface(int width, int height);
 // Hands the pixels x .. x + width - 1, y .. y + height - 1 of the finished
 // frame (counted from the surface's bottom-left corner, as OpenGL counts
@@ -187,7 +208,17 @@ void CreateSurface(int width, int height);
 // CreateSurface. opengl_drew false says that since the last presentation
 // only the program wrote the surface's pixels (SurfacePixels): there is no
 // OpenGL drawing to wait for.
-void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew = true);
+//
+// The window's shape is its drawn (non-black) pixels. known, when not null,
+// is a shape an earlier presentation found (found below) for pixels the
+// program has since written back exactly: the part's pixels inside its box
+// are those of that presentation, the rest of the part is black, and the
+// backend takes the shape from it instead of from the pixels. found, when
+// not null, names a box inside the part: a backend that cuts the shape from
+// the pixels itself sets found's runs and known to the shape it gave that
+// box; one whose system does that (a colour key) leaves found untouched.
+void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew = true,
+                        const SurfaceShape* known = nullptr, SurfaceShape* found = nullptr);
 // Unbinds and deletes the surface's OpenGL context; nothing when there is none.
 void ReleaseSurfaceContext();
 

@@ -49,10 +49,11 @@ int Scan(const unsigned char* row, int x, int width, int channels, const unsigne
 
 WC_REGISTER_STATE(packed_pixels, WC_PACKED_PIXELS_STATE)
 
-PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, int channels)
-    : width_(width), height_(height), channels_(channels) {
+PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, int channels, Alpha alpha)
+    : width_(width), height_(height), channels_(channels),
+      stored_channels_(alpha == Alpha::kOpaque && channels == 4 ? 3 : channels) {
   if (width <= 0 || height <= 0 || channels < 1 || channels > 4 || width > 0xFFFF) {
-    width_ = height_ = channels_ = 0;
+    width_ = height_ = channels_ = stored_channels_ = 0;
     return;
   }
   // The fill is the texel most of a sample holds (a majority vote over four
@@ -82,11 +83,16 @@ PackedPixels::PackedPixels(const unsigned char* pixels, int width, int height, i
     while (x < width) {
       const int end = Scan(row, x, width, channels, fill_, true);
       const size_t at = out.size();
-      const size_t run_bytes = size_t(end - x) * size_t(channels);
+      const size_t run_bytes = size_t(end - x) * size_t(stored_channels_);
       out.resize(at + 4 + run_bytes);
       PutU16(out, at, unsigned(x));
       PutU16(out, at + 2, unsigned(end - x));
-      std::memcpy(out.data() + at + 4, row + size_t(x) * size_t(channels), run_bytes);
+      if (stored_channels_ == channels) {
+        std::memcpy(out.data() + at + 4, row + size_t(x) * size_t(channels), run_bytes);
+      } else {
+        unsigned char* to = out.data() + at + 4;
+        for (int t = x; t < end; ++t, to += 3) std::memcpy(to, row + size_t(t) * 4, 3);
+      }
       ++runs;
       x = Scan(row, end, width, channels, fill_, false);
     }
@@ -117,8 +123,25 @@ void PackedPixels::Unpack(unsigned char* first_row, ptrdiff_t row_step) const {
     p += 2;
     for (unsigned r = 0; r < runs; ++r) {
       const size_t x = GetU16(p), n = GetU16(p + 2);
-      std::memcpy(row + x * channels, p + 4, n * channels);
-      p += 4 + n * channels;
+      if (size_t(stored_channels_) == channels) {
+        std::memcpy(row + x * channels, p + 4, n * channels);
+        p += 4 + n * channels;
+        continue;
+      }
+      // Four bytes a texel at once, the fourth (the next texel's first) then
+      // made opaque; the run's last texel, whose next byte lies beyond the
+      // run, byte by byte.
+      const unsigned char* from = p + 4;
+      unsigned char* to = row + x * 4;
+      for (size_t i = 1; i < n; ++i, to += 4, from += 3) {
+        std::memcpy(to, from, 4);
+        to[3] = 0xff;
+      }
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 0xff;
+      p = from + 3;
     }
   }
 }

@@ -2,6 +2,9 @@
 // equal its most common one (for the bird's frames: the black around the
 // drawing, four fifths of them). Each row is its runs of other texels, so unpacking
 // gives back the same bytes: nothing is converted, the rows stay bottom-up.
+// A picture whose fourth channel nobody reads (a surface's alpha) can keep
+// only the colour of its runs' texels, a quarter less, and get them back
+// opaque.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +15,11 @@ class PackedPixels {
  public:
   PackedPixels() = default;
   // Packs width x height texels of channels bytes each (1 to 4), rows of
-  // width * channels bytes one after the other.
-  PackedPixels(const unsigned char* pixels, int width, int height, int channels);
+  // width * channels bytes one after the other. With kOpaque and 4 channels
+  // the runs' texels unpack with their fourth byte 0xff (the fill's texels
+  // as they were).
+  enum class Alpha { kKept, kOpaque };
+  PackedPixels(const unsigned char* pixels, int width, int height, int channels, Alpha alpha = Alpha::kKept);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -29,9 +35,10 @@ class PackedPixels {
 
  private:
   int width_ = 0, height_ = 0, channels_ = 0;
+  int stored_channels_ = 0;  // bytes kept per texel of a run
   unsigned char fill_[4] = {};
   // Per row: a 16-bit count of runs; per run a 16-bit first column, a 16-bit
-  // length and its texels.
+  // length and its texels, stored_channels_ bytes each.
   std::unique_ptr<unsigned char[]> bytes_;
   size_t size_ = 0;
 };

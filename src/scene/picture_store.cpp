@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/program_state.h"
@@ -12,14 +13,19 @@
 
 namespace {
 
-// The box's rows bottom-up, packed: most of a picture's box is black. The
-// cycle it belongs to and when it was last shown (a count of shows).
+// The box's rows bottom-up, packed (the drawn pixels' colour only): most of a
+// picture's box is black. The
+// cycle it belongs to and when it was last shown (a count of shows). The
+// window's shape for the box, once the window was given it.
 struct KeptPicture {
   PictureKey key;
   PixelBox box;
   PackedPixels pixels;
   int cycle = 0;
   uint64_t shown = 0;
+  platform::SurfaceShape shape;
+
+  size_t Bytes() const { return pixels.PackedBytes() + shape.Bytes(); }
 };
 
 // The kept pictures; one box's rows, gathered for packing; a row of black
@@ -37,14 +43,17 @@ WC_PICTURE_STORE_STATE(WC_DEFINE_STATE)
 // A pixel as a clear to opaque black leaves it (colour, then alpha).
 constexpr uint8_t kClearPixel[4] = {0, 0, 0, 0xff};
 
-// The picture to drop for one of cycle (see KeepPicture); kept is not empty.
-size_t EvictionFor(int cycle) {
-  size_t other = kept.size(), last = 0;
+// The picture to drop for one of cycle (see KeepPicture), never spare's;
+// kept.size() when no other is kept.
+size_t EvictionFor(int cycle, const PictureKey* spare) {
+  const size_t none = kept.size();
+  size_t other = none, last = none;
   for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].cycle != cycle && (other == kept.size() || kept[i].shown < kept[other].shown)) other = i;
-    if (kept[i].shown > kept[last].shown) last = i;
+    if (spare && kept[i].key == *spare) continue;
+    if (kept[i].cycle != cycle && (other == none || kept[i].shown < kept[other].shown)) other = i;
+    if (last == none || kept[i].shown > kept[last].shown) last = i;
   }
-  return other < kept.size() ? other : last;
+  return other < none ? other : last;
 }
 
 bool Inside(const PixelBox& box, const platform::SurfaceMemory& memory) {
@@ -62,9 +71,20 @@ KeptPicture* Find(const PictureKey& picture) {
 }
 
 void Evict(size_t index) {
-  kept_bytes -= kept[index].pixels.PackedBytes();
+  kept_bytes -= kept[index].Bytes();
   kept[index] = std::move(kept.back());
   kept.pop_back();
+}
+
+// Drops pictures (see KeepPicture) until bytes more fit the budget, never
+// spare's; false when they cannot.
+bool MakeRoom(size_t bytes, size_t budget, int cycle, const PictureKey* spare) {
+  while (kept_bytes + bytes > budget) {
+    const size_t drop = EvictionFor(cycle, spare);
+    if (drop == kept.size()) return false;
+    Evict(drop);
+  }
+  return true;
 }
 
 }  // namespace
@@ -83,17 +103,29 @@ void KeepPicture(const PictureKey& picture, const PixelBox& box, int cycle) {
   box_pixels.resize(row_bytes * static_cast<size_t>(box.Height()));
   for (int y = box.y0; y < box.y1; ++y)
     std::memcpy(box_pixels.data() + static_cast<size_t>(y - box.y0) * row_bytes, PixelAt(memory, box.x0, y), row_bytes);
-  KeptPicture k{picture, box, PackedPixels(box_pixels.data(), box.Width(), box.Height(), memory.pixel_bytes), cycle,
-                ++shows};
-  const size_t bytes = k.pixels.PackedBytes();
+  // The surface's alpha shows nowhere (a compositor's window gets its alpha
+  // when presented): the drawn pixels are kept as colour only.
+  PackedPixels pixels(box_pixels.data(), box.Width(), box.Height(), memory.pixel_bytes, PackedPixels::Alpha::kOpaque);
+  KeptPicture k{picture, box, std::move(pixels), cycle, ++shows, {}};
+  const size_t bytes = k.Bytes();
   const size_t budget = KeptPictureBudget(picture.surface_w, picture.surface_h);
-  if (k.pixels.Width() == 0 || bytes > budget) return;
-  while (kept_bytes + bytes > budget) Evict(EvictionFor(cycle));
+  if (k.pixels.Width() == 0 || !MakeRoom(bytes, budget, cycle, nullptr)) return;
   kept_bytes += bytes;
   kept.push_back(std::move(k));
 }
 
-bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* box) {
+void KeepShape(const PictureKey& picture, platform::SurfaceShape shape) {
+  KeptPicture* k = Find(picture);
+  const PixelBox box{shape.x0, shape.y0, shape.x1, shape.y1};
+  if (!k || k->shape.known || !shape.known || !(box == k->box)) return;
+  if (!MakeRoom(shape.Bytes(), KeptPictureBudget(picture.surface_w, picture.surface_h), k->cycle, &picture)) return;
+  k = Find(picture);  // dropping others may have moved it
+  kept_bytes += shape.Bytes();
+  k->shape = std::move(shape);
+}
+
+bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* box,
+                    const platform::SurfaceShape** shape) {
   KeptPicture* k = Find(picture);
   platform::SurfaceMemory memory;
   if (!k || !platform::SurfacePixels(&memory) || !Inside(k->box, memory) || k->pixels.Channels() != memory.pixel_bytes)
@@ -117,6 +149,7 @@ bool RestorePicture(const PictureKey& picture, const PixelBox& clear, PixelBox* 
   ++restored;
   k->shown = ++shows;
   *box = k->box;
+  *shape = k->shape.known ? &k->shape : nullptr;
   return true;
 }
 

@@ -113,7 +113,7 @@ ScenePass PassSC(bool (*window_in_view)()) {
     const bool same_surface =
         shown_picture.valid && shown_picture.key.surface_w == w && shown_picture.key.surface_h == h;
     PixelBox box, drawn_box = shown_picture.drawn_box;
-    if (!same_surface || !RestorePicture(picture, shown_picture.box, &box)) {
+    if (!same_surface || !RestorePicture(picture, shown_picture.box, &box, &pass.shape)) {
       // Drawn inside every pixel the picture can cover; kept, shown and
       // scanned only inside the pixels it did cover.
       const PixelBox bound = PictureBox(picture);

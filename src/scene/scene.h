@@ -24,6 +24,7 @@
 //   18 (flush and frame time)  the drawing is flushed and global_time measured
 #pragma once
 
+#include "platform/platform.h"
 #include "render/pixel_box.h"
 
 // Seeds the generator, sets the lasting drawing state, loads every texture
@@ -46,8 +47,15 @@ struct ScenePass {
   bool drawn = false;
   bool rasterized = false;  // drawn by OpenGL, not copied back from the picture store
   PixelBox changed;
+  // A restored picture's window shape, when the store kept it (see
+  // RestorePicture for how long it stands).
+  const platform::SurfaceShape* shape = nullptr;
 };
 ScenePass PassSC(bool (*window_in_view)() = nullptr);
+// Hands a pass's changed pixels to the window (PresentSurfacePart): a
+// restored picture with the shape kept for it, and a drawn one's shape, as
+// the window got it, kept with its picture. Call right after PassSC.
+void PresentPass(const ScenePass& pass);
 
 // How long, in scene seconds, the pass after the next one must come after
 // the next one so that it shows the next picture of a bird that sits still

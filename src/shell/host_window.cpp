@@ -84,8 +84,7 @@ void OnPaint() {
   const ScenePass pass = PassSC(HostWindowInView);
   ++passes;
   if (pass.drawn) {
-    platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height(),
-                                 pass.rasterized);
+    PresentPass(pass);
     ++frames_drawn;
   }
   if (publish_frames) platform::PublishFrameStatistics(main_hwnd, passes, frames_drawn);

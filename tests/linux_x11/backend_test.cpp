@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,97 @@ TEST(Composited, OnlyThePointersShapeIsCut) {
   peer::Destroy(owner);
 }
 
+// ---- a restored frame's shape -----------------------------------------------
+
+// The window's shape of one kind, as the server holds it.
+std::vector<std::vector<int>> ShapeRectangles(int kind) {
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(peer::Connection(), X(bird), kind, &count, &ordering);
+  std::vector<std::vector<int>> out;
+  for (int i = 0; i < count; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  if (rects) XFree(rects);
+  return out;
+}
+
+// The surface's bytes, every row.
+std::vector<uint8_t> SurfaceBytes() {
+  platform::SurfaceMemory memory;
+  std::vector<uint8_t> bytes;
+  if (!platform::SurfacePixels(&memory)) return bytes;
+  for (int y = 0; y < memory.height; ++y) {
+    const uint8_t* row = memory.bottom_row + y * memory.row_step;
+    bytes.insert(bytes.end(), row, row + static_cast<size_t>(memory.width) * memory.pixel_bytes);
+  }
+  return bytes;
+}
+
+void WriteSurfaceBytes(const std::vector<uint8_t>& bytes) {
+  platform::SurfaceMemory memory;
+  ASSERT_TRUE(platform::SurfacePixels(&memory));
+  const size_t row_bytes = static_cast<size_t>(memory.width) * memory.pixel_bytes;
+  ASSERT_EQ(bytes.size(), row_bytes * memory.height);
+  for (int y = 0; y < memory.height; ++y)
+    std::memcpy(memory.bottom_row + y * memory.row_step, &bytes[y * row_bytes], row_bytes);
+}
+
+// Black, and a red and a green block (bottom-left corners counted from the
+// surface's bottom), as OpenGL draws them.
+void DrawBlocks(int rx, int ry, int gx, int gy) {
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rx, ry, 30, 12);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glScissor(gx, gy, 8, 25);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glFlush();
+}
+
+// A frame drawn and presented (its box's shape found), another drawn over
+// it, then the first written back by the program and presented with the
+// shape found for it: the window's shapes and the surface's bytes (alpha
+// too, under a compositor) are those the first presentation left.
+void ExpectARestoredFrameTakesItsKeptShape() {
+  const Window w = X(bird);
+  platform::PlaceHostWindow(bird, 300, 300, kW, kH);
+  platform::RepaintHostWindow(bird);
+  ASSERT_TRUE(Pump([&] { return peer::Viewable(w); }));
+  DrawBlocks(20, 30, 70, 20);
+  const std::vector<uint8_t> drawn = SurfaceBytes();
+  platform::SurfaceShape found;
+  found.x0 = 20, found.y0 = 20, found.x1 = 78, found.y1 = 45;
+  platform::PresentSurfacePart(0, 0, kW, kH, true, nullptr, &found);
+  ASSERT_TRUE(found.known);
+  XSync(x11::Connection(), False);
+  const std::vector<std::vector<int>> bounding = ShapeRectangles(ShapeBounding), input = ShapeRectangles(ShapeInput);
+  const std::vector<uint8_t> presented = SurfaceBytes();
+  ASSERT_FALSE(input.empty());
+
+  DrawBlocks(120, 60, 150, 10);
+  platform::PresentSurfacePart(0, 0, kW, kH);
+  XSync(x11::Connection(), False);
+  ASSERT_NE(ShapeRectangles(ShapeInput), input) << "the second frame has a shape of its own";
+
+  WriteSurfaceBytes(drawn);
+  platform::PresentSurfacePart(0, 0, kW, kH, false, &found);
+  XSync(x11::Connection(), False);
+  EXPECT_EQ(ShapeRectangles(ShapeBounding), bounding);
+  EXPECT_EQ(ShapeRectangles(ShapeInput), input);
+  EXPECT_TRUE(SurfaceBytes() == presented) << "the surface holds other bytes than the first presentation left";
+  platform::RepaintHostWindow(bird);  // the handlers' own frame again, for the tests after
+  platform::DrainMessages();
+}
+
+TEST(BirdWindow, ARestoredFrameTakesItsKeptShape) {
+  ASSERT_NE(Bird(), nullptr);
+  ASSERT_FALSE(x11::bird_has_alpha);
+  ExpectARestoredFrameTakesItsKeptShape();
+}
+
 // The screen's pixels in a box, as 0xRRGGBB, row by row.
 std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
   std::vector<uint32_t> pixels;
@@ -391,6 +483,19 @@ std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
   }
   XDestroyImage(shown);
   return pixels;
+}
+
+TEST(Composited, ARestoredFrameTakesItsKeptShapeAndAlpha) {
+  Display* peer_display = peer::Connection();
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer_display));
+  const Window owner = XCreateSimpleWindow(peer_display, DefaultRootWindow(peer_display), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(peer_display, XInternAtom(peer_display, name, False), owner, CurrentTime);
+  XSync(peer_display, False);
+  ASSERT_NE(Bird(), nullptr);
+  ASSERT_TRUE(x11::bird_has_alpha) << "the server offers no 32-bit visual";
+  ExpectARestoredFrameTakesItsKeptShape();
+  peer::Destroy(owner);
 }
 
 // Under picom with its shadows on (run_on_desktop.sh --compositor=picom),

@@ -72,6 +72,40 @@ TEST(PackedPixels, UnpacksToTheBytesPacked) {
   }
 }
 
+// Kept without alpha, a picture's texels other than its black fill come back
+// with their colour and opaque (a black one of another alpha too), the fill's
+// as they were, for a byte less each; three channels are kept whole.
+TEST(PackedPixels, WithoutAlphaUnpacksTheOtherTexelsColoursOpaque) {
+  const std::vector<uint8_t> black = {0, 0, 0, 255};
+  std::vector<uint8_t> bytes = Filled(23, 6, 4, black), opaque = bytes;
+  std::mt19937 random(3);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 23; ++x) {
+      if (random() % 4 != 0) continue;
+      const std::vector<uint8_t> texel = {uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                          uint8_t(random() % 2 ? 0 : 254)};
+      Put(bytes, 23, 4, x, y, texel);
+      Put(opaque, 23, 4, x, y, {texel[0], texel[1], texel[2], 255});
+    }
+  Put(bytes, 23, 4, 22, 5, {0, 0, 0, 254});  // black of another alpha
+  Put(opaque, 23, 4, 22, 5, black);
+  size_t others = 0;
+  for (size_t t = 0; t < bytes.size(); t += 4) others += std::memcmp(&bytes[t], black.data(), 4) != 0;
+  const PackedPixels packed(bytes.data(), 23, 6, 4, PackedPixels::Alpha::kOpaque);
+  std::vector<uint8_t> out(bytes.size() + 1, 0xAB);
+  packed.Unpack(out.data());
+  EXPECT_EQ(out.back(), 0xAB) << "wrote past the picture";
+  out.pop_back();
+  EXPECT_EQ(out, opaque);
+  EXPECT_EQ(PackedPixels(bytes.data(), 23, 6, 4).PackedBytes() - packed.PackedBytes(), others);
+
+  const std::vector<uint8_t> rgb = {0, 0, 0, 9, 8, 7, 0, 0, 0};
+  const PackedPixels three(rgb.data(), 3, 1, 3, PackedPixels::Alpha::kOpaque);
+  std::vector<uint8_t> rgb_out(rgb.size());
+  three.Unpack(rgb_out.data());
+  EXPECT_EQ(rgb_out, rgb);
+}
+
 TEST(PackedPixels, KeepsOnlyTheOtherTexelsAndTheirPlaces) {
   // A 128 x 128 frame, black around a 20 x 10 drawing.
   std::vector<uint8_t> bytes = Filled(128, 128, 4, {0, 0, 0, 255});

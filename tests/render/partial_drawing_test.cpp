@@ -45,6 +45,8 @@ struct Frame {
   bool waited_for_opengl = false;  // its presentation waited for OpenGL's drawing
   float x = 0, y = 0;  // the bird's position, which must not depend on the drawing
   size_t surface = 0;  // a hash of the surface's colours, which the next frames build on
+  bool shape_is_drawn_pixels = false;  // the window's shape is the surface's drawn pixels
+  bool shape_was_known = false;        // the presentation took a kept shape
 };
 
 size_t SurfaceHash() {
@@ -59,6 +61,20 @@ size_t SurfaceHash() {
   return std::hash<std::string>()(colours);
 }
 
+// Whether the simulated window's shape holds exactly the surface's drawn
+// (not black) pixels.
+bool ShapeIsDrawnPixels() {
+  platform::SurfaceMemory memory;
+  const sim::SurfaceFrame& frame = sim::LastPresentedFrame();
+  if (!platform::SurfacePixels(&memory) || frame.shape.size() != static_cast<size_t>(memory.width) * memory.height)
+    return false;
+  for (int y = 0; y < memory.height; ++y) {
+    const uint8_t* p = memory.bottom_row + y * memory.row_step;
+    for (int x = 0; x < memory.width; ++x, p += memory.pixel_bytes)
+      if (((p[0] | p[1] | p[2]) != 0) != (frame.shape[static_cast<size_t>(y) * memory.width + x] != 0)) return false;
+  }
+  return true;
+}
 
 // Events of the run, by frame: the bird is sent to the far side while in
 // flight (a turn), a notification arrives with a large count, then a small
@@ -133,10 +149,11 @@ std::vector<Frame> RunFrames(bool partial, void (*script)(int) = Script) {
       f.drawn = pass.drawn;
       f.from_store = RestoredPictures() > restored_before;
       if (pass.drawn) {
-        platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height(),
-                                     pass.rasterized);
+        PresentPass(pass);
         f.waited_for_opengl = sim::LastPresentedFrame().waited_for_opengl;
+        f.shape_was_known = sim::LastPresentedFrame().shape_was_known;
       }
+      f.shape_is_drawn_pixels = ShapeIsDrawnPixels();
     } else {
       renderSC();
       platform::PresentSurfacePart(0, 0, w, h);
@@ -213,6 +230,25 @@ TEST(PartialDrawing, OnlyDrawnPicturesWaitForOpenGL) {
   }
   EXPECT_GT(waited, 0);
   EXPECT_GT(copied, 0);
+}
+
+// A picture copied back from the store gives the window the shape kept for
+// it, with no scan; the shape is still exactly the drawn pixels, after
+// drawn pictures, restored ones and a notification coming and going.
+TEST(PartialDrawing, RestoredPicturesTakeTheirKeptShapeWhichIsTheirDrawnPixels) {
+  for (void (*script)(int) : {Script, FlickeringNotification}) {
+    const std::vector<Frame> partial = RunFrames(true, script);
+    int known = 0, wrong = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      if (!partial[i].shape_is_drawn_pixels && ++wrong <= 3)
+        ADD_FAILURE() << "frame " << i << ": the window's shape is not the drawn pixels";
+      if (partial[i].shape_was_known) {
+        EXPECT_TRUE(partial[i].from_store) << "frame " << i << ": only a restored picture has a kept shape";
+        ++known;
+      }
+    }
+    EXPECT_GT(known, 0) << "restored pictures took their kept shapes";
+  }
 }
 
 TEST(PartialDrawing, PicturesFromTheStoreAndDrawnOnesMixWithoutLeftovers) {

@@ -185,7 +185,7 @@ TEST_F(ScenePixelsTest, AFrameAllocatesNothing) {
     const uint64_t before_pass = NewCount();
     for (int i = 0; i < 3; ++i) {
       const ScenePass pass = PassSC();
-      if (pass.drawn) platform::PresentSurfacePart(pass.changed.x0, pass.changed.y0, pass.changed.Width(), pass.changed.Height());
+      PresentPass(pass);
     }
     EXPECT_EQ(NewCount() - before_pass, 0u) << c.what << ", the loop's pass";
   }

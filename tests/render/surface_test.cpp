@@ -1,5 +1,7 @@
 // The simulator's surface: size, depth buffer, the frame kept by
 // PresentSurfacePart, the viewport reset, and the fatal refusals.
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/sim/sim_surface.h"
 #include "render/surface.h"
@@ -10,7 +12,7 @@ namespace {
 TEST(Surface, PresentKeepsTheFrameAsDrawnBottomRowFirst) {
   platform::CreateSurface(7, 5);
   resizeSC(7, 5);
-  EXPECT_GE(sim::SurfaceDepthBits(), 24);
+  EXPECT_EQ(sim::SurfaceDepthBits(), 0) << "the drawing needs no depth buffer";
   EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 7, 1);
@@ -78,6 +80,53 @@ TEST(Surface, ReleasingTheContextKeepsTheLastDrawingPresentable) {
   EXPECT_EQ(sim::LastPresentedFrame().Pixel(3, 3)[0], 255);
   platform::CreateSurface(4, 4);  // a later build works again
   EXPECT_EQ(sim::LastPresentedFrame().presented, 0u);
+}
+
+// A block of colour at (x, y), width x height, counted from the bottom.
+void Block(int x, int y, int width, int height) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glFlush();
+}
+
+std::string Runs(const platform::SurfaceShape& shape) {
+  std::string s;
+  for (size_t row = 0, r = 0; row < shape.row_ends.size(); ++row, s += "|")
+    for (; r < shape.row_ends[row]; ++r)
+      s += std::to_string(shape.runs[r].x) + "+" + std::to_string(shape.runs[r].width) + " ";
+  return s;
+}
+
+// The shape found for a box is its drawn pixels' runs, row by row from the
+// bottom, cut at the box; a known shape is taken as given, not from the
+// pixels.
+TEST(Surface, FoundShapeIsTheBoxsDrawnRunsAndAKnownOneIsTakenAsGiven) {
+  platform::CreateSurface(12, 6);
+  resizeSC(12, 6);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Block(1, 1, 3, 2);
+  Block(6, 2, 5, 1);
+  platform::SurfaceShape found;
+  found.x0 = 2, found.y0 = 1, found.x1 = 9, found.y1 = 4;
+  platform::PresentSurfacePart(0, 0, 12, 6, true, nullptr, &found);
+  EXPECT_TRUE(found.known);
+  EXPECT_EQ(Runs(found), "2+2 |2+2 6+3 ||");
+  EXPECT_FALSE(sim::LastPresentedFrame().shape_was_known);
+
+  platform::SurfaceShape known;
+  known.x0 = 0, known.y0 = 0, known.x1 = 2, known.y1 = 1;
+  known.row_ends = {1};
+  known.runs = {{0, 2}};
+  known.known = true;
+  platform::SurfaceShape again;
+  again.x0 = 0, again.y0 = 0, again.x1 = 12, again.y1 = 6;
+  platform::PresentSurfacePart(0, 0, 12, 3, false, &known, &again);
+  EXPECT_TRUE(sim::LastPresentedFrame().shape_was_known);
+  EXPECT_EQ(Runs(again), "0+2 ||||||") << "the part takes the known shape, though its pixels hold the blocks";
 }
 
 TEST(SurfaceDeathTest, PresentingBeforeTheSurfaceIsBuiltIsFatal) {

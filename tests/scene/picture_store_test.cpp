@@ -45,7 +45,8 @@ class PictureStoreTest : public ::testing::Test {
   // drawn and kept. True when it was restored.
   static bool Show(int n, int cycle) {
     PixelBox box;
-    if (RestorePicture(Key(n), kWhole, &box)) return true;
+    const platform::SurfaceShape* shape = nullptr;
+    if (RestorePicture(Key(n), kWhole, &box, &shape)) return true;
     Draw(n);
     KeepPicture(Key(n), kWhole, cycle);
     return false;
@@ -119,10 +120,60 @@ TEST_F(PictureStoreTest, ARestoredPictureBlackensWhatTheOldOneCoveredOutsideItsB
   // Another picture covers a wide box; the small one comes back over it.
   for (int x = 0; x < 20; ++x) PixelAt(x, 10)[0] = 0x22;
   PixelBox box;
-  ASSERT_TRUE(RestorePicture(Key(1), PixelBox{0, 4, 20, 11}, &box));
+  const platform::SurfaceShape* shape = nullptr;
+  ASSERT_TRUE(RestorePicture(Key(1), PixelBox{0, 4, 20, 11}, &box, &shape));
   EXPECT_EQ(box, small);
   EXPECT_EQ(DrawnPixelsBox(kWhole), small);
   EXPECT_EQ(PixelAt(3, 4)[0], 0x11);
+}
+
+// A picture's shape is kept with it for its box only, counts in the store's
+// bytes and comes back with the restore; pictures without one hand none back.
+TEST_F(PictureStoreTest, AKeptShapeComesBackWithItsPictureAndCountsInTheBudget) {
+  Draw(1);
+  KeepPicture(Key(1), kWhole, 1);
+  Draw(2);
+  KeepPicture(Key(2), kWhole, 1);
+  const size_t pixels_only = KeptPictureBytes();
+  platform::SurfaceShape shape;
+  shape.x1 = kSide, shape.y1 = kSide;
+  shape.row_ends.assign(kSide, 1);
+  shape.runs = {{3, 4}};
+  shape.known = true;
+  platform::SurfaceShape other_box = shape;
+  other_box.x1 = kSide - 1;
+  KeepShape(Key(1), other_box);
+  EXPECT_EQ(KeptPictureBytes(), pixels_only) << "a shape of another box is not the picture's";
+  KeepShape(Key(1), shape);
+  EXPECT_EQ(KeptPictureBytes(), pixels_only + shape.Bytes());
+
+  PixelBox box;
+  const platform::SurfaceShape* kept = nullptr;
+  ASSERT_TRUE(RestorePicture(Key(1), kWhole, &box, &kept));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->runs, shape.runs);
+  EXPECT_EQ(kept->row_ends, shape.row_ends);
+  ASSERT_TRUE(RestorePicture(Key(2), kWhole, &box, &kept));
+  EXPECT_EQ(kept, nullptr) << "no shape was kept for picture 2";
+}
+
+// A shape that no longer fits makes room as a new picture does, never by
+// dropping its own picture.
+TEST_F(PictureStoreTest, AShapeThatDoesNotFitDropsOtherPicturesNotItsOwn) {
+  const int capacity = Capacity();
+  for (int n = 0; n < capacity; ++n) Show(n, 1);
+  platform::SurfaceShape shape;
+  shape.x1 = kSide, shape.y1 = kSide;
+  shape.row_ends.assign(kSide, 0);
+  shape.known = true;
+  const size_t free_bytes = KeptPictureBudget(kSide, kSide) - KeptPictureBytes();
+  shape.runs.assign(free_bytes / sizeof(platform::ShapeRun) + 1, platform::ShapeRun{0, 1});
+  KeepShape(Key(0), shape);
+  EXPECT_LE(KeptPictureBytes(), KeptPictureBudget(kSide, kSide));
+  PixelBox box;
+  const platform::SurfaceShape* kept = nullptr;
+  ASSERT_TRUE(RestorePicture(Key(0), kWhole, &box, &kept));
+  EXPECT_NE(kept, nullptr);
 }
 
 }  // namespace

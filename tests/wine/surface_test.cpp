@@ -45,7 +45,12 @@ TEST(Surface, FrameIsCopiedOutWithItsColoursAndRowsInPlace) {
   ASSERT_NE(target, nullptr);
   HGDIOBJ old = ::SelectObject(memory, target);
   win32::hDC = memory;  // as during a paint: the copy goes to the paint context
-  platform::PresentSurfacePart(0, 0, kWidth, kHeight);
+  // The window's colour key cuts its shape in the system: none is handed back.
+  platform::SurfaceShape found;
+  found.x1 = kWidth, found.y1 = kHeight;
+  platform::PresentSurfacePart(0, 0, kWidth, kHeight, true, nullptr, &found);
+  EXPECT_FALSE(found.known);
+  EXPECT_TRUE(found.runs.empty());
   win32::hDC = nullptr;
   ::GdiFlush();
   const uint32_t* px = static_cast<const uint32_t*>(bits);

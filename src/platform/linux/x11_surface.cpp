@@ -12,6 +12,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -111,6 +112,51 @@ bool ScanRows(int left, int top, int right, int bottom) {
   return changed;
 }
 
+// As ScanRows, with the runs of the part taken from a shape found before for
+// the same pixels (the part black outside its box) instead of scanned; with
+// an alpha channel the part's alpha is set as a scan sets it.
+bool TakeRows(const platform::SurfaceShape& known, int left, int top, int right, int bottom) {
+  static std::vector<x11::ShapeRun> runs;
+  bool changed = false;
+  for (int y = top; y < bottom; ++y) {
+    const int surface_row = image->height - 1 - y;  // counted from the bottom, as the shape counts
+    const bool in_box = surface_row >= known.y0 && surface_row < known.y1;
+    const int row_of_box = surface_row - known.y0;
+    const x11::ShapeRun* first = known.runs.data();
+    const x11::ShapeRun* last = first;
+    if (in_box) {
+      const size_t i = static_cast<size_t>(row_of_box);
+      first += i == 0 ? 0 : known.row_ends[i - 1];
+      last += known.row_ends[i];
+    }
+    std::vector<x11::ShapeRun>& kept = row_runs[static_cast<size_t>(y)];
+    x11::TakeRow(left, right, first, last, kept, &runs);
+    if (runs != kept) {
+      kept.swap(runs);
+      changed = true;
+    }
+    if (x11::bird_has_alpha) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+      x11::SetAlpha(row, left, right);
+    }
+  }
+  return changed;
+}
+
+// The runs the window's shape has inside found's box, clipped to it.
+void FindShape(platform::SurfaceShape* found) {
+  found->row_ends.clear();
+  found->runs.clear();
+  for (int y = std::max(found->y0, 0); y < std::min(found->y1, image->height); ++y) {
+    for (const x11::ShapeRun& r : row_runs[static_cast<size_t>(image->height - 1 - y)]) {
+      const int x0 = std::max<int>(r.x, found->x0), x1 = std::min<int>(r.x + r.width, found->x1);
+      if (x1 > x0) found->runs.push_back({static_cast<int16_t>(x0), static_cast<int16_t>(x1 - x0)});
+    }
+    found->row_ends.push_back(static_cast<uint32_t>(found->runs.size()));
+  }
+  found->known = true;
+}
+
 // Gives the window the shape of the runs for the pointer, and without a
 // compositor for drawing too. With an alpha channel the compositor already
 // leaves the black pixels out, and a drawing shape set anew every frame
@@ -148,15 +194,16 @@ void PutImage(Display* d, int left, int top, int right, int bottom) {
 // Presents the part of the frame between window columns left .. right - 1
 // and rows top .. bottom - 1: its shape, then its pixels, once OpenGL has
 // finished what it drew. The frame's pixels outside that part are those
-// presented before.
-void Present(int left, int top, int right, int bottom, bool opengl_drew) {
+// presented before. The shape comes from known when it is given (see
+// PresentSurfacePart), else from a scan of the part.
+void Present(int left, int top, int right, int bottom, bool opengl_drew, const platform::SurfaceShape* known) {
   const bool surface_built = image != nullptr;
   WC_ASSERT(surface_built);
   Display* d = x11::Connection();
   if (context && opengl_drew) glFinish();
-  // Until the window shows, every frame is taken whole.
-  if (!mapped) left = 0, top = 0, right = image->width, bottom = image->height;
-  if (ScanRows(left, top, right, bottom)) ApplyShape(d);
+  // Until the window shows, every frame is taken and scanned whole.
+  if (!mapped) left = 0, top = 0, right = image->width, bottom = image->height, known = nullptr;
+  if (known ? TakeRows(*known, left, top, right, bottom) : ScanRows(left, top, right, bottom)) ApplyShape(d);
   // Mapped once it has a shape: a window shown with an empty shape may never
   // be drawn by a compositor.
   if (!mapped && !shape.empty()) {
@@ -226,20 +273,23 @@ void CreateSurface(int width, int height) {
   // time on the calling thread (0 threads: no hand-over to a drawing thread
   // and back on every flush). The user's own choice stands.
   setenv("LP_NUM_THREADS", "0", 0);
-  context = OSMesaCreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
+  context = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);  // no depth buffer: see platform.h
   WC_ASSERT(context);
   if (!OSMesaMakeCurrent(context, image->data, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   OSMesaPixelStore(OSMESA_ROW_LENGTH, image->bytes_per_line / 4);
   OSMesaPixelStore(OSMESA_Y_UP, 0);
 }
 
-void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew) {
+void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew, const SurfaceShape* known,
+                        SurfaceShape* found) {
   WC_ASSERT(image != nullptr);
   // OpenGL counts rows from the bottom, the window from the top.
   const int left = x < 0 ? 0 : x, right = x + width > image->width ? image->width : x + width;
   const int bottom_gl = y < 0 ? 0 : y, top_gl = y + height > image->height ? image->height : y + height;
   if (right <= left || top_gl <= bottom_gl) return;
-  Present(left, image->height - top_gl, right, image->height - bottom_gl, opengl_drew);
+  Present(left, image->height - top_gl, right, image->height - bottom_gl, opengl_drew,
+          known && known->known ? known : nullptr);
+  if (found) FindShape(found);
 }
 
 // The image's rows are top-down: the bottom row is its last.

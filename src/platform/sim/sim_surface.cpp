@@ -6,6 +6,7 @@
 // dropped on the copy; nothing here blends with destination alpha.
 #include <GL/osmesa.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,6 +19,44 @@ OSMesaContext context = nullptr;
 sim::SurfaceFrame last_frame;
 int depth_bits = 0;
 
+// The window's shape over columns x0 .. x1 - 1 of rows y0 .. y1 - 1: from
+// known when given, else from the pixels.
+void ShapePart(const uint8_t* pixels, int x0, int y0, int x1, int y1, const platform::SurfaceShape* known) {
+  for (int row = y0; row < y1; ++row) {
+    uint8_t* in = last_frame.shape.data() + static_cast<size_t>(row) * last_frame.width;
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = pixels + (static_cast<size_t>(row) * last_frame.width + x) * 4;
+      in[x] = known ? 0 : (p[0] | p[1] | p[2]) != 0;
+    }
+    if (!known || row < known->y0 || row >= known->y1) continue;
+    const size_t i = static_cast<size_t>(row - known->y0);
+    for (size_t r = i == 0 ? 0 : known->row_ends[i - 1]; r < known->row_ends[i]; ++r) {
+      const platform::ShapeRun& run = known->runs[r];
+      for (int x = std::max<int>(run.x, x0); x < std::min(run.x + run.width, x1); ++x) in[x] = 1;
+    }
+  }
+}
+
+// The runs of the window's shape inside found's box.
+void FindShape(platform::SurfaceShape* found) {
+  found->row_ends.clear();
+  found->runs.clear();
+  for (int row = std::max(found->y0, 0); row < std::min(found->y1, last_frame.height); ++row) {
+    const uint8_t* in = last_frame.shape.data() + static_cast<size_t>(row) * last_frame.width;
+    for (int x = std::max(found->x0, 0), end = std::min(found->x1, last_frame.width); x < end;) {
+      if (!in[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < end && in[x]) ++x;
+      found->runs.push_back({static_cast<int16_t>(start), static_cast<int16_t>(x - start)});
+    }
+    found->row_ends.push_back(static_cast<uint32_t>(found->runs.size()));
+  }
+  found->known = true;
+}
+
 }  // namespace
 
 namespace platform {
@@ -28,7 +67,7 @@ void CreateSurface(int width, int height) {
   WC_ASSERT(cy > 0);
   ReleaseSurfaceContext();
   uint8_t* pixels = sim::MakeSurfacePixels(cx, cy);
-  context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
+  context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);  // no depth buffer, as on X11
   WC_ASSERT(context);
   if (!OSMesaMakeCurrent(context, pixels, GL_UNSIGNED_BYTE, cx, cy)) WC_ASSERT(0);
   glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
@@ -36,11 +75,13 @@ void CreateSurface(int width, int height) {
   last_frame.height = cy;
   last_frame.rgb.assign(static_cast<size_t>(cx) * cy * 3, 0);
   last_frame.presented = 0;
+  last_frame.shape.assign(static_cast<size_t>(cx) * cy, 0);
 }
 
 // The buffer outlives a released context, as the bitmap outlives the
 // rendering context on the desktop.
-void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew) {
+void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew, const SurfaceShape* known,
+                        SurfaceShape* found) {
   const uint8_t* pixels = sim::SurfacePixelData();
   const bool surface_built = pixels != nullptr;
   WC_ASSERT(surface_built);
@@ -60,6 +101,9 @@ void PresentSurfacePart(int x, int y, int width, int height, bool opengl_drew) {
       to[2] = from[2];
     }
   }
+  last_frame.shape_was_known = known && known->known;
+  ShapePart(pixels, x0, y0, x1, y1, last_frame.shape_was_known ? known : nullptr);
+  if (found) FindShape(found);
   ++last_frame.presented;
   last_frame.last_part = {x0, y0, x1 - x0, y1 - y0};
 }

@@ -23,13 +23,19 @@ struct SurfaceFrame {
   } last_part;
   // Whether the last presentation waited for OpenGL to finish drawing.
   bool waited_for_opengl = false;
+  // The window's shape: width * height bytes, rows bottom-up, 1 where the
+  // pixel is in it. Each presentation shapes its part from the pixels' colour
+  // (drawn: not black), or from the known shape it was given (then
+  // shape_was_known).
+  std::vector<uint8_t> shape;
+  bool shape_was_known = false;
 
   const uint8_t* Pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
 // The last presented frame (all black and presented == 0 before the first).
 const SurfaceFrame& LastPresentedFrame();
-// The depth buffer size the OpenGL context actually got (requested: 32).
+// The depth buffer size the OpenGL context actually got (none is requested).
 int SurfaceDepthBits();
 
 // The surface's w x h RGBA pixels, made anew all zero (sim_surface_memory.cpp).

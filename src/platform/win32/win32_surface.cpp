@@ -113,8 +113,9 @@ void CreateSurface(int width, int height) {
 }
 
 // OpenGL has drawn into the section by the time glFlush returns: nothing to
-// wait for, whoever wrote the pixels.
-void PresentSurfacePart(int x, int y, int width, int height, bool) {
+// wait for, whoever wrote the pixels. The window's colour key cuts its shape
+// in the system: there is no shape to take or hand back.
+void PresentSurfacePart(int x, int y, int width, int height, bool, const SurfaceShape*, SurfaceShape*) {
   WC_ASSERT(pdcDIB);
   const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   const int x1 = x + width > cxDIB ? cxDIB : x + width, y1 = y + height > cyDIB ? cyDIB : y + height;
