@@ -3,9 +3,9 @@
 # server's, against its window model's floor (x11_floor, the same pictures
 # through the same kind of window with precomputed shapes) measured in the
 # same windows of time on a second private desktop beside it. Prints ms of
-# CPU per second (program + Xvfb) and program / floor: a line per window, a
-# line per size and run (with the load average), and with --runs N a median
-# line per size over the runs.
+# CPU per second (program + Xvfb, and its compositor when one runs) and
+# program / floor: a line per window, a line per size and run (with the load
+# average), and with --runs N a median line per size over the runs.
 # Idle, each window starts once the bird's window has kept still for a
 # second, and a window in which it moved (a take-off: its place is looked at
 # before and after) is dropped and another measured, at most 3 x WINDOWS.
@@ -71,7 +71,8 @@ stop_started() {
 trap 'stop_started; rm -rf "$work"' EXIT
 trap "exit 1" INT TERM  # stopped from outside: clean up all the same
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# ticks PID...: their processor time together, in clock ticks.
+ticks() { local pid sum=0; for pid in "$@"; do sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat"))); done; echo "$sum"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 place() { DISPLAY="$1" xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }'; }
 
@@ -93,17 +94,19 @@ chase() {
 }
 
 # start_desktop NAME: a desktop (and a compositor when asked); sets
-# desktop_display and desktop_xvfb.
+# desktop_display and desktop_servers (its Xvfb and compositor, counted with
+# the side: the compositor's work follows the bird's damage).
 start_desktop() {
   local first=${#desktop_pids[@]}
   DESKTOP_SCREEN="$size" desktop_start "$work/$1" >/dev/null
-  desktop_display="$DISPLAY" desktop_xvfb="${desktop_pids[$first]}"
+  desktop_display="$DISPLAY" desktop_servers="${desktop_pids[$first]}"
   case "$compositor" in
     xcompmgr)
       xcompmgr >"$work/$1-xcompmgr.log" 2>&1 &
       desktop_pids+=($!) ;;
     picom) desktop_start_compositor "$work/$1" picom ;;
   esac
+  [ -z "$compositor" ] || desktop_servers+=" ${desktop_pids[-1]}"
   if [ -n "$compositor" ]; then
     desktop_wait 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xdpyinfo >/dev/null"
     sleep 1
@@ -125,13 +128,14 @@ wait_still() {
 }
 
 mode=$([ "$unattended" -eq 1 ] && echo unattended || { [ "$flying" -eq 1 ] && echo flying; } || echo idle)$([ -z "$compositor" ] || echo ", $compositor")$([ -z "$max_fps" ] || echo ", max_fps = $max_fps")
+servers="Xvfb${compositor:+ + $compositor}"
 declare -A run_programs run_floors run_ratios
 
 # measure SIZE RUN: one run at one screen size; adds its medians to the
 # run_* lists of SIZE.
 measure() {
   local size="$1" run="$2" w="${1%x*}" h="${1#*x}"
-  local program_display program_xvfb floor_display floor_xvfb program bird floor_pid bx by
+  local program_display program_servers floor_display floor_servers program bird floor_pid bx by
   local before p0 p1 f0 f1 t0 t1 moved rates pr fr ra rss load
   local program_rates=() floor_rates=() ratios=() dropped=0 floor_args=()
   # The idle pictures at this screen size: one idle cycle from the simulator.
@@ -152,8 +156,8 @@ measure() {
     rm -rf "$work/$size/frames"
   fi
 
-  start_desktop "$size-$run-program"; program_display="$desktop_display" program_xvfb="$desktop_xvfb"
-  start_desktop "$size-$run-floor"; floor_display="$desktop_display" floor_xvfb="$desktop_xvfb"
+  start_desktop "$size-$run-program"; program_display="$desktop_display" program_servers="$desktop_servers"
+  start_desktop "$size-$run-floor"; floor_display="$desktop_display" floor_servers="$desktop_servers"
   rm -rf "$work/$size/program" "$work/$size/data" "$work/$size/config" && cp -r "$dist" "$work/$size/program"
   [ -z "$max_fps" ] || echo "max_fps = $max_fps" >"$work/$size/program/windcourier.ini"
   mkdir -p "$work/$size/data" "$work/$size/config"
@@ -184,14 +188,16 @@ measure() {
     # the longest wait for the next take-off).
     [ "$unattended" -eq 1 ] || [ "$flying" -eq 1 ] || wait_still "$program_display" "$bird" 10
     before=$(place "$program_display" "$bird")
-    p0=$(( $(ticks "$program") + $(ticks "$program_xvfb") )) f0=$(( $(ticks "$floor_pid") + $(ticks "$floor_xvfb") ))
+    # shellcheck disable=SC2086  # the servers are a list of pids
+    p0=$(ticks "$program" $program_servers) f0=$(ticks "$floor_pid" $floor_servers)
     t0=$(date +%s.%N)
     # Looked at only before and after: a query during the window would be
     # the program's desktop's cost alone. A take-off lands elsewhere.
     pause "$seconds"
     moved=0
     [ "$(place "$program_display" "$bird")" = "$before" ] || moved=1
-    p1=$(( $(ticks "$program") + $(ticks "$program_xvfb") )) f1=$(( $(ticks "$floor_pid") + $(ticks "$floor_xvfb") ))
+    # shellcheck disable=SC2086
+    p1=$(ticks "$program" $program_servers) f1=$(ticks "$floor_pid" $floor_servers)
     t1=$(date +%s.%N)
     if [ "$moved" -eq 1 ] && [ "$unattended" -eq 0 ] && [ "$flying" -eq 0 ]; then
       dropped=$((dropped + 1))
@@ -202,7 +208,7 @@ measure() {
       'BEGIN { d = b - a; pr = p * 1000 / hz / d; fr = f * 1000 / hz / d; printf "%.1f %.1f %.2f", pr, fr, (fr > 0 ? pr / fr : 0) }')
     read -r pr fr ra <<<"$rates"
     program_rates+=("$pr") floor_rates+=("$fr") ratios+=("$ra")
-    echo "$size run $run window ${#ratios[@]}: program + Xvfb $pr ms/s, floor + Xvfb $fr ms/s, program / floor $ra"
+    echo "$size run $run window ${#ratios[@]}: program + $servers $pr ms/s, floor + $servers $fr ms/s, program / floor $ra"
   done
   rss=$(awk '/VmRSS/ { print $2 / 1024 }' "/proc/$program/status")
   load=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -211,8 +217,8 @@ measure() {
   else
     pr=$(median "${program_rates[@]}") fr=$(median "${floor_rates[@]}") ra=$(median "${ratios[@]}")
     run_programs[$size]+="$pr " run_floors[$size]+="$fr " run_ratios[$size]+="$ra "
-    printf '%s %s, run %d: program + Xvfb %s ms/s, floor + Xvfb %s ms/s, program / floor %s (medians of %d windows of %d s, %d dropped); RSS %.0f MB; load %s\n' \
-      "$size" "$mode" "$run" "$pr" "$fr" "$ra" "${#ratios[@]}" "$seconds" "$dropped" "$rss" "$load"
+    printf '%s %s, run %d: program + %s %s ms/s, floor + %s %s ms/s, program / floor %s (medians of %d windows of %d s, %d dropped); RSS %.0f MB; load %s\n' \
+      "$size" "$mode" "$run" "$servers" "$pr" "$servers" "$fr" "$ra" "${#ratios[@]}" "$seconds" "$dropped" "$rss" "$load"
   fi
   stop_started
 }
@@ -226,6 +232,6 @@ for size in "${sizes[@]}"; do
   if [ ${#ratios[@]} -eq 0 ]; then echo "$size $mode: no run kept a window"; continue; fi
   read -r -a programs <<<"${run_programs[$size]}"
   read -r -a floors <<<"${run_floors[$size]}"
-  echo "$size $mode, median of ${#ratios[@]} runs: program + Xvfb $(median "${programs[@]}") ms/s," \
-       "floor + Xvfb $(median "${floors[@]}") ms/s, program / floor $(median "${ratios[@]}") (runs: ${ratios[*]})"
+  echo "$size $mode, median of ${#ratios[@]} runs: program + $servers $(median "${programs[@]}") ms/s," \
+       "floor + $servers $(median "${floors[@]}") ms/s, program / floor $(median "${ratios[@]}") (runs: ${ratios[*]})"
 done
