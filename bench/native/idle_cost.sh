@@ -72,7 +72,15 @@ trap 'stop_started; rm -rf "$work"' EXIT
 trap "exit 1" INT TERM  # stopped from outside: clean up all the same
 
 # ticks PID...: their processor time together, in clock ticks.
-ticks() { local pid sum=0; for pid in "$@"; do sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat"))); done; echo "$sum"; }
+# A process that has ended stops the benchmark with a word why.
+ticks() {
+  local pid t sum=0
+  for pid in "$@"; do
+    t=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null) || { echo "process $pid has ended" >&2; return 1; }
+    sum=$((sum + t))
+  done
+  echo "$sum"
+}
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 place() { DISPLAY="$1" xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }'; }
 
@@ -98,7 +106,8 @@ chase() {
 # the side: the compositor's work follows the bird's damage).
 start_desktop() {
   local first=${#desktop_pids[@]}
-  DESKTOP_SCREEN="$size" desktop_start "$work/$1" >/dev/null
+  DESKTOP_SCREEN="$size" desktop_start "$work/$1" >"$work/$1.start" ||
+    { echo "$1: $(cat "$work/$1.start")"; exit 1; }
   desktop_display="$DISPLAY" desktop_servers="${desktop_pids[$first]}"
   case "$compositor" in
     xcompmgr)
@@ -189,7 +198,9 @@ measure() {
     [ "$unattended" -eq 1 ] || [ "$flying" -eq 1 ] || wait_still "$program_display" "$bird" 10
     before=$(place "$program_display" "$bird")
     # shellcheck disable=SC2086  # the servers are a list of pids
-    p0=$(ticks "$program" $program_servers) f0=$(ticks "$floor_pid" $floor_servers)
+    p0=$(ticks "$program" $program_servers)
+    # shellcheck disable=SC2086
+    f0=$(ticks "$floor_pid" $floor_servers)
     t0=$(date +%s.%N)
     # Looked at only before and after: a query during the window would be
     # the program's desktop's cost alone. A take-off lands elsewhere.
@@ -197,7 +208,9 @@ measure() {
     moved=0
     [ "$(place "$program_display" "$bird")" = "$before" ] || moved=1
     # shellcheck disable=SC2086
-    p1=$(ticks "$program" $program_servers) f1=$(ticks "$floor_pid" $floor_servers)
+    p1=$(ticks "$program" $program_servers)
+    # shellcheck disable=SC2086
+    f1=$(ticks "$floor_pid" $floor_servers)
     t1=$(date +%s.%N)
     if [ "$moved" -eq 1 ] && [ "$unattended" -eq 0 ] && [ "$flying" -eq 0 ]; then
       dropped=$((dropped + 1))
