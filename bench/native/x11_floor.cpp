@@ -1,12 +1,13 @@
 // The X11 window model's floor for bench/native/idle_cost.sh: the bird's
 // pictures shown the way the native program shows them, with nothing else.
-// An unmanaged window (an ARGB one under a compositor, which then gets only
-// the pointer's shape), each picture's shape rectangles computed before the
-// run, the changed box copied from a shared-memory image, the next picture
-// when it is due. Not shipped.
+// An unmanaged window without a compositor's shadow (an ARGB one under a
+// compositor, which then gets only the pointer's shape), each picture's
+// shape rectangles computed before the run, the changed box copied from a
+// shared-memory image, the next picture when it is due. Not shipped.
 //   x11_floor FOLDER X Y [PICTURES_PER_SECOND [MOVE_PX]]
 // FOLDER holds the "*-bird.png" pictures (one size), shown in name order in
 // a loop; MOVE_PX moves the window by that much each picture, back and forth.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
   }
   const Window w = XCreateWindow(d, RootWindow(d, screen), at_x, at_y, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
+  // No compositor's shadow, as on the program's window.
+  const unsigned long no_shadow = 0;
+  XChangeProperty(d, w, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&no_shadow), 1);
   XShmSegmentInfo shm{};
   XImage* image = XShmCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
                                   static_cast<unsigned>(width), static_cast<unsigned>(height));

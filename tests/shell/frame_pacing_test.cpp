@@ -28,6 +28,27 @@ TEST(FramePacing, NextFrameIsOneIntervalOrTheHoldAfterTheLastAndNeverInThePast) 
   }
 }
 
+// No limit still paces the loop (a still bird then waits as under any other
+// limit); only the test hook passes without a wait.
+TEST(FramePacing, NoLimitPacesToTheDisplayAndOnlyTheHookRunsUnpaced) {
+  struct Case {
+    int max_fps;
+    bool unpaced;
+    int paced;
+  } cases[] = {
+      {60, false, 60}, {30, false, 30}, {0, false, kDisplayFramesPerSecond}, {0, true, 0}, {60, true, 0},
+  };
+  const int saved_max_fps = max_fps;
+  const bool saved_unpaced = unpaced_frames;
+  for (const Case& c : cases) {
+    max_fps = c.max_fps;
+    unpaced_frames = c.unpaced;
+    EXPECT_EQ(PacedFramesPerSecond(), c.paced) << "max_fps " << c.max_fps << " unpaced " << c.unpaced;
+  }
+  max_fps = saved_max_fps;
+  unpaced_frames = saved_unpaced;
+}
+
 TEST(FramePacing, AStillBirdsPassComesWhenItsPictureIsDueWithinTheRateAndTheLongestWait) {
   struct Case {
     uint64_t frame_due, pass_end, picture_in_us, due;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/linux/x11_internal.h"
@@ -60,8 +61,10 @@ Display* Connection() {
 Window Root() { return DefaultRootWindow(Connection()); }
 
 Atom Intern(const char* name) {
-  static std::map<std::string, Atom> atoms;
-  const auto found = atoms.find(name);
+  // Looked up by the name as given: the desktop's answers ask for atoms on
+  // every pass, and a key made for each lookup would allocate for most names.
+  static std::map<std::string, Atom, std::less<>> atoms;
+  const auto found = atoms.find(std::string_view(name));
   if (found != atoms.end()) return found->second;
   const Atom atom = XInternAtom(Connection(), name, False);
   atoms.emplace(name, atom);

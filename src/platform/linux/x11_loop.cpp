@@ -82,9 +82,11 @@ void WatchStopSignals() {
   std::signal(SIGHUP, OnStopSignal);
 }
 
+// XCheckIfEvent looks at the queue, reads what the connection has, looks
+// again, flushes our requests and looks once more: one call is the whole
+// check, and a flush before the wait.
 bool EventForTheCoreQueued() {
   Display* d = Connection();
-  XEventsQueued(d, QueuedAfterFlush);
   bool found = false;
   XEvent unused;
   XCheckIfEvent(d, &unused, NoteEventForTheCore, reinterpret_cast<XPointer>(&found));
