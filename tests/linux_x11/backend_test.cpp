@@ -348,17 +348,29 @@ TEST(BirdWindow, UnmanagedShapedFromItsFrameAndMappedOnceShaped) {
   XDestroyImage(shown);
 }
 
+// The compositing manager's selection of the peer's screen.
+Atom CompositorSelection() {
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer::Connection()));
+  return XInternAtom(peer::Connection(), name, False);
+}
+
+// A peer window that owns it, as a compositor would.
+Window OwnCompositorSelection() {
+  Display* peer_display = peer::Connection();
+  const Window owner = XCreateSimpleWindow(peer_display, DefaultRootWindow(peer_display), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(peer_display, CompositorSelection(), owner, CurrentTime);
+  XSync(peer_display, False);
+  return owner;
+}
+
 // Under a compositor (here a peer that only owns the compositing manager's
 // selection) the window has an alpha channel, which makes black
 // transparent: only the pointer's shape is cut, the drawing shape stays the
 // whole window. Run in a process of its own (the window is made once).
 TEST(Composited, OnlyThePointersShapeIsCut) {
   Display* peer_display = peer::Connection();
-  char name[32];
-  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer_display));
-  const Window owner = XCreateSimpleWindow(peer_display, DefaultRootWindow(peer_display), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(peer_display, XInternAtom(peer_display, name, False), owner, CurrentTime);
-  XSync(peer_display, False);
+  const Window owner = OwnCompositorSelection();
   ASSERT_NE(Bird(), nullptr);
   ASSERT_TRUE(x11::bird_has_alpha) << "the server offers no 32-bit visual";
   const Window w = X(bird);
@@ -486,12 +498,7 @@ std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
 }
 
 TEST(Composited, ARestoredFrameTakesItsKeptShapeAndAlpha) {
-  Display* peer_display = peer::Connection();
-  char name[32];
-  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer_display));
-  const Window owner = XCreateSimpleWindow(peer_display, DefaultRootWindow(peer_display), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(peer_display, XInternAtom(peer_display, name, False), owner, CurrentTime);
-  XSync(peer_display, False);
+  const Window owner = OwnCompositorSelection();
   ASSERT_NE(Bird(), nullptr);
   ASSERT_TRUE(x11::bird_has_alpha) << "the server offers no 32-bit visual";
   ExpectARestoredFrameTakesItsKeptShape();
@@ -505,9 +512,7 @@ TEST(Composited, ARestoredFrameTakesItsKeptShapeAndAlpha) {
 // the desktop again. Run in a process of its own.
 TEST(RealCompositor, NoShadowAroundTheBirdAndNoTrail) {
   Display* peer_display = peer::Connection();
-  char name[32];
-  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(peer_display));
-  const Atom selection = XInternAtom(peer_display, name, False);
+  const Atom selection = CompositorSelection();
   ASSERT_TRUE(peer::WaitFor([&] { return XGetSelectionOwner(peer_display, selection) != 0; }, 30.0));
   ASSERT_NE(Bird(), nullptr);
   ASSERT_TRUE(x11::bird_has_alpha) << "the compositor was up before the window: it gets an alpha channel";
