@@ -9,7 +9,6 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "curl_failure.h"
 #include "curl_tls_rules.h"
@@ -114,12 +113,9 @@ std::unique_ptr<ByteChannel> OpenCurlChannel(const std::string& host, int port, 
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_SSL_ENABLE_ALPN, 0L);
   curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
+  ApplyTlsRules(curl);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left > 1 ? left : 1));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
   const CURLcode code = curl_easy_perform(curl);
   if (code != CURLE_OK) {
     *failure = CurlFailureClass(code, 0);

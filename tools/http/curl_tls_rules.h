@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "extra_authorities.h"
@@ -26,4 +27,14 @@ inline CURLcode PrepareTls(CURL*, void* ssl_ctx, void*) {
     return CURLE_SSL_CACERT_BADFILE;
   RequireStrongCertificates(context);
   return CURLE_OK;
+}
+
+// Every curl transfer's TLS: the peer's chain and host name verified, the
+// rules above through prepare, and CURL_CA_BUNDLE as the trust store when
+// set (the tests' own authority).
+inline void ApplyTlsRules(CURL* curl, curl_ssl_ctx_callback prepare = PrepareTls) {
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, prepare);
+  if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
 }

@@ -4,7 +4,6 @@
 
 #include <strings.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "curl_failure.h"
@@ -175,9 +174,7 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTlsWatchingAlerts);
+  ApplyTlsRules(curl, PrepareTlsWatchingAlerts);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, kMaxDocumentBytes);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -185,7 +182,6 @@ DownloaderExit FetchDocument(const std::string& address, const Credentials& cred
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
-  if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
   if (credentials.present) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERNAME, credentials.username.c_str());

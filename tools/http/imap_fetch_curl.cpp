@@ -8,7 +8,6 @@
 // same check of its characters as the Windows client makes.
 #include <curl/curl.h>
 
-#include <cstdlib>
 
 #include "curl_channel.h"
 #include "curl_failure.h"
@@ -107,9 +106,7 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   } else {
     curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials.password.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
+  ApplyTlsRules(curl);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
@@ -117,7 +114,6 @@ DownloaderExit FetchUnreadDocument(const std::string& address, const Credentials
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenTooLong);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, curl);
-  if (const char* bundle = std::getenv("CURL_CA_BUNDLE")) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
   const CURLcode code = curl_easy_perform(curl);
   collected.too_long = collected.too_long || ReplyTooLong(curl);
   curl_easy_cleanup(curl);
