@@ -2,9 +2,11 @@
 // the previous working directory restored (and the folder removed) after.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/scratch_dir.h"
 
@@ -30,4 +32,15 @@ inline void WriteBytes(const std::string& name, const std::string& bytes) {
 inline std::string ReadBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits (bounded: 15 s) until name holds something, as a peer writes it once
+// it is ready; empty when it never does.
+inline std::string WaitForBytes(const std::string& name) {
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = ReadBytes(name);
+    if (!text.empty()) return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
 }

@@ -33,6 +33,7 @@
 #include "feeds/process.h"
 #include "platform/platform.h"
 #include "feeds/scripted_downloader.h"
+#include "settings/temp_folder.h"
 #include "support/test_certificates.h"
 
 namespace {
@@ -48,16 +49,6 @@ struct Peers {
   platform::ProcessHandle dovecot = nullptr, scripted_peer = nullptr;
 };
 Peers* peers = nullptr;
-
-// Waits (bounded) until path holds a complete text.
-std::string WaitForFile(const fs::path& path) {
-  for (int i = 0; i < 300; ++i) {
-    const std::string text = ReadBytes(path.string());
-    if (!text.empty()) return text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
-}
 
 class ImapDownloaderTest : public ::testing::Test {
  protected:
@@ -78,11 +69,11 @@ class ImapDownloaderTest : public ::testing::Test {
                                                   (peers->dir / "scripted").c_str(), "");
     ASSERT_NE(peers->dovecot, nullptr);
     ASSERT_NE(peers->scripted_peer, nullptr);
-    const std::string port = WaitForFile(peers->dir / "dovecot" / "port");
+    const std::string port = WaitForBytes((peers->dir / "dovecot" / "port").string());
     ASSERT_FALSE(port.empty()) << "dovecot did not start:\n" << ReadBytes((peers->dir / "dovecot/log/dovecot.log").string())
                                << ReadBytes((peers->dir / "dovecot/log/start.log").string());
     peers->dovecot_port = std::stoi(port);
-    std::istringstream lines(WaitForFile(peers->dir / "scripted" / "ports"));
+    std::istringstream lines(WaitForBytes((peers->dir / "scripted" / "ports").string()));
     std::string name;
     int number = 0;
     while (lines >> name >> number) peers->scripted[name] = number;

@@ -49,16 +49,6 @@ struct Peers {
 };
 Peers* peers = nullptr;
 
-// Waits (bounded) until path holds a complete text.
-std::string WaitForFile(const fs::path& path) {
-  for (int i = 0; i < 300; ++i) {
-    const std::string text = ReadBytes(path.string());
-    if (!text.empty()) return text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
-}
-
 int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 class OAuthDownloaderTest : public ::testing::Test {
@@ -74,7 +64,7 @@ class OAuthDownloaderTest : public ::testing::Test {
     peers->issuer_process = platform::StartProcess(WC_PYTHON, {WC_PYTHON, WC_TOKEN_ISSUER, cert, key},
                                                    (peers->dir / "issuer").c_str(), "");
     ASSERT_NE(peers->issuer_process, nullptr);
-    std::istringstream lines(WaitForFile(peers->dir / "issuer" / "ports"));
+    std::istringstream lines(WaitForBytes((peers->dir / "issuer" / "ports").string()));
     std::string name;
     int number = 0;
     while (lines >> name >> number) peers->issuer[name] = number;
@@ -87,7 +77,7 @@ class OAuthDownloaderTest : public ::testing::Test {
         "/bin/bash", {"bash", WC_DOVECOT_PEER, (peers->dir / "dovecot").string(), cert, key, introspection},
         peers->dir.c_str(), "");
     ASSERT_NE(peers->dovecot, nullptr);
-    const std::string port = WaitForFile(peers->dir / "dovecot" / "port");
+    const std::string port = WaitForBytes((peers->dir / "dovecot" / "port").string());
     ASSERT_FALSE(port.empty()) << "dovecot did not start:\n" << ReadBytes((peers->dir / "dovecot/log/dovecot.log").string());
     peers->dovecot_port = std::stoi(port);
   }
